@@ -1,0 +1,30 @@
+// The saved form of the result rows: one line per row, each cell's whole text
+// followed by two spaces, every line ended by CR LF; no rows, no bytes.
+#pragma once
+
+#include <cstdint>
+
+#include "TRowStore.h"
+#include "TStreamFile.h"
+
+// Where the saved bytes go.
+class TByteSink {
+ public:
+  virtual ~TByteSink() = default;
+  // true when all count bytes were taken.
+  virtual bool Write(const void* data, std::uint32_t count) = 0;
+};
+
+// A sink over an open stream.
+class TStreamSink : public TByteSink {
+ public:
+  explicit TStreamSink(TStreamFile& stream) : stream_(stream) {}
+  bool Write(const void* data, std::uint32_t count) override;
+
+ private:
+  TStreamFile& stream_;
+};
+
+// Writes every row of rows to out. Goes on after a failed write (so as much as
+// possible arrives) and returns false when any write failed.
+bool SaveRows(const TRowStore& rows, TByteSink& out);

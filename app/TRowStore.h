@@ -1,0 +1,25 @@
+// TRowStore: a store of result rows of five cells, addressed by row and
+// column from 0. The search fills it, the sort reorders its cell texts in
+// place, and the save reads it out; it is the window's list control or a
+// plain table of strings (TRowTable) elsewhere.
+#pragma once
+
+#include <cstdint>
+
+#include "TString.h"
+#include "TSubscriber.h"
+
+class TRowStore {
+ public:
+  static constexpr std::uint32_t kColumns = TSubscriber::kFieldCount;
+
+  virtual ~TRowStore() = default;
+  virtual std::uint32_t RowCount() const = 0;
+  // The whole text of a cell.
+  virtual TString CellText(std::uint32_t row, std::uint32_t column) const = 0;
+  virtual void SetCellText(std::uint32_t row, std::uint32_t column, const TString& text) = 0;
+  // Removes every row.
+  virtual void Clear() = 0;
+  // Adds a row at the end with the five fields of entry as its cells.
+  virtual void AppendRow(const TSubscriber& entry) = 0;
+};

@@ -1,0 +1,64 @@
+// The controls of a dialog that the application works through. Each wraps a
+// widget created from the dialog template and attached with DDX_Control; the
+// texts of the inputs, the street list and the list's cells are Windows-1251
+// bytes. Single-threaded.
+#pragma once
+
+#include "CWnd.h"
+
+// A one-line input. It accepts only characters that Windows-1251 has: one it
+// lacks is refused as it is typed or pasted, so an input never holds text that
+// could turn into another byte.
+class CEdit : public CWnd {};
+
+// A drop-down combo box: an input like CEdit and a list of entries kept in
+// the order added. Enter in it runs the dialog's default button and adds
+// nothing to the list.
+class CComboBox : public CWnd {
+ public:
+  // Adds text at the end of the list (no sort); returns its index.
+  int AddString(const char* text);
+  int GetCount() const;
+  // The length in bytes of entry index, or -1 when there is none.
+  int GetLBTextLen(int index) const;
+  // Copies entry index and a NUL into buffer (room for GetLBTextLen + 1);
+  // returns its length, or -1 when there is none.
+  int GetLBText(int index, char* buffer) const;
+};
+
+// A report list of text columns. It is the store of its cells: each keeps the
+// bytes it was given and shows them decoded, so every byte 0x01 to 0xFF comes
+// back unchanged. It never sorts by itself.
+class CListCtrl : public CWnd {
+ public:
+  // Inserts a column with a title (program text), format and width in pixels.
+  int InsertColumn(int index, const char* title, int format = LVCFMT_LEFT,
+                   int width = -1, int subItem = -1);
+  int GetColumnCount() const;
+  // The title (program text) and width of a column, for tests and layout.
+  int GetColumnWidth(int column) const;
+  // Inserts a row at index with text in column 0 and the other cells empty;
+  // returns the row's index, or -1.
+  int InsertItem(int index, const char* text, int image = 0);
+  // Replaces one cell's text; false when there is no such cell.
+  bool SetItemText(int row, int column, const char* text);
+  // Copies at most size - 1 bytes of the cell and a NUL into buffer; returns
+  // the bytes copied (0 for no such cell).
+  int GetItemText(int row, int column, char* buffer, int size) const;
+  // The cell's length in bytes (0 for no such cell).
+  int GetItemTextLength(int row, int column) const;
+  int GetItemCount() const;
+  bool DeleteAllItems();
+  // The selected row, or -1; selecting a row, for tests and the keyboard.
+  int GetSelectionMark() const;
+  void SetSelectionMark(int row);
+};
+
+// A progress bar over 0 to 100. SetPos repaints at once, since a search does
+// not return to the event loop until it ends.
+class CProgressCtrl : public CWnd {
+ public:
+  // Moves the bar; returns the previous position.
+  int SetPos(int position);
+  int GetPos() const;
+};

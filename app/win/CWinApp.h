@@ -1,0 +1,37 @@
+// CWinApp: the application object. Exactly one exists, a global object
+// constructed before main; main creates the toolkit, registers the fatal
+// error box, and calls InitInstance. When InitInstance returns, the process
+// ends with exit code 0 (a fatal error or ExitProcess ends it sooner).
+#pragma once
+
+#include "CWnd.h"
+#include "MessageMap.h"
+
+class CWinApp {
+ public:
+  // Registers this object as the application; appName is unused (null).
+  explicit CWinApp(const char* appName = nullptr);
+  virtual ~CWinApp();
+  CWinApp(const CWinApp&) = delete;
+  CWinApp& operator=(const CWinApp&) = delete;
+
+  // Runs the application; the result says whether a message loop should
+  // follow, and a dialog application returns false.
+  virtual bool InitInstance();
+  // Three-dimensional controls are what this toolkit draws anyway; true.
+  bool Enable3dControls();
+  // The help command: there is no help file on this platform, so it does
+  // nothing.
+  void OnHelp();
+
+  CWnd* m_pMainWnd = nullptr;
+};
+
+// The one application object, or null.
+CWinApp* AfxGetApp();
+// What main does once the toolkit exists: registers the fatal error box and
+// runs the application object's InitInstance. Returns the process's exit code
+// (0; 1 when there is no application object). Tests call it in a child process.
+int AfxRunApplication();
+// Hosting of embedded controls: nothing to enable with this toolkit.
+void AfxEnableControlContainer();

@@ -1,0 +1,73 @@
+// CWnd: a window or a control of a dialog, as the application sees it. The
+// object does not own its window: a dialog creates the windows of its
+// template and attaches them to members with DDX_Control for the life of the
+// dialog window. Single-threaded: call only from the user-interface thread.
+//
+// Encodings. Controls that carry directory text (CEdit, CComboBox, CListCtrl
+// cells) take and give Windows-1251 bytes; the layer alone converts them for
+// the screen. Every other text (captions, labels, column titles, message
+// boxes) is the program's own, in UTF-8, which is also the encoding of file
+// names on this platform.
+#pragma once
+
+#include "WinTypes.h"
+
+class QWidget;
+class CMenu;
+
+class CWnd {
+ public:
+  CWnd() = default;
+  virtual ~CWnd() = default;
+  CWnd(const CWnd&) = delete;
+  CWnd& operator=(const CWnd&) = delete;
+
+  // The length of the window's text in bytes of its encoding.
+  int GetWindowTextLength() const;
+  // Copies at most size - 1 bytes of the text and a NUL into buffer; returns
+  // the bytes copied. For the drop-down combo box, the text of its edit part.
+  int GetWindowText(char* buffer, int size) const;
+  void SetWindowText(const char* text);
+
+  // Shows a modal box with text, caption and one OK button (MB_ICONERROR adds
+  // the error icon), owned by this window when it exists, and waits until it
+  // is closed. Caption and text are also written to standard error. IDOK.
+  int MessageBox(const char* text, const char* caption = nullptr, UINT type = MB_OK);
+
+  // The control of this dialog with that id, or null.
+  CWnd* GetDlgItem(int id) const;
+  // The system menu: there is none on this platform, so always null.
+  CMenu* GetSystemMenu(bool revert);
+  bool IsIconic() const;
+  void GetClientRect(RECT* rect) const;
+  // Sets the window's big (ICON_BIG) or small (ICON_SMALL) icon.
+  void SetIcon(HICON icon, int which);
+  void SetFocus();
+  // The default handling of the message being handled.
+  LRESULT Default();
+
+  // The widget behind this window, for the layer itself and for tests.
+  QWidget* Widget() const { return m_widget; }
+  // Binds this object to a widget; done by DDX_Control and by the dialog.
+  void Attach(QWidget* widget, bool directoryText);
+  void Detach() { m_widget = nullptr; }
+
+ protected:
+  QWidget* m_widget = nullptr;
+  bool m_directoryText = false;  // the text is Windows-1251, not UTF-8
+};
+
+// The system menu of a window. On this platform no window has one; the type
+// exists so that code which adds to a menu when there is one stays whole.
+class CMenu {
+ public:
+  static CMenu* FromHandle(CMenu* menu) { return menu; }
+  bool AppendMenu(UINT flags, UINT id = 0, const char* text = nullptr);
+};
+
+// Ends the process at once with code: no destructor runs and the framework
+// does not shut down.
+[[noreturn]] void ExitProcess(UINT code);
+
+// The metrics of this platform; SM_CXICON and SM_CYICON give 32.
+int GetSystemMetrics(int index);

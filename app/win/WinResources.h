@@ -1,0 +1,67 @@
+// The resources of an application as data: dialog templates (controls with
+// ids, classes, texts, styles and positions in dialog units), icons (16-colour
+// pictures) and strings. The application registers one table at start-up; the
+// layer builds windows from it. The table is borrowed, never copied: it must
+// live as long as the process. Texts are the program's own, in UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "WinTypes.h"
+
+// Control classes of a dialog template.
+enum class ControlClass { Button, Edit, Static, ComboBox, ListView, Progress };
+
+struct DialogItemTemplate {
+  int id;                 // -1 for controls that are never addressed
+  ControlClass cls;
+  const char* text;
+  std::uint32_t style;    // besides WS_CHILD and WS_VISIBLE, which every control has
+  short x, y, cx, cy;     // dialog units
+};
+
+struct DialogTemplate {
+  UINT id;
+  std::uint32_t style;
+  std::uint32_t exStyle;
+  const char* caption;
+  const char* fontName;
+  int pointSize;
+  short cx, cy;           // dialog units
+  std::span<const DialogItemTemplate> items;  // template order is tab order
+};
+
+// One picture of an icon: width × height pixels, one character per pixel from
+// '0'-'9', 'A'-'F' indexing the palette of 16 colours (0xAARRGGBB), row by row
+// from the top.
+struct IconImage {
+  int width;
+  int height;
+  std::uint32_t palette[16];
+  const char* pixels;
+};
+
+struct IconTemplate {
+  UINT id;
+  std::span<const IconImage> images;
+};
+
+struct StringTemplate {
+  UINT id;
+  const char* text;
+};
+
+struct ResourceTable {
+  std::span<const DialogTemplate> dialogs;
+  std::span<const IconTemplate> icons;
+  std::span<const StringTemplate> strings;
+};
+
+// Makes table the application's resources. Call once, before any window.
+void AfxSetResources(const ResourceTable* table);
+const ResourceTable* AfxGetResources();
+
+// The icon with that id, loaded once and kept for the life of the process;
+// null when there is none.
+HICON LoadIcon(UINT id);

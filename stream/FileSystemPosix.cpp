@@ -1,0 +1,184 @@
+// The POSIX implementation of FileSystem: the only file of the stream library
+// that includes system headers. Every call that the system may interrupt is
+// retried on EINTR, and every failure is reported as the errno value through
+// one helper, so that TStreamFile sees the same codes wherever they arise.
+#include "FileSystem.h"
+
+#include <cerrno>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FileSystem {
+namespace {
+
+// The access bits and dispositions of TStreamFile::Open.
+constexpr std::uint32_t kAccessRead = 0x80000000u;
+constexpr std::uint32_t kAccessWrite = 0x40000000u;
+constexpr std::uint32_t kCreateNew = 1;
+constexpr std::uint32_t kCreateAlways = 2;
+constexpr std::uint32_t kOpenExisting = 3;
+constexpr std::uint32_t kOpenAlways = 4;
+constexpr std::uint32_t kTruncateExisting = 5;
+
+// The stream's result for the failure in errno: its value, never 0, so that a
+// failure can never pass for success even if a call forgot to set errno.
+std::uint32_t ErrorResult() {
+  const int error = errno;
+  return error > 0 ? static_cast<std::uint32_t>(error) : static_cast<std::uint32_t>(EIO);
+}
+
+int Descriptor(std::intptr_t handle) {
+  return handle >= 0 && handle <= 0x7FFFFFFF ? static_cast<int>(handle) : -1;
+}
+
+// Closes fd after a failed step of OpenFile, keeping the errno of that step.
+std::uint32_t Abandon(int fd) {
+  const std::uint32_t result = ErrorResult();
+  ::close(fd);
+  return result;
+}
+
+}  // namespace
+
+std::uint32_t OpenFile(const char* name, std::uint32_t access,
+                       std::uint32_t disposition, std::intptr_t& handle) {
+  handle = kNoHandle;
+
+  int flags = O_CLOEXEC;
+  const bool read = (access & kAccessRead) != 0;
+  const bool write = (access & kAccessWrite) != 0;
+  if (read && write) {
+    flags |= O_RDWR;
+  } else if (write) {
+    flags |= O_WRONLY;
+  } else {
+    flags |= O_RDONLY;
+  }
+
+  // The file is never opened with O_TRUNC: emptying it must wait until the
+  // lock below is held, or a save over a file that another stream holds would
+  // destroy that file before the open is refused.
+  bool empty = false;
+  switch (disposition) {
+    case kCreateNew: flags |= O_CREAT | O_EXCL; break;
+    case kCreateAlways: flags |= O_CREAT; empty = true; break;
+    case kOpenExisting: break;
+    case kOpenAlways: flags |= O_CREAT; break;
+    case kTruncateExisting: empty = true; break;
+    default: return EINVAL;
+  }
+  if (empty && !write) return EINVAL;  // emptying needs write access
+
+  int fd;
+  do {
+    fd = ::open(name, flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return ErrorResult();
+
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return Abandon(fd);
+  if (S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return EISDIR;
+  }
+
+  // Exclusive use. flock belongs to the open file description, so it excludes
+  // a second open from this same process as well as from any other process.
+  int locked;
+  do {
+    locked = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) return Abandon(fd);
+
+  if (empty) {
+    int cut;
+    do {
+      cut = ::ftruncate(fd, 0);
+    } while (cut != 0 && errno == EINTR);
+    if (cut != 0) return Abandon(fd);
+  }
+
+  handle = fd;
+  return 0;
+}
+
+void CloseFile(std::intptr_t handle) {
+  // Not retried on EINTR: Linux releases the descriptor in any case, and a
+  // second close could hit a descriptor that was reused meanwhile. Closing
+  // the descriptor also drops the lock.
+  const int fd = Descriptor(handle);
+  if (fd >= 0) ::close(fd);
+}
+
+std::int64_t ReadFile(std::intptr_t handle, void* buffer, std::uint32_t count) {
+  ssize_t n;
+  do {
+    n = ::read(Descriptor(handle), buffer, count);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+std::int64_t WriteFile(std::intptr_t handle, const void* buffer, std::uint32_t count) {
+  ssize_t n;
+  do {
+    n = ::write(Descriptor(handle), buffer, count);
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
+std::int64_t SeekFile(std::intptr_t handle, std::int64_t offset, std::uint32_t origin) {
+  int whence;
+  switch (origin) {
+    case 0: whence = SEEK_SET; break;
+    case 1: whence = SEEK_CUR; break;
+    case 2: whence = SEEK_END; break;
+    default: return -1;
+  }
+  const off_t position = ::lseek(Descriptor(handle), static_cast<off_t>(offset), whence);
+  return position < 0 ? -1 : static_cast<std::int64_t>(position);
+}
+
+std::int64_t FileSize(std::intptr_t handle) {
+  struct stat info;
+  if (::fstat(Descriptor(handle), &info) != 0) return -1;
+  return static_cast<std::int64_t>(info.st_size);
+}
+
+bool SetEndOfFile(std::intptr_t handle) {
+  const int fd = Descriptor(handle);
+  const off_t position = ::lseek(fd, 0, SEEK_CUR);
+  if (position < 0) return false;
+  int cut;
+  do {
+    cut = ::ftruncate(fd, position);
+  } while (cut != 0 && errno == EINTR);
+  return cut == 0;
+}
+
+bool FlushFile(std::intptr_t handle) {
+  int synced;
+  do {
+    synced = ::fsync(Descriptor(handle));
+  } while (synced != 0 && errno == EINTR);
+  return synced == 0;
+}
+
+void LocalDate(int& year, int& month, int& day) {
+  const std::time_t now = std::time(nullptr);
+  struct tm local {};
+  if (::localtime_r(&now, &local) == nullptr) {
+    year = 1970;
+    month = 1;
+    day = 1;
+    return;
+  }
+  year = local.tm_year + 1900;
+  month = local.tm_mon + 1;
+  day = local.tm_mday;
+}
+
+}  // namespace FileSystem

@@ -1,0 +1,73 @@
+// TStreamFile: a byte stream over one operating-system file, with no buffer of
+// its own: each operation is one system call (Read and Write continue a
+// partial transfer until all bytes moved, end of file or an error). The object
+// owns its handle and holds the file for exclusive use while it is open: every
+// other open of the same file, from this process or another, fails. Not
+// thread-safe.
+#pragma once
+
+#include <cstdint>
+
+#include "TString.h"
+
+class TStreamFile {
+ public:
+  // Access rights and dispositions of Open.
+  static constexpr std::uint32_t kGenericRead = 0x80000000u;
+  static constexpr std::uint32_t kGenericWrite = 0x40000000u;
+  static constexpr std::uint32_t kCreateAlways = 2;
+  static constexpr std::uint32_t kOpenExisting = 3;
+  // Seek origins.
+  static constexpr std::uint32_t kFromBegin = 0;
+  static constexpr std::uint32_t kFromCurrent = 1;
+  // The position Seek gives when the system refuses to move.
+  static constexpr std::uint64_t kInvalidPosition = 0xFFFFFFFFu;
+  // The Handle of a closed stream.
+  static constexpr std::intptr_t kInvalidHandle = -1;
+
+  TStreamFile() = default;
+  // Closes the file if it is open. Deliberately not virtual: no stream is
+  // ever deleted through a pointer to this base.
+  ~TStreamFile();
+  TStreamFile(const TStreamFile&) = delete;
+  TStreamFile& operator=(const TStreamFile&) = delete;
+
+  // The seven stream operations, in this slot order.
+  // 0 when all count bytes were written, 1 otherwise.
+  virtual int Write(const void* buffer, std::uint32_t count);
+  // 0 when count bytes were read, 1 otherwise (end of file or an error); the
+  // rest of the buffer keeps what it held.
+  virtual int Read(void* buffer, std::uint32_t count);
+  // Bytes from the position to the end of the file, at most 65,535; 0 when
+  // the position lies at or beyond the end.
+  virtual std::uint32_t Available();
+  // Nonzero when the flush succeeded, 0 when it failed.
+  virtual int Flush();
+  // The file's size; 0 when the stream is closed.
+  virtual std::uint64_t GetSize();
+  // Cuts or extends the file to size and keeps the position. Always false.
+  virtual bool SetSize(std::uint64_t size);
+  // Moves by offset from origin (kFromBegin or kFromCurrent) and returns the
+  // new position, the full 64-bit one, or kInvalidPosition when refused.
+  virtual std::uint64_t Seek(std::int64_t offset, std::uint32_t origin);
+
+  // The opens give 0 on success, otherwise the system's error code (nonzero);
+  // an open stream is closed first, whatever becomes of the new open.
+  std::uint32_t Open(TString name, std::uint32_t access, std::uint32_t disposition);
+  std::uint32_t OpenRead(const TString& name);    // existing file, read only
+  std::uint32_t OpenUpdate(const TString& name);  // existing file, read and write
+  // Creates the file or empties an existing one, read and write. The file is
+  // locked before it is emptied, so a file held elsewhere stays whole.
+  std::uint32_t OpenCreate(const TString& name);
+  bool IsOpen() const { return Handle != kInvalidHandle; }
+  void Close();
+
+  std::uint64_t SeekTo(std::int64_t offset) { return Seek(offset, kFromBegin); }
+  std::uint64_t SeekBy(std::int64_t offset) { return Seek(offset, kFromCurrent); }
+
+  // Reads up to count bytes, continuing partial transfers, and returns how
+  // many arrived: fewer only at the end of the file or on an error.
+  std::uint32_t ReadUpTo(void* buffer, std::uint32_t count);
+
+  std::intptr_t Handle = kInvalidHandle;
+};
