@@ -12,7 +12,8 @@ inline constexpr unsigned kBoundaryError = 1;  // "Boundary error"
 inline constexpr const char* kFatalCaption = "Fatal error";
 
 // Writes "Fatal error: <message>" to standard error, shows the registered box
-// (if any), then ends the process with exit code 1. Never returns.
+// (if any), then ends the process with exit code 1. Never returns. A fatal
+// error raised inside the box itself ends the process without a second box.
 [[noreturn]] void FatalError(const char* message);
 
 // A modal error box with one OK button and the error icon, supplied by the

@@ -14,6 +14,9 @@ extern TString DigitStrings[16];
 
 TString DecString(std::uint32_t value);
 TString DecString(std::int32_t value);
+// Integer part and at most twelve fraction digits; no digit before the point
+// for a magnitude below 1 (".5"). A value that shows no digit is "0";
+// infinities are "Infinity" and "-Infinity", NaN is "NaN".
 TString DecString(double value);
 TString HexString(std::int32_t value);
 TString HexString(std::uint32_t value);

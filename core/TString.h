@@ -10,14 +10,14 @@
 class TString {
  public:
   TString();                     // the empty string
-  TString(const char* text);     // a copy of text up to its NUL
+  TString(const char* text);     // a copy of text up to its NUL; null is empty
   TString(const TString& other); // a copy of other's bytes
   ~TString();
 
   // Both replace the contents with a new block holding a copy of the source;
   // the source may be the string itself or lie inside its own block.
   TString& Assign(const TString& other);
-  TString& Assign(const char* text);
+  TString& Assign(const char* text);  // a null text is taken as empty
   TString& operator=(const TString& other) { return Assign(other); }
 
   // Number of bytes before the first NUL, found by scanning.

@@ -1,0 +1,55 @@
+// Fatal errors: a line on standard error, the window layer's box if one is
+// registered, then the end of the process without any destructor or atexit
+// handler, since the state that led here cannot be trusted to clean up.
+#include "FatalError.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+const char* const FatalMessages[2] = {"Out of memory", "Boundary error"};
+
+namespace {
+
+FatalBoxFunction fatalBox = nullptr;
+
+// Set once the first fatal error is being reported, so that a box which itself
+// runs out of memory ends the process instead of opening a second box.
+bool reporting = false;
+
+// write(2) goes straight to the descriptor: no stdio buffer that might need
+// memory or be lost by _exit. A failed write is ignored; the exit code still
+// tells what happened.
+void WriteToStandardError(const char* text) {
+  std::size_t left = std::strlen(text);
+  while (left > 0) {
+    ssize_t written = write(STDERR_FILENO, text, left);
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return;
+    }
+    text += written;
+    left -= static_cast<std::size_t>(written);
+  }
+}
+
+}  // namespace
+
+void SetFatalBox(FatalBoxFunction box) { fatalBox = box; }
+
+void FatalError(const char* message) {
+  if (message == nullptr) {
+    message = "";
+  }
+  WriteToStandardError("Fatal error: ");
+  WriteToStandardError(message);
+  WriteToStandardError("\n");
+  if (!reporting && fatalBox != nullptr) {
+    reporting = true;
+    fatalBox(kFatalCaption, message);
+  }
+  _exit(1);
+}
