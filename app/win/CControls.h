@@ -4,6 +4,8 @@
 // bytes. Single-threaded.
 #pragma once
 
+#include <string>
+
 #include "CWnd.h"
 
 // A one-line input. It accepts only characters that Windows-1251 has: one it
@@ -35,7 +37,9 @@ class CListCtrl : public CWnd {
   int InsertColumn(int index, const char* title, int format = LVCFMT_LEFT,
                    int width = -1, int subItem = -1);
   int GetColumnCount() const;
-  // The title (program text) and width of a column, for tests and layout.
+  // The title (program text) and width in pixels of a column, for tests and
+  // layout; empty and 0 for no such column.
+  std::string GetColumnTitle(int column) const;
   int GetColumnWidth(int column) const;
   // Inserts a row at index with text in column 0 and the other cells empty;
   // returns the row's index, or -1.

@@ -7,10 +7,13 @@
 // Single-threaded.
 #pragma once
 
+#include <memory>
+
 #include "CWnd.h"
 #include "MessageMap.h"
 
 class CDialog;
+class DialogWindow;
 
 // Passed to DoDataExchange: attaches controls of the dialog to members.
 class CDataExchange {
@@ -52,10 +55,14 @@ class CDialog : public CWnd {
 
   // Routes a message to the message map (the layer calls these when a button
   // is clicked or a header is clicked; tests may too). False when no entry
-  // handles it.
+  // handles it. A command that no entry handles still ends the dialog when it
+  // is IDOK (OnOK) or IDCANCEL (OnCancel), and then counts as handled. While a
+  // handler of this dialog runs, a further message is dropped (false): one
+  // handler at a time.
   bool OnCommand(int id, UINT code = BN_CLICKED);
   bool OnNotify(NMHDR* header, LRESULT* result);
   bool OnSysCommand(UINT id, LPARAM parameter);
+  // The entry's icon, or null when the map has no entry.
   HCURSOR OnQueryDragIcon();
 
   UINT TemplateId() const { return m_templateId; }
@@ -64,4 +71,18 @@ class CDialog : public CWnd {
   UINT m_templateId;
   CWnd* m_pParentWnd;
   int m_result = IDCANCEL;
+
+ private:
+  friend class DialogWindow;  // the toolkit window, which routes to the map
+
+  struct State;
+  // Creates the window and its controls, runs OnInitDialog and places the
+  // focus; false when the template is missing.
+  bool CreateAndInitialise();
+  // Routes a paint message to the map's paint entry; false when there is
+  // none or another handler runs, and the window then paints itself.
+  bool RoutePaint();
+  const MessageMapEntry* FindEntry(MessageKind kind, int controlId, UINT code) const;
+
+  std::unique_ptr<State> m_state;
 };

@@ -18,7 +18,8 @@ class CMenu;
 class CWnd {
  public:
   CWnd() = default;
-  virtual ~CWnd() = default;
+  // Detaches from the widget; the widget itself stays.
+  virtual ~CWnd();
   CWnd(const CWnd&) = delete;
   CWnd& operator=(const CWnd&) = delete;
 
@@ -49,8 +50,9 @@ class CWnd {
   // The widget behind this window, for the layer itself and for tests.
   QWidget* Widget() const { return m_widget; }
   // Binds this object to a widget; done by DDX_Control and by the dialog.
+  // When the widget is destroyed, the object is detached by itself.
   void Attach(QWidget* widget, bool directoryText);
-  void Detach() { m_widget = nullptr; }
+  void Detach();
 
  protected:
   QWidget* m_widget = nullptr;

@@ -1,0 +1,197 @@
+// The controls that the application works through: inputs, the street box,
+// the result list and the progress bar.
+#include "CControls.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QProgressBar>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cstring>
+
+#include "Cp1251.h"
+
+namespace {
+
+// The role of a cell's Windows-1251 bytes; the display role holds them
+// decoded.
+constexpr int kBytesRole = Qt::UserRole;
+
+QByteArray BytesOf(const char* text) { return QByteArray(text ? text : ""); }
+
+void SetCell(QTreeWidgetItem* item, int column, const QByteArray& bytes) {
+  item->setData(column, kBytesRole, bytes);
+  item->setData(column, Qt::DisplayRole, DecodeCp1251(bytes));
+}
+
+QByteArray CellOf(const QTreeWidgetItem* item, int column) {
+  return item->data(column, kBytesRole).toByteArray();
+}
+
+// Copies at most size - 1 bytes and a NUL; the bytes copied.
+int CopyOut(const QByteArray& bytes, char* buffer, int size) {
+  if (!buffer || size <= 0) return 0;
+  const int count = static_cast<int>(std::min<qsizetype>(bytes.size(), size - 1));
+  std::memcpy(buffer, bytes.constData(), static_cast<std::size_t>(count));
+  buffer[count] = '\0';
+  return count;
+}
+
+}  // namespace
+
+// --- CComboBox -------------------------------------------------------------
+
+int CComboBox::AddString(const char* text) {
+  auto* combo = qobject_cast<QComboBox*>(m_widget);
+  if (!combo) return -1;
+  const QByteArray bytes = BytesOf(text);
+  combo->addItem(DecodeCp1251(bytes), bytes);
+  return combo->count() - 1;
+}
+
+int CComboBox::GetCount() const {
+  const auto* combo = qobject_cast<const QComboBox*>(m_widget);
+  return combo ? combo->count() : 0;
+}
+
+int CComboBox::GetLBTextLen(int index) const {
+  const auto* combo = qobject_cast<const QComboBox*>(m_widget);
+  if (!combo || index < 0 || index >= combo->count()) return -1;
+  return static_cast<int>(combo->itemData(index).toByteArray().size());
+}
+
+int CComboBox::GetLBText(int index, char* buffer) const {
+  const int length = GetLBTextLen(index);
+  if (length < 0 || !buffer) return -1;
+  const auto* combo = qobject_cast<const QComboBox*>(m_widget);
+  return CopyOut(combo->itemData(index).toByteArray(), buffer, length + 1);
+}
+
+// --- CListCtrl -------------------------------------------------------------
+
+int CListCtrl::InsertColumn(int index, const char* title, int /*format*/, int width, int /*subItem*/) {
+  auto* list = qobject_cast<QTreeWidget*>(m_widget);
+  if (!list || index < 0) return -1;
+  const int count = list->columnCount();
+  index = std::min(index, count);
+  // The toolkit only appends columns: a column put before others moves the
+  // titles, widths and cells of those to the right by one.
+  QTreeWidgetItem* header = list->headerItem();
+  std::vector<int> widths;
+  for (int column = 0; column < count; ++column) widths.push_back(list->columnWidth(column));
+  list->setColumnCount(count + 1);
+  for (int column = count; column > index; --column) {
+    header->setText(column, header->text(column - 1));
+    list->setColumnWidth(column, widths[static_cast<std::size_t>(column - 1)]);
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+      QTreeWidgetItem* item = list->topLevelItem(row);
+      SetCell(item, column, CellOf(item, column - 1));
+    }
+  }
+  for (int row = 0; row < list->topLevelItemCount(); ++row) SetCell(list->topLevelItem(row), index, {});
+  header->setText(index, QString::fromUtf8(title ? title : ""));
+  list->setColumnWidth(index, width >= 0 ? width : list->header()->defaultSectionSize());
+  return index;
+}
+
+int CListCtrl::GetColumnCount() const {
+  const auto* list = qobject_cast<const QTreeWidget*>(m_widget);
+  return list ? list->columnCount() : 0;
+}
+
+std::string CListCtrl::GetColumnTitle(int column) const {
+  const auto* list = qobject_cast<const QTreeWidget*>(m_widget);
+  if (!list || column < 0 || column >= list->columnCount()) return {};
+  return list->headerItem()->text(column).toStdString();
+}
+
+int CListCtrl::GetColumnWidth(int column) const {
+  const auto* list = qobject_cast<const QTreeWidget*>(m_widget);
+  if (!list || column < 0 || column >= list->columnCount()) return 0;
+  return list->columnWidth(column);
+}
+
+int CListCtrl::InsertItem(int index, const char* text, int /*image*/) {
+  auto* list = qobject_cast<QTreeWidget*>(m_widget);
+  if (!list || index < 0) return -1;
+  index = std::min(index, list->topLevelItemCount());
+  auto* item = new QTreeWidgetItem;
+  item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+  const int columns = std::max(list->columnCount(), 1);
+  SetCell(item, 0, BytesOf(text));
+  for (int column = 1; column < columns; ++column) SetCell(item, column, {});
+  list->insertTopLevelItem(index, item);
+  return index;
+}
+
+bool CListCtrl::SetItemText(int row, int column, const char* text) {
+  auto* list = qobject_cast<QTreeWidget*>(m_widget);
+  if (!list || row < 0 || row >= list->topLevelItemCount() || column < 0 ||
+      column >= std::max(list->columnCount(), 1)) {
+    return false;
+  }
+  SetCell(list->topLevelItem(row), column, BytesOf(text));
+  return true;
+}
+
+int CListCtrl::GetItemText(int row, int column, char* buffer, int size) const {
+  if (!buffer || size <= 0) return 0;
+  buffer[0] = '\0';
+  const auto* list = qobject_cast<const QTreeWidget*>(m_widget);
+  if (!list || row < 0 || row >= list->topLevelItemCount() || column < 0) return 0;
+  return CopyOut(CellOf(list->topLevelItem(row), column), buffer, size);
+}
+
+int CListCtrl::GetItemTextLength(int row, int column) const {
+  const auto* list = qobject_cast<const QTreeWidget*>(m_widget);
+  if (!list || row < 0 || row >= list->topLevelItemCount() || column < 0) return 0;
+  return static_cast<int>(CellOf(list->topLevelItem(row), column).size());
+}
+
+int CListCtrl::GetItemCount() const {
+  const auto* list = qobject_cast<const QTreeWidget*>(m_widget);
+  return list ? list->topLevelItemCount() : 0;
+}
+
+bool CListCtrl::DeleteAllItems() {
+  auto* list = qobject_cast<QTreeWidget*>(m_widget);
+  if (!list) return false;
+  list->clear();
+  return true;
+}
+
+int CListCtrl::GetSelectionMark() const {
+  const auto* list = qobject_cast<const QTreeWidget*>(m_widget);
+  if (!list) return -1;
+  const QList<QTreeWidgetItem*> selected = list->selectedItems();
+  return selected.isEmpty() ? -1 : list->indexOfTopLevelItem(selected.first());
+}
+
+void CListCtrl::SetSelectionMark(int row) {
+  auto* list = qobject_cast<QTreeWidget*>(m_widget);
+  if (!list) return;
+  if (row < 0 || row >= list->topLevelItemCount()) {
+    list->clearSelection();
+    return;
+  }
+  list->setCurrentItem(list->topLevelItem(row));
+}
+
+// --- CProgressCtrl ---------------------------------------------------------
+
+int CProgressCtrl::SetPos(int position) {
+  auto* bar = qobject_cast<QProgressBar*>(m_widget);
+  if (!bar) return 0;
+  const int previous = bar->value();
+  bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
+  // The caller does not return to the event loop until its work ends, so
+  // the bar is drawn now rather than at the next turn of the loop.
+  bar->repaint();
+  return previous;
+}
+
+int CProgressCtrl::GetPos() const {
+  const auto* bar = qobject_cast<const QProgressBar*>(m_widget);
+  return bar ? bar->value() : 0;
+}

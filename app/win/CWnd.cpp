@@ -1,0 +1,221 @@
+// Windows as the application sees them: texts in their encoding, the
+// controls of a dialog by id, icons, focus, and the default handling of the
+// message being handled.
+#include "CWnd.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+#include "CControls.h"
+#include "Cp1251.h"
+#include "DefaultHandling.h"
+#include "DialogBuilder.h"
+#include "IconStore.h"
+
+namespace {
+
+// The dynamic property that holds the window text of a widget that shows
+// none (a list, a progress bar).
+constexpr const char* kTextProperty = "windowText";
+
+// Which objects are attached to which widgets. An attached object is
+// detached when its widget is destroyed; the objects that GetDlgItem makes
+// for controls that no member holds live until their widget is destroyed.
+struct Attachments {
+  std::unordered_map<CWnd*, QMetaObject::Connection> connections;
+  std::unordered_map<const QWidget*, CWnd*> objectOf;
+  std::unordered_map<const QWidget*, std::unique_ptr<CWnd>> temporaries;
+};
+
+Attachments& Registry() {
+  static Attachments* registry = new Attachments;  // never destroyed: windows may outlive statics
+  return *registry;
+}
+
+QString TextOf(const QWidget* widget) {
+  if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text();
+  if (const auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->currentText();
+  if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return button->text();
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+  if (const auto* group = qobject_cast<const QGroupBox*>(widget)) return group->title();
+  if (widget->isWindow()) return widget->windowTitle();
+  return widget->property(kTextProperty).toString();
+}
+
+void SetTextOf(QWidget* widget, const QString& text) {
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    edit->setText(text);
+  } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+    if (combo->isEditable()) combo->setEditText(text);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    button->setText(text);
+  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->setText(text);
+  } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+    group->setTitle(text);
+  } else if (widget->isWindow()) {
+    widget->setWindowTitle(text);
+  } else {
+    widget->setProperty(kTextProperty, text);
+  }
+}
+
+// The innermost scope of default handling.
+DefaultHandlingScope* g_innermostScope = nullptr;
+
+}  // namespace
+
+CWnd::~CWnd() { Detach(); }
+
+void CWnd::Attach(QWidget* widget, bool directoryText) {
+  Detach();
+  m_widget = widget;
+  m_directoryText = directoryText;
+  if (!widget) return;
+  Attachments& registry = Registry();
+  registry.objectOf[widget] = this;
+  registry.connections[this] = QObject::connect(widget, &QObject::destroyed, [this, widget] {
+    Attachments& r = Registry();
+    if (const auto found = r.objectOf.find(widget); found != r.objectOf.end() && found->second == this) {
+      r.objectOf.erase(found);
+    }
+    r.connections.erase(this);
+    m_widget = nullptr;
+  });
+}
+
+void CWnd::Detach() {
+  Attachments& registry = Registry();
+  if (const auto found = registry.connections.find(this); found != registry.connections.end()) {
+    QObject::disconnect(found->second);
+    registry.connections.erase(found);
+  }
+  if (m_widget) {
+    if (const auto found = registry.objectOf.find(m_widget);
+        found != registry.objectOf.end() && found->second == this) {
+      registry.objectOf.erase(found);
+    }
+  }
+  m_widget = nullptr;
+}
+
+int CWnd::GetWindowTextLength() const {
+  if (!m_widget) return 0;
+  const QString text = TextOf(m_widget);
+  return static_cast<int>(m_directoryText ? EncodeCp1251(text).size() : text.toUtf8().size());
+}
+
+int CWnd::GetWindowText(char* buffer, int size) const {
+  if (!buffer || size <= 0) return 0;
+  buffer[0] = '\0';
+  if (!m_widget) return 0;
+  const QString text = TextOf(m_widget);
+  const QByteArray bytes = m_directoryText ? EncodeCp1251(text) : text.toUtf8();
+  const int count = static_cast<int>(std::min<qsizetype>(bytes.size(), size - 1));
+  std::memcpy(buffer, bytes.constData(), static_cast<std::size_t>(count));
+  buffer[count] = '\0';
+  return count;
+}
+
+void CWnd::SetWindowText(const char* text) {
+  if (!m_widget) return;
+  const char* bytes = text ? text : "";
+  SetTextOf(m_widget, m_directoryText ? DecodeCp1251(bytes) : QString::fromUtf8(bytes));
+}
+
+CWnd* CWnd::GetDlgItem(int id) const {
+  QWidget* control = m_widget ? FindDialogControl(m_widget, id) : nullptr;
+  if (!control) return nullptr;
+  Attachments& registry = Registry();
+  if (const auto found = registry.objectOf.find(control); found != registry.objectOf.end()) {
+    return found->second;
+  }
+  // No member holds the control: an object of the layer's own stands for it
+  // until the control is destroyed.
+  ControlClass cls = ControlClass::Static;
+  ControlClassOf(control, &cls);
+  std::unique_ptr<CWnd> object;
+  switch (cls) {
+    case ControlClass::Edit: object = std::make_unique<CEdit>(); break;
+    case ControlClass::ComboBox: object = std::make_unique<CComboBox>(); break;
+    case ControlClass::ListView: object = std::make_unique<CListCtrl>(); break;
+    case ControlClass::Progress: object = std::make_unique<CProgressCtrl>(); break;
+    default: object = std::make_unique<CWnd>(); break;
+  }
+  const bool directoryText =
+      cls == ControlClass::Edit || cls == ControlClass::ComboBox || cls == ControlClass::ListView;
+  object->Attach(control, directoryText);
+  CWnd* result = object.get();
+  registry.temporaries[control] = std::move(object);
+  QObject::connect(control, &QObject::destroyed, [control] { Registry().temporaries.erase(control); });
+  return result;
+}
+
+CMenu* CWnd::GetSystemMenu(bool /*revert*/) { return nullptr; }
+
+bool CWnd::IsIconic() const { return m_widget && m_widget->window()->isMinimized(); }
+
+void CWnd::GetClientRect(RECT* rect) const {
+  if (!rect) return;
+  *rect = RECT{};
+  if (!m_widget) return;
+  rect->right = m_widget->width();
+  rect->bottom = m_widget->height();
+}
+
+void CWnd::SetIcon(HICON icon, int /*which*/) {
+  // The toolkit keeps one icon of several sizes per window and picks the
+  // size itself, so the big and the small icon are the same setting.
+  const QIcon* qicon = IconOf(icon);
+  if (m_widget) m_widget->setWindowIcon(qicon ? *qicon : QIcon());
+}
+
+void CWnd::SetFocus() {
+  if (m_widget) m_widget->setFocus(Qt::OtherFocusReason);
+}
+
+LRESULT CWnd::Default() {
+  DefaultHandlingScope::Run(m_widget);
+  return 0;
+}
+
+bool CMenu::AppendMenu(UINT /*flags*/, UINT /*id*/, const char* /*text*/) { return false; }
+
+int GetSystemMetrics(int index) {
+  switch (index) {
+    case SM_CXICON:
+    case SM_CYICON:
+      return 32;
+    default:
+      return 0;
+  }
+}
+
+DefaultHandlingScope::DefaultHandlingScope(const QWidget* window, std::function<void()> handling)
+    : m_window(window), m_handling(std::move(handling)), m_outer(g_innermostScope) {
+  g_innermostScope = this;
+}
+
+DefaultHandlingScope::~DefaultHandlingScope() { g_innermostScope = m_outer; }
+
+bool DefaultHandlingScope::Run(const QWidget* window) {
+  if (!window) return false;
+  for (DefaultHandlingScope* scope = g_innermostScope; scope; scope = scope->m_outer) {
+    if (scope->m_window != window) continue;
+    if (!scope->m_handling) return false;
+    auto handling = std::move(scope->m_handling);
+    scope->m_handling = nullptr;
+    handling();
+    return true;
+  }
+  return false;
+}

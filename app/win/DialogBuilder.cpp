@@ -1,0 +1,246 @@
+// Building a dialog window from its template.
+#include "DialogBuilder.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDialog>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <vector>
+
+#include "Cp1251.h"
+#include "DialogUnits.h"
+
+namespace {
+
+constexpr const char* kIdProperty = "controlId";
+constexpr const char* kClassProperty = "controlClass";
+constexpr const char* kTabStopsProperty = "tabStops";  // on the window: its tab order
+constexpr const char* kTextProperty = "windowText";    // as in CWnd.cpp
+
+// Enter in an input presses the dialog's default push button, as a dialog
+// manager does; without one it sends IDOK. The toolkit would otherwise let a
+// combo box take the key for itself (and add its text to the list).
+class EnterToDefaultButton final : public QObject {
+ public:
+  EnterToDefaultButton(QObject* parent, QPushButton* defaultButton, std::function<void(int)> command)
+      : QObject(parent), m_default(defaultButton), m_command(std::move(command)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if (const auto* combo = qobject_cast<QComboBox*>(ComboOf(watched))) {
+      if (combo->view() && combo->view()->isVisible()) return false;  // the drop-down picks an entry
+    }
+    if (event->type() == QEvent::ShortcutOverride) {
+      event->accept();  // keeps the key from becoming a shortcut elsewhere
+      return false;
+    }
+    if (m_default && m_default->isEnabled() && m_default->isVisible()) {
+      m_default->click();
+    } else if (m_command) {
+      m_command(IDOK);
+    }
+    return true;
+  }
+
+ private:
+  static QObject* ComboOf(QObject* watched) {
+    if (qobject_cast<QComboBox*>(watched)) return watched;
+    return watched->parent();
+  }
+
+  QPointer<QPushButton> m_default;
+  std::function<void(int)> m_command;
+};
+
+QString ProgramText(const char* text) { return QString::fromUtf8(text ? text : ""); }
+
+QWidget* CreateControl(QDialog* window, const DialogItemTemplate& item, DialogBaseUnits base,
+                       const DialogCallbacks& callbacks, QPushButton** defaultButton) {
+  QWidget* widget = nullptr;
+  const int id = item.id;
+  switch (item.cls) {
+    case ControlClass::Button: {
+      if ((item.style & 0xFu) == BS_GROUPBOX) {
+        widget = new QGroupBox(ProgramText(item.text), window);
+        break;
+      }
+      auto* button = new QPushButton(ProgramText(item.text), window);
+      if ((item.style & 0xFu) == BS_DEFPUSHBUTTON) {
+        button->setDefault(true);
+        if (!*defaultButton) *defaultButton = button;
+      }
+      QObject::connect(button, &QPushButton::clicked, window, [command = callbacks.command, id] {
+        if (command) command(id);
+      });
+      widget = button;
+      break;
+    }
+    case ControlClass::Static: {
+      auto* label = new QLabel(ProgramText(item.text), window);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      label->setTextFormat(Qt::PlainText);
+      widget = label;
+      break;
+    }
+    case ControlClass::Edit: {
+      auto* edit = new QLineEdit(window);
+      edit->setFrame((item.style & WS_BORDER) != 0);
+      RestrictToCp1251(edit);
+      widget = edit;
+      break;
+    }
+    case ControlClass::ComboBox: {
+      auto* combo = new QComboBox(window);
+      combo->setEditable(true);
+      combo->setInsertPolicy(QComboBox::NoInsert);
+      combo->setDuplicatesEnabled(true);
+      combo->setCompleter(nullptr);  // the text is what the user typed, never completed
+      RestrictToCp1251(combo->lineEdit());
+      widget = combo;
+      break;
+    }
+    case ControlClass::ListView: {
+      auto* list = new QTreeWidget(window);
+      list->setColumnCount(0);
+      list->setHeaderHidden(false);
+      list->setRootIsDecorated(false);
+      list->setItemsExpandable(false);
+      list->setUniformRowHeights(true);
+      list->setSelectionMode(QAbstractItemView::SingleSelection);
+      list->setSelectionBehavior(QAbstractItemView::SelectRows);
+      list->setSortingEnabled(false);
+      list->setAllColumnsShowFocus(true);
+      list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+      list->header()->setStretchLastSection(false);
+      list->header()->setSectionsClickable(true);
+      list->header()->setSectionsMovable(false);
+      list->header()->setSortIndicatorShown(false);
+      list->setProperty(kTextProperty, ProgramText(item.text));
+      if ((item.style & WS_BORDER) == 0) list->setFrameShape(QFrame::NoFrame);
+      QObject::connect(list->header(), &QHeaderView::sectionClicked, window,
+                       [columnClick = callbacks.columnClick, id](int column) {
+                         if (columnClick) columnClick(id, column);
+                       });
+      widget = list;
+      break;
+    }
+    case ControlClass::Progress: {
+      auto* bar = new QProgressBar(window);
+      bar->setRange(0, 100);
+      bar->setValue(0);
+      bar->setTextVisible(false);
+      bar->setProperty(kTextProperty, ProgramText(item.text));
+      widget = bar;
+      break;
+    }
+  }
+  widget->setProperty(kIdProperty, id);
+  widget->setProperty(kClassProperty, static_cast<int>(item.cls));
+  widget->setObjectName(QStringLiteral("control_%1").arg(id));
+  const int x = DialogUnitsToPixelsX(item.x, base);
+  const int y = DialogUnitsToPixelsY(item.y, base);
+  const int cx = DialogUnitsToPixelsX(item.cx, base);
+  int cy = DialogUnitsToPixelsY(item.cy, base);
+  // A drop-down's template height includes its list; the closed box keeps
+  // its natural height.
+  if (item.cls == ControlClass::ComboBox) cy = widget->sizeHint().height();
+  widget->setGeometry(x, y, cx, cy);
+  return widget;
+}
+
+}  // namespace
+
+const DialogTemplate* FindDialogTemplate(UINT id) {
+  const ResourceTable* resources = AfxGetResources();
+  if (!resources) return nullptr;
+  for (const DialogTemplate& dialog : resources->dialogs) {
+    if (dialog.id == id) return &dialog;
+  }
+  return nullptr;
+}
+
+void BuildDialog(QDialog* window, const DialogTemplate& tmpl, const DialogCallbacks& callbacks) {
+  window->setWindowTitle(ProgramText(tmpl.caption));
+  // A fixed frame with a title and a close box: no resizing, no minimise or
+  // maximise box, no help button.
+  window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  window->setSizeGripEnabled(false);
+  const QFont font = DialogFont(tmpl.fontName, tmpl.pointSize);
+  window->setFont(font);
+  const DialogBaseUnits base = BaseUnitsOf(font);
+  window->setFixedSize(DialogUnitsToPixelsX(tmpl.cx, base), DialogUnitsToPixelsY(tmpl.cy, base));
+
+  QPushButton* defaultButton = nullptr;
+  std::vector<QWidget*> controls;
+  for (const DialogItemTemplate& item : tmpl.items) {
+    QWidget* widget = CreateControl(window, item, base, callbacks, &defaultButton);
+    // Earlier controls lie above later ones, as in a dialog manager, so a
+    // group box listed after its inputs never covers them.
+    widget->lower();
+    if (item.style & WS_TABSTOP) {
+      controls.push_back(widget);
+    } else {
+      widget->setFocusPolicy(Qt::NoFocus);
+      if (auto* combo = qobject_cast<QComboBox*>(widget)) combo->lineEdit()->setFocusPolicy(Qt::NoFocus);
+    }
+  }
+  for (std::size_t i = 1; i < controls.size(); ++i) QWidget::setTabOrder(controls[i - 1], controls[i]);
+  QList<QVariant> tabStops;
+  for (QWidget* widget : controls) tabStops.push_back(QVariant::fromValue(static_cast<QObject*>(widget)));
+  window->setProperty(kTabStopsProperty, tabStops);
+
+  auto* enter = new EnterToDefaultButton(window, defaultButton, callbacks.command);
+  for (QObject* child : window->children()) {
+    if (auto* edit = qobject_cast<QLineEdit*>(child)) {
+      edit->installEventFilter(enter);
+    } else if (auto* combo = qobject_cast<QComboBox*>(child)) {
+      combo->installEventFilter(enter);
+      combo->lineEdit()->installEventFilter(enter);
+    }
+  }
+}
+
+QWidget* FindDialogControl(const QWidget* window, int id) {
+  if (!window) return nullptr;
+  for (QObject* child : window->children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (!widget) continue;
+    const QVariant value = widget->property(kIdProperty);
+    if (value.isValid() && value.toInt() == id) return widget;
+  }
+  return nullptr;
+}
+
+bool ControlClassOf(const QWidget* widget, ControlClass* cls) {
+  if (!widget) return false;
+  const QVariant value = widget->property(kClassProperty);
+  if (!value.isValid()) return false;
+  if (cls) *cls = static_cast<ControlClass>(value.toInt());
+  return true;
+}
+
+bool FocusFirstTabStop(QWidget* window) {
+  if (!window) return false;
+  for (const QVariant& value : window->property(kTabStopsProperty).toList()) {
+    auto* widget = qobject_cast<QWidget*>(value.value<QObject*>());
+    if (widget && widget->isEnabled()) {
+      widget->setFocus(Qt::TabFocusReason);
+      return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,37 @@
+// Turns a dialog template into toolkit widgets: the window's caption, font,
+// flags and fixed size, and one widget per control at its converted place,
+// each tagged with its id and class. The widgets belong to the window. The
+// builder knows nothing of message maps: clicks leave through callbacks.
+// Single-threaded.
+#pragma once
+
+#include <functional>
+
+#include "WinResources.h"
+
+class QDialog;
+class QWidget;
+
+struct DialogCallbacks {
+  std::function<void(int id)> command;                  // a button's click
+  std::function<void(int id, int column)> columnClick;  // a list header's section
+};
+
+// Builds tmpl into window (an empty dialog window). Enter in an input clicks
+// the default push button (or sends IDOK through command when there is none)
+// and adds nothing to a combo box's list.
+void BuildDialog(QDialog* window, const DialogTemplate& tmpl, const DialogCallbacks& callbacks);
+
+// The control of window with that id, or null.
+QWidget* FindDialogControl(const QWidget* window, int id);
+
+// The template class of a control that BuildDialog made; false for any other
+// widget.
+bool ControlClassOf(const QWidget* widget, ControlClass* cls);
+
+// Gives the focus to the first control of window, in template order, that
+// has a tab stop and is enabled; false when there is none.
+bool FocusFirstTabStop(QWidget* window);
+
+// The template of the application's resources with that id, or null.
+const DialogTemplate* FindDialogTemplate(UINT id);
