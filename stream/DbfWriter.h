@@ -22,11 +22,13 @@ class DbfWriter {
 
   // Right-align the values of this field in every record added later.
   void RightAlign(std::size_t field);
-  // values: one per field, padded with spaces (or cut) to the field's width.
+  // values: one per field, padded with spaces (or cut) to the field's width;
+  // missing values are all spaces. deleted marks the record with '*'.
   void Add(std::vector<std::string> values, bool deleted = false);
 
   // Overrides for damaged tables; by default each is derived from the fields
-  // and records.
+  // and records. They change only the numbers in the header: the descriptors
+  // and the record images (1 + the widths) are written as they are.
   void SetRecordCount(std::uint32_t count);
   void SetHeaderLength(std::uint16_t length);
   void SetRecordLength(std::uint16_t length);
@@ -51,8 +53,7 @@ class DbfWriter {
  private:
   std::vector<DbfFieldSpec> fields_;
   std::vector<bool> rightAligned_;
-  std::vector<std::vector<std::string>> records_;
-  std::vector<bool> deleted_;
+  std::vector<std::vector<std::uint8_t>> records_;  // whole record images
   std::int64_t recordCount_ = -1;
   std::int32_t headerLength_ = -1;
   std::int32_t recordLength_ = -1;

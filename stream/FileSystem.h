@@ -14,7 +14,8 @@ inline constexpr std::intptr_t kNoHandle = -1;
 // of TStreamFile::Open, for exclusive use: the open fails when another open
 // holds the file. With kCreateAlways the file is created, or locked first and
 // then emptied. Stores the handle, or kNoHandle on failure; returns 0 or the
-// system's error code.
+// system's error code (EINVAL for another disposition, or for kCreateAlways
+// without write access).
 std::uint32_t OpenFile(const char* name, std::uint32_t access,
                        std::uint32_t disposition, std::intptr_t& handle);
 void CloseFile(std::intptr_t handle);

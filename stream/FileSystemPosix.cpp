@@ -18,11 +18,8 @@ namespace {
 // The access bits and dispositions of TStreamFile::Open.
 constexpr std::uint32_t kAccessRead = 0x80000000u;
 constexpr std::uint32_t kAccessWrite = 0x40000000u;
-constexpr std::uint32_t kCreateNew = 1;
 constexpr std::uint32_t kCreateAlways = 2;
 constexpr std::uint32_t kOpenExisting = 3;
-constexpr std::uint32_t kOpenAlways = 4;
-constexpr std::uint32_t kTruncateExisting = 5;
 
 // The stream's result for the failure in errno: its value, never 0, so that a
 // failure can never pass for success even if a call forgot to set errno.
@@ -63,15 +60,13 @@ std::uint32_t OpenFile(const char* name, std::uint32_t access,
   // lock below is held, or a save over a file that another stream holds would
   // destroy that file before the open is refused.
   bool empty = false;
-  switch (disposition) {
-    case kCreateNew: flags |= O_CREAT | O_EXCL; break;
-    case kCreateAlways: flags |= O_CREAT; empty = true; break;
-    case kOpenExisting: break;
-    case kOpenAlways: flags |= O_CREAT; break;
-    case kTruncateExisting: empty = true; break;
-    default: return EINVAL;
+  if (disposition == kCreateAlways) {
+    if (!write) return EINVAL;  // emptying needs write access
+    flags |= O_CREAT;
+    empty = true;
+  } else if (disposition != kOpenExisting) {
+    return EINVAL;
   }
-  if (empty && !write) return EINVAL;  // emptying needs write access
 
   int fd;
   do {

@@ -38,6 +38,12 @@ class TPtrArray {
     return element;
   }
 
+  // Deletes every element and leaves the array empty; the table is kept.
+  void Clear() {
+    for (std::uint32_t i = 0; i < Count; ++i) delete Items[i];
+    Count = 0;
+  }
+
   // The element at index; an index at or beyond Count ends the program.
   T* Get(std::uint32_t index) const {
     if (index >= Count) FatalError(FatalMessages[kBoundaryError]);

@@ -36,8 +36,9 @@ class TStreamDbf : public TStreamFile {
   // Reads the current record into row, one slot per field in field order, and
   // moves to the next record. A character field's slot receives its text with
   // the spaces around it removed; any other field's slot its raw bytes (up to
-  // a NUL). Fields beyond the row's size are skipped: nothing is written past
-  // the row, whatever the table's header says.
+  // a NUL). Bytes that the file does not hold (a cut record) read as spaces.
+  // Fields beyond the row's size are skipped: nothing is written past the
+  // row, whatever the table's header says.
   void ReadRecord(std::span<TString> row);
 
   // Finds, from record on, the next record whose every field begins with the

@@ -1,0 +1,116 @@
+// The dBase III writer for fixtures, sample tables and benchmarks.
+#include "DbfWriter.h"
+
+#include <ctime>
+#include <fstream>
+
+namespace {
+
+constexpr std::size_t kNameBytes = 11;
+constexpr std::uint8_t kTerminator = 0x0D;
+constexpr std::uint8_t kEndByte = 0x1A;
+
+void PutLe16(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  out.push_back(static_cast<std::uint8_t>(value));
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void PutLe32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  PutLe16(out, value);
+  PutLe16(out, value >> 16);
+}
+
+}  // namespace
+
+DbfWriter::DbfWriter(std::vector<DbfFieldSpec> fields)
+    : fields_(std::move(fields)), rightAligned_(fields_.size(), false) {}
+
+void DbfWriter::RightAlign(std::size_t field) {
+  if (field < rightAligned_.size()) rightAligned_[field] = true;
+}
+
+void DbfWriter::Add(std::vector<std::string> values, bool deleted) {
+  // The alignment in force now is applied now, so that RightAlign affects
+  // only the records added after it.
+  std::vector<std::uint8_t> image;
+  AppendRecordBytes(image, values, deleted);
+  records_.push_back(std::move(image));
+}
+
+void DbfWriter::SetRecordCount(std::uint32_t count) { recordCount_ = count; }
+void DbfWriter::SetHeaderLength(std::uint16_t length) { headerLength_ = length; }
+void DbfWriter::SetRecordLength(std::uint16_t length) { recordLength_ = length; }
+void DbfWriter::SetHeaderPadding(std::uint16_t bytes) { padding_ = bytes; }
+void DbfWriter::SetTerminator(bool present) { terminator_ = present; }
+void DbfWriter::SetEndByte(bool present) { endByte_ = present; }
+
+std::vector<std::uint8_t> DbfWriter::HeaderBytes(std::uint32_t recordCount) const {
+  std::uint32_t recordLength = 1;
+  for (const DbfFieldSpec& field : fields_) recordLength += field.width;
+  const std::uint32_t headerLength = 32 + 32 * static_cast<std::uint32_t>(fields_.size()) +
+                                     (terminator_ ? 1 : 0) + padding_;
+
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+
+  std::vector<std::uint8_t> out;
+  out.reserve(headerLength);
+  out.push_back(3);
+  out.push_back(static_cast<std::uint8_t>(local.tm_year));
+  out.push_back(static_cast<std::uint8_t>(local.tm_mon + 1));
+  out.push_back(static_cast<std::uint8_t>(local.tm_mday));
+  PutLe32(out, recordCount);
+  PutLe16(out, headerLength_ >= 0 ? static_cast<std::uint32_t>(headerLength_) : headerLength);
+  PutLe16(out, recordLength_ >= 0 ? static_cast<std::uint32_t>(recordLength_) : recordLength);
+  out.resize(32, 0);
+
+  for (const DbfFieldSpec& field : fields_) {
+    const std::size_t start = out.size();
+    for (std::size_t i = 0; i < kNameBytes; ++i) {
+      out.push_back(i < field.name.size() ? static_cast<std::uint8_t>(field.name[i]) : 0);
+    }
+    out.push_back(static_cast<std::uint8_t>(field.type));
+    PutLe32(out, field.displacement);
+    out.push_back(field.width);
+    out.resize(start + 32, 0);
+  }
+  if (terminator_) out.push_back(kTerminator);
+  out.resize(out.size() + padding_, 0);
+  return out;
+}
+
+void DbfWriter::AppendRecordBytes(std::vector<std::uint8_t>& out,
+                                  const std::vector<std::string>& values,
+                                  bool deleted) const {
+  out.push_back(deleted ? '*' : ' ');
+  for (std::size_t f = 0; f < fields_.size(); ++f) {
+    const std::size_t width = fields_[f].width;
+    const std::string value = f < values.size() ? values[f].substr(0, width) : std::string();
+    const std::size_t pad = width - value.size();
+    if (rightAligned_[f]) out.insert(out.end(), pad, ' ');
+    out.insert(out.end(), value.begin(), value.end());
+    if (!rightAligned_[f]) out.insert(out.end(), pad, ' ');
+  }
+}
+
+std::vector<std::uint8_t> DbfWriter::Bytes() const {
+  const std::uint32_t count = recordCount_ >= 0 ? static_cast<std::uint32_t>(recordCount_)
+                                                : static_cast<std::uint32_t>(records_.size());
+  std::vector<std::uint8_t> out = HeaderBytes(count);
+  for (const std::vector<std::uint8_t>& image : records_) {
+    out.insert(out.end(), image.begin(), image.end());
+  }
+  if (endByte_) out.push_back(kEndByte);
+  return out;
+}
+
+bool DbfWriter::WriteTo(const std::string& path) const {
+  const std::vector<std::uint8_t> bytes = Bytes();
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!file) return false;
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  return static_cast<bool>(file);
+}

@@ -1,0 +1,407 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "DbfWriter.h"
+#include "TStreamDbf.h"
+#include "TestDirectory.h"
+
+namespace {
+
+std::vector<DbfFieldSpec> DirectoryFields() {
+  return {{"PHONE", 'C', 8}, {"FIO", 'C', 30}, {"STREET", 'C', 30},
+          {"HOUSE", 'C', 5}, {"FLAT", 'C', 5}};
+}
+
+std::vector<std::string> Subscriber(int n) {
+  return {std::to_string(200000 + n), "Petrov" + std::to_string(n) + " P.P.", "Lenina",
+          std::to_string(n % 40), std::to_string(n % 11)};
+}
+
+std::vector<TString> Query(const std::vector<std::string>& texts) {
+  std::vector<TString> query;
+  for (const std::string& text : texts) query.emplace_back(text.c_str());
+  return query;
+}
+
+class TStreamDbfSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir.Ok()); }
+  // Writes writer's table and opens it for reading.
+  void OpenTable(const DbfWriter& writer) {
+    const std::string path = dir.Path("t.dbf");
+    ASSERT_TRUE(writer.WriteTo(path));
+    ASSERT_FALSE(table.Open(path.c_str(), false));
+  }
+  void OpenBytes(const std::vector<std::uint8_t>& bytes) {
+    const std::string path = dir.Path("t.dbf");
+    ASSERT_TRUE(TestDirectory::WriteBytes(path, bytes));
+    ASSERT_FALSE(table.Open(path.c_str(), false));
+  }
+  // A table of count subscribers; records listed in marked hold "Marked" as
+  // their street and those in deleted are flagged as deleted.
+  void OpenDirectory(int count, const std::vector<int>& marked = {},
+                     const std::vector<int>& deleted = {}) {
+    DbfWriter writer(DirectoryFields());
+    writer.RightAlign(0);
+    for (int i = 0; i < count; ++i) {
+      std::vector<std::string> values = Subscriber(i);
+      if (std::find(marked.begin(), marked.end(), i) != marked.end()) values[2] = "Marked";
+      writer.Add(values, std::find(deleted.begin(), deleted.end(), i) != deleted.end());
+    }
+    OpenTable(writer);
+  }
+  // The caller's loop: every hit from record 0 on, and the calls it took.
+  std::vector<std::uint32_t> AllHits(const std::vector<TString>& query, int* calls = nullptr) {
+    std::vector<std::uint32_t> hits;
+    std::uint32_t record = 0;
+    int made = 0;
+    while (record < table.RecordCount && made < 100000) {
+      ++made;
+      if (table.Findvstrings(record, query)) {
+        hits.push_back(record);
+        ++record;
+      }
+    }
+    if (calls != nullptr) *calls = made;
+    return hits;
+  }
+
+  TestDirectory dir;
+  TStreamDbf table;
+};
+
+TEST_F(TStreamDbfSearchTest, EmptyQueryMakesTheFirstRecordTestedAHit) {
+  OpenDirectory(40);
+  const std::vector<TString> query(5);
+  for (std::uint32_t start : {0u, 7u, 39u}) {
+    SCOPED_TRACE(start);
+    std::uint32_t record = start;
+    EXPECT_TRUE(table.Findvstrings(record, query));
+    EXPECT_EQ(record, start);
+  }
+}
+
+TEST_F(TStreamDbfSearchTest, StartAtOrBeyondRecordCountFindsNothingAndReadsNothing) {
+  OpenDirectory(20);
+  const std::vector<TString> query(5);
+  for (std::uint32_t start : {20u, 21u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(start);
+    std::uint32_t record = start;
+    EXPECT_FALSE(table.Findvstrings(record, query));
+    EXPECT_EQ(record, start);
+  }
+}
+
+TEST_F(TStreamDbfSearchTest, TwentyRecordsWithoutAHitTakeOneCall) {
+  OpenDirectory(20);
+  std::uint32_t record = 0;
+  EXPECT_FALSE(table.Findvstrings(record, Query({"", "Nobody"})));
+  EXPECT_EQ(record, 20u);
+  EXPECT_EQ(table.CurrentRecord, 0u) << "CurrentRecord keeps the starting record";
+  EXPECT_EQ(table.SeekBy(0), table.HeaderLength + 20u * table.RecordLength + 1)
+      << "the stream stands behind the last block read (the end byte included)";
+}
+
+TEST_F(TStreamDbfSearchTest, EachCallTestsAtMost1600Records) {
+  OpenDirectory(5000);
+  const std::vector<TString> query = Query({"", "Nobody"});
+  std::uint32_t record = 0;
+  for (std::uint32_t stop : {1600u, 3200u, 4800u, 5000u}) {
+    SCOPED_TRACE(stop);
+    EXPECT_FALSE(table.Findvstrings(record, query));
+    EXPECT_EQ(record, stop);
+  }
+  std::uint32_t from = 1234;
+  EXPECT_FALSE(table.Findvstrings(from, query));
+  EXPECT_EQ(from, 1234u + 1600u);
+}
+
+TEST_F(TStreamDbfSearchTest, HitsAreFoundInOrderAndTheSearchGoesOnAfterEach) {
+  const std::vector<int> marked = {0, 15, 16, 17, 1599, 1600, 3333, 4999};
+  OpenDirectory(5000, marked, {16, 3333});
+  int calls = 0;
+  const std::vector<std::uint32_t> hits = AllHits(Query({"", "", "Marked"}), &calls);
+  EXPECT_EQ(hits, std::vector<std::uint32_t>(marked.begin(), marked.end()))
+      << "deleted records are found like any other";
+  EXPECT_LE(calls, 8 + 5);
+
+  // A hit is read with Go and ReadRecord.
+  std::uint32_t record = 1;
+  ASSERT_TRUE(table.Findvstrings(record, Query({"", "", "Marked"})));
+  ASSERT_EQ(record, 15u);
+  table.Go(record);
+  std::vector<TString> row(5);
+  table.ReadRecord(row);
+  EXPECT_STREQ(row[1].Data(), "Petrov15 P.P.");
+  EXPECT_STREQ(row[2].Data(), "Marked");
+}
+
+TEST_F(TStreamDbfSearchTest, NoHitBeyondRecordCountInAPartlyFilledLastBlock) {
+  // 21 records counted, so the second block holds 5; the file goes on with
+  // records that would match, and the buffer held matching bytes before.
+  DbfWriter writer(DirectoryFields());
+  for (int i = 0; i < 32; ++i) {
+    std::vector<std::string> values = Subscriber(i);
+    if (i < 16 || i >= 21) values[2] = "Marked";
+    writer.Add(values);
+  }
+  writer.SetRecordCount(21);
+  OpenTable(writer);
+  std::uint32_t record = 16;
+  EXPECT_FALSE(table.Findvstrings(record, Query({"", "", "Marked"})));
+  EXPECT_EQ(record, 21u);
+  record = 0;
+  EXPECT_TRUE(table.Findvstrings(record, Query({"", "", "Marked"})));
+  EXPECT_EQ(record, 0u);
+  EXPECT_EQ(AllHits(Query({"", "", "Marked"})).size(), 16u);
+}
+
+TEST_F(TStreamDbfSearchTest, PrefixRules) {
+  DbfWriter writer({{"PHONE", 'C', 8}, {"FIO", 'C', 12}, {"WIDE", 'C', 10}, {"NARROW", 'C', 6}});
+  writer.RightAlign(0);
+  writer.Add({"5551234", "IVANOV I.I.", "  12345678", "123456"});  // 0
+  writer.Add({"1234", "IVANOVA A.", "  123456", "  1234"});         // 1
+  writer.Add({"12345678", "ivanov", "12345678", "12"});             // 2
+  writer.Add({"", "ABCDEFGHIJKL", "", ""});                          // 3
+  OpenTable(writer);
+  const struct {
+    const char* what;
+    std::vector<std::string> query;
+    std::vector<std::uint32_t> hits;
+  } cases[] = {
+      {"prefix", {"", "IVANOV"}, {0, 1}},
+      {"query ending in a space", {"", "IVANOV "}, {0}},
+      {"lower case is not upper case", {"", "ivanov"}, {2}},
+      {"whole field", {"", "ABCDEFGHIJKL"}, {3}},
+      {"one byte longer than the field", {"", "ABCDEFGHIJKLM"}, {}},
+      {"phone padded to the width", {" 5551234"}, {0}},
+      {"padded phone of four digits", {"    1234"}, {1}},
+      {"spaces take part where the query reaches", {"        "}, {3}},
+      {"8 bytes on a wider field", {"", "", "  123456"}, {0, 1}},
+      {"8 bytes on a narrower field", {"", "", "", "  1234  "}, {}},
+      {"several fields together", {"12", "iv", "1234"}, {2}},
+      {"all of them must match", {"    1234", "IVANOV I"}, {}},
+      {"every field is empty", {"", "", "", ""}, {0, 1, 2, 3}},
+      {"no query strings at all", {}, {0, 1, 2, 3}},
+      {"more query strings than fields", {"", "IVANOV", "", "", "zzz", "yyy"}, {0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(AllHits(Query(c.query)), c.hits);
+  }
+}
+
+TEST_F(TStreamDbfSearchTest, OtherFieldTypesAreComparedOnTheirRawBytes) {
+  DbfWriter writer({{"NUM", 'N', 4}, {"NAME", 'C', 5}, {"DATE", 'D', 8}});
+  writer.RightAlign(0);
+  writer.Add({"7", "Ann", "20240101"});
+  writer.Add({"17", "Bob", "20231231"});
+  OpenTable(writer);
+  EXPECT_EQ(AllHits(Query({"   7"})), (std::vector<std::uint32_t>{0}));
+  EXPECT_EQ(AllHits(Query({"  1"})), (std::vector<std::uint32_t>{1}));
+  EXPECT_EQ(AllHits(Query({"", "", "2023"})), (std::vector<std::uint32_t>{1}));
+}
+
+TEST_F(TStreamDbfSearchTest, TableWithoutFieldsMakesEveryRecordAHit) {
+  DbfWriter writer({});
+  for (int i = 0; i < 3; ++i) writer.Add({});
+  OpenTable(writer);
+  EXPECT_EQ(AllHits(Query({"anything"})), (std::vector<std::uint32_t>{0, 1, 2}));
+}
+
+// The file holds fewer records than the header counts: only records whose
+// bytes all arrived are tested, and the call that meets the end of the file
+// returns false with record at RecordCount, so the caller's loop ends.
+TEST_F(TStreamDbfSearchTest, ACutFileEndsTheSearchAtOnce) {
+  const struct {
+    const char* what;
+    std::uint32_t count;  // RecordCount in the header
+    int present;          // whole records in the file
+    int partBytes;        // bytes of the next record present as well
+  } cases[] = {
+      {"cut after 37 of 100", 100, 37, 0},
+      {"cut inside record 37", 100, 37, 40},
+      {"cut at a block boundary", 100, 32, 0},
+      {"count 4294967295", 0xFFFFFFFFu, 37, 0},
+      {"count 4294967295, cut inside a record", 0xFFFFFFFFu, 20, 78},
+      {"no records at all", 5000, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DbfWriter writer(DirectoryFields());
+    for (int i = 0; i <= c.present; ++i) {
+      std::vector<std::string> values = Subscriber(i);
+      values[2] = "Marked";  // every record, the cut one included, matches
+      writer.Add(values);
+    }
+    writer.SetRecordCount(c.count);
+    writer.SetEndByte(false);
+    std::vector<std::uint8_t> bytes = writer.Bytes();
+    bytes.resize(bytes.size() - 79 + c.partBytes);
+    OpenBytes(bytes);
+
+    std::uint32_t record = 0;
+    EXPECT_FALSE(table.Findvstrings(record, Query({"", "Nobody"})));
+    EXPECT_EQ(record, c.count) << "one call reaches the end of the file";
+
+    int calls = 0;
+    const std::vector<std::uint32_t> hits = AllHits(Query({"", "", "Marked"}), &calls);
+    ASSERT_EQ(hits.size(), static_cast<std::size_t>(c.present));
+    for (int i = 0; i < c.present; ++i) EXPECT_EQ(hits[i], static_cast<std::uint32_t>(i));
+    EXPECT_EQ(calls, c.present + 1);
+    table.Close();
+  }
+}
+
+TEST_F(TStreamDbfSearchTest, ASearchFromTheMiddleOfACutFileEndsToo) {
+  DbfWriter writer(DirectoryFields());
+  for (int i = 0; i < 50; ++i) writer.Add(Subscriber(i));
+  writer.SetRecordCount(10000);
+  OpenTable(writer);
+  for (std::uint32_t start : {0u, 45u, 50u, 51u, 9000u}) {
+    SCOPED_TRACE(start);
+    std::uint32_t record = start;
+    EXPECT_FALSE(table.Findvstrings(record, Query({"", "Nobody"})));
+    EXPECT_EQ(record, 10000u);
+  }
+}
+
+// MatchRecord takes spans: query tables shorter than the field list leave
+// the remaining fields matched, and nothing beyond the tables is read.
+TEST_F(TStreamDbfSearchTest, MatchRecordReadsOnlyTheQueryItIsGiven) {
+  DbfWriter writer({{"A", 'C', 3}, {"B", 'N', 4}, {"C", 'C', 2}});
+  writer.RightAlign(1);
+  OpenTable(writer);
+  const std::string image = "abc  42xy";  // the fields after the deletion flag
+  const struct {
+    const char* what;
+    std::vector<std::string> query;
+    bool match;
+  } cases[] = {
+      {"no tables", {}, true},
+      {"one entry", {"ab"}, true},
+      {"one entry, wrong", {"b"}, false},
+      {"two entries", {"abc", "  4"}, true},
+      {"two entries, second wrong", {"abc", " 4"}, false},
+      {"three", {"", "", "xy"}, true},
+      {"three, too long", {"", "", "xyz"}, false},
+      {"four, the last ignored", {"a", "  42", "x", "zzzz"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Exact-size heap tables, so that a read past them is caught.
+    std::vector<std::uint32_t> lengths;
+    std::vector<const char*> data;
+    for (const std::string& text : c.query) {
+      lengths.push_back(static_cast<std::uint32_t>(text.size()));
+      data.push_back(text.c_str());
+    }
+    std::vector<char> record(image.begin(), image.end());
+    EXPECT_EQ(table.MatchRecord(record.data(), lengths, data), c.match);
+    // Tables of unequal sizes: only entries present in both are used.
+    if (!lengths.empty()) {
+      std::vector<const char*> shorter(data.begin(), data.end() - 1);
+      std::vector<std::uint32_t> trimmed(lengths.begin(), lengths.end() - 1);
+      EXPECT_EQ(table.MatchRecord(record.data(), lengths, shorter),
+                table.MatchRecord(record.data(), trimmed, shorter));
+    }
+  }
+}
+
+// The search against a plain filter over the same records, on a generated
+// table and random queries.
+TEST_F(TStreamDbfSearchTest, AgreesWithAPlainFilter) {
+  const std::vector<DbfFieldSpec> fields = {
+      {"PHONE", 'C', 8}, {"FIO", 'C', 12}, {"STREET", 'C', 6}, {"N", 'N', 3}, {"FLAT", 'C', 2}};
+  std::mt19937 random(20240607);
+  const std::string alphabet = "AB ab";
+  const auto text = [&](std::size_t most) {
+    std::string s(random() % (most + 1), ' ');
+    for (char& ch : s) ch = alphabet[random() % alphabet.size()];
+    return s;
+  };
+  DbfWriter writer(fields);
+  writer.RightAlign(0);
+  writer.RightAlign(3);
+  std::vector<std::vector<std::uint8_t>> images;
+  const int count = 3000;
+  for (int i = 0; i < count; ++i) {
+    std::vector<std::string> values;
+    for (const DbfFieldSpec& field : fields) values.push_back(text(field.width));
+    const bool deleted = random() % 10 == 0;
+    writer.Add(values, deleted);
+    std::vector<std::uint8_t> image;
+    writer.AppendRecordBytes(image, values, deleted);
+    images.push_back(image);
+  }
+  OpenTable(writer);
+
+  std::size_t totalHits = 0;
+  for (int q = 0; q < 200; ++q) {
+    std::vector<std::string> query;
+    const std::size_t strings = random() % 7;  // fewer, as many or more than fields
+    for (std::size_t f = 0; f < strings; ++f) {
+      if (f >= fields.size()) {
+        query.push_back(text(3));  // beyond the fields: ignored
+      } else if (random() % 3 != 0) {
+        query.emplace_back();
+      } else if (random() % 4 == 0) {
+        query.push_back(text(fields[f].width + 1));
+      } else {
+        // A prefix of the field in a random record, maybe one byte too long.
+        const std::vector<std::uint8_t>& image = images[random() % images.size()];
+        std::size_t offset = 1;
+        for (std::size_t g = 0; g < f; ++g) offset += fields[g].width;
+        const std::size_t length = 1 + random() % (fields[f].width + 1);
+        query.emplace_back(image.begin() + offset,
+                           image.begin() + offset + std::min<std::size_t>(length, fields[f].width));
+        if (length > fields[f].width) query.back().push_back('A');
+      }
+    }
+
+    std::vector<std::uint32_t> expected;
+    for (int i = 0; i < count; ++i) {
+      bool all = true;
+      std::size_t offset = 1;
+      for (std::size_t f = 0; f < fields.size(); ++f) {
+        const std::string stored(images[i].begin() + offset,
+                                 images[i].begin() + offset + fields[f].width);
+        if (f < query.size() && !query[f].empty() &&
+            (query[f].size() > stored.size() || stored.compare(0, query[f].size(), query[f]) != 0))
+          all = false;
+        offset += fields[f].width;
+      }
+      if (all) expected.push_back(static_cast<std::uint32_t>(i));
+    }
+
+    const std::string shown = [&] {
+      std::string s;
+      for (const std::string& part : query) s += "[" + part + "]";
+      return s;
+    }();
+    SCOPED_TRACE(shown);
+    const std::vector<std::uint32_t> hits = AllHits(Query(query));
+    ASSERT_EQ(hits, expected);
+    totalHits += hits.size();
+
+    std::vector<std::uint32_t> lengths;
+    std::vector<const char*> data;
+    for (const std::string& part : query) {
+      lengths.push_back(static_cast<std::uint32_t>(part.size()));
+      data.push_back(part.data());
+    }
+    std::vector<std::uint32_t> matched;
+    for (int i = 0; i < count; ++i) {
+      if (table.MatchRecord(reinterpret_cast<const char*>(images[i].data()) + 1, lengths, data))
+        matched.push_back(static_cast<std::uint32_t>(i));
+    }
+    ASSERT_EQ(matched, expected);
+  }
+  EXPECT_GT(totalHits, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,515 @@
+#include "TStreamDbf.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "DbfWriter.h"
+#include "TestDirectory.h"
+
+namespace {
+
+// The directory's layout: phone (right-aligned), surname, street, house, flat.
+DbfWriter DirectoryWriter() {
+  DbfWriter writer({{"PHONE", 'C', 8}, {"FIO", 'C', 30}, {"STREET", 'C', 30},
+                    {"HOUSE", 'C', 5}, {"FLAT", 'C', 5}});
+  writer.RightAlign(0);
+  return writer;
+}
+
+std::vector<std::string> Subscriber(int n) {
+  return {std::to_string(100000 + n), "Surname" + std::to_string(n) + " A.B.",
+          "Street" + std::to_string(n % 7), std::to_string(n % 50), std::to_string(n % 9)};
+}
+
+std::vector<std::string> Texts(const std::vector<TString>& row) {
+  std::vector<std::string> texts;
+  for (const TString& s : row) texts.emplace_back(s.Data());
+  return texts;
+}
+
+class TStreamDbfTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir.Ok()); }
+  std::string Write(const DbfWriter& writer, const std::string& name = "t.dbf") {
+    const std::string path = dir.Path(name);
+    EXPECT_TRUE(writer.WriteTo(path));
+    return path;
+  }
+  std::string WriteBytes(const std::vector<std::uint8_t>& bytes, const std::string& name = "t.dbf") {
+    const std::string path = dir.Path(name);
+    EXPECT_TRUE(TestDirectory::WriteBytes(path, bytes));
+    return path;
+  }
+  TestDirectory dir;
+};
+
+TEST_F(TStreamDbfTest, NewTableIsClosedAndEmpty) {
+  TStreamDbf table;
+  EXPECT_FALSE(table.IsOpen());
+  EXPECT_EQ(table.RecordCount, 0u);
+  EXPECT_EQ(table.HeaderLength, 0u);
+  EXPECT_EQ(table.RecordLength, 0u);
+  EXPECT_EQ(table.CurrentRecord, 0u);
+  EXPECT_FALSE(table.Writable);
+  EXPECT_EQ(table.Fields.Count, 0u);
+  EXPECT_EQ(table.Fields.Capacity, 16u);
+}
+
+TEST_F(TStreamDbfTest, OpenReadsTheHeaderAndTheFields) {
+  DbfWriter writer = DirectoryWriter();
+  for (int i = 0; i < 3; ++i) writer.Add(Subscriber(i));
+  TStreamDbf table;
+  ASSERT_FALSE(table.Open(Write(writer).c_str(), false));
+  EXPECT_TRUE(table.IsOpen());
+  EXPECT_EQ(table.RecordCount, 3u);
+  EXPECT_EQ(table.HeaderLength, 32 + 5 * 32 + 1);
+  EXPECT_EQ(table.RecordLength, 79);
+  ASSERT_EQ(table.Fields.Count, 5u);
+  const struct {
+    const char* name;
+    std::uint32_t offset;
+    std::uint32_t width;
+  } expected[] = {{"PHONE", 1, 8}, {"FIO", 9, 30}, {"STREET", 39, 30},
+                  {"HOUSE", 69, 5}, {"FLAT", 74, 5}};
+  for (std::uint32_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const TDbfField* field = table.Fields.Get(i);
+    EXPECT_STREQ(field->Name.Data(), expected[i].name);
+    EXPECT_EQ(field->Type, 67u);
+    EXPECT_EQ(field->Offset, expected[i].offset);
+    EXPECT_EQ(field->Width, expected[i].width);
+  }
+  EXPECT_EQ(table.CurrentRecord, 0u);
+  EXPECT_EQ(table.SeekBy(0), table.HeaderLength) << "Open ends with Go(0)";
+}
+
+TEST_F(TStreamDbfTest, TableWithoutRecordsOpens) {
+  DbfWriter writer = DirectoryWriter();
+  TStreamDbf table;
+  ASSERT_FALSE(table.Open(Write(writer).c_str(), false));
+  EXPECT_EQ(table.RecordCount, 0u);
+  table.Go(0);
+  EXPECT_EQ(table.SeekBy(0), table.HeaderLength);
+}
+
+TEST_F(TStreamDbfTest, FieldNamesEndAtTheirFirstNulAndLoseTheirSpaces) {
+  const struct {
+    std::string stored;
+    const char* name;
+  } cases[] = {
+      {"ABCDE", "ABCDE"},                 // five letters, six NULs
+      {"ABCDEFGHIJK", "ABCDEFGHIJK"},     // eleven letters, no NUL
+      {"  AB C  ", "AB C"},               // surrounding spaces dropped
+      {std::string("AB\0CD", 5), "AB"},   // the first NUL ends it
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DbfWriter writer({{c.stored, 'C', 4}});
+    TStreamDbf table;
+    ASSERT_FALSE(table.Open(Write(writer).c_str(), false));
+    ASSERT_EQ(table.Fields.Count, 1u);
+    EXPECT_STREQ(table.Fields.Get(0)->Name.Data(), c.name);
+  }
+}
+
+TEST_F(TStreamDbfTest, DisplacementIsEitherZeroOrTheRunningOffset) {
+  const struct {
+    std::uint32_t second;  // displacement given for the second field (width 3 after 4)
+    bool fails;
+  } cases[] = {{0, false}, {5, false}, {4, true}, {6, true}, {1, true}, {0x10000005, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    DbfWriter writer({{"A", 'C', 4, 1}, {"B", 'C', 3, c.second}, {"C", 'C', 2}});
+    writer.Add({"aaaa", "bbb", "cc"});
+    TStreamDbf table;
+    EXPECT_EQ(table.Open(Write(writer).c_str(), false), c.fails);
+    EXPECT_EQ(table.IsOpen(), !c.fails);
+    if (!c.fails) {
+      ASSERT_EQ(table.Fields.Count, 3u);
+      EXPECT_EQ(table.Fields.Get(1)->Offset, 5u);
+      EXPECT_EQ(table.Fields.Get(2)->Offset, 8u);
+    }
+  }
+}
+
+TEST_F(TStreamDbfTest, OtherFieldTypesKeepTheirLetter) {
+  DbfWriter writer({{"N", 'N', 5}, {"D", 'D', 8}, {"L", 'L', 1}, {"C", 'C', 3}});
+  TStreamDbf table;
+  ASSERT_FALSE(table.Open(Write(writer).c_str(), false));
+  ASSERT_EQ(table.Fields.Count, 4u);
+  EXPECT_EQ(table.Fields.Get(0)->Type, static_cast<std::uint32_t>('N'));
+  EXPECT_EQ(table.Fields.Get(1)->Type, static_cast<std::uint32_t>('D'));
+  EXPECT_EQ(table.Fields.Get(2)->Type, static_cast<std::uint32_t>('L'));
+  EXPECT_EQ(table.Fields.Get(3)->Type, static_cast<std::uint32_t>('C'));
+  EXPECT_EQ(table.Fields.Get(3)->Offset, 15u);
+}
+
+// Each case a table that Open must refuse, leaving the stream closed.
+TEST_F(TStreamDbfTest, MalformedTablesAreRefusedCleanly) {
+  DbfWriter directory = DirectoryWriter();
+  for (int i = 0; i < 4; ++i) directory.Add(Subscriber(i));
+  const std::vector<std::uint8_t> good = directory.Bytes();
+
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"empty file", {}});
+  cases.push_back({"ten bytes", std::vector<std::uint8_t>(good.begin(), good.begin() + 10)});
+  cases.push_back({"31 bytes", std::vector<std::uint8_t>(good.begin(), good.begin() + 31)});
+  cases.push_back({"header alone", std::vector<std::uint8_t>(good.begin(), good.begin() + 32)});
+  cases.push_back({"cut inside a descriptor",
+                   std::vector<std::uint8_t>(good.begin(), good.begin() + 32 + 32 * 2 + 17)});
+  cases.push_back({"cut before the terminator",
+                   std::vector<std::uint8_t>(good.begin(), good.begin() + 32 + 32 * 5)});
+  {
+    DbfWriter w = DirectoryWriter();
+    w.SetHeaderLength(2000);
+    w.Add(Subscriber(1));
+    cases.push_back({"HeaderLength beyond the file", w.Bytes()});
+  }
+  {
+    DbfWriter w({});
+    w.SetHeaderLength(31);
+    w.SetRecordLength(1);
+    w.Add({});
+    cases.push_back({"HeaderLength inside the header", w.Bytes()});
+  }
+  {
+    DbfWriter w = DirectoryWriter();
+    w.SetRecordLength(78);
+    w.Add(Subscriber(1));
+    cases.push_back({"fields one byte past RecordLength", w.Bytes()});
+  }
+  {
+    DbfWriter w = DirectoryWriter();
+    w.SetRecordLength(8);
+    cases.push_back({"fields far past RecordLength", w.Bytes()});
+  }
+  {
+    DbfWriter w = DirectoryWriter();
+    w.SetRecordLength(0);
+    w.Add(Subscriber(1));
+    cases.push_back({"RecordLength 0 with fields", w.Bytes()});
+  }
+  {
+    DbfWriter w({});
+    w.SetRecordLength(0);
+    w.SetRecordCount(10);
+    cases.push_back({"RecordLength 0 without fields", w.Bytes()});
+  }
+  {
+    DbfWriter w({{"A", 'C', 4}, {"B", 'C', 4, 9}});
+    cases.push_back({"displacement past the running offset", w.Bytes()});
+  }
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = WriteBytes(c.bytes);
+    TStreamDbf table;
+    EXPECT_TRUE(table.Open(path.c_str(), false));
+    EXPECT_FALSE(table.IsOpen());
+    // A refused table is not written back either.
+    TStreamDbf update;
+    EXPECT_TRUE(update.Open(path.c_str(), true));
+    EXPECT_FALSE(update.IsOpen());
+    EXPECT_EQ(TestDirectory::ReadBytes(path), c.bytes);
+  }
+
+  TStreamDbf missing;
+  EXPECT_TRUE(missing.Open(dir.Path("missing.dbf").c_str(), false));
+  EXPECT_FALSE(missing.IsOpen());
+}
+
+TEST_F(TStreamDbfTest, RecordLengthMayExceedTheFields) {
+  for (std::uint16_t length : {79, 80, 200}) {
+    SCOPED_TRACE(length);
+    DbfWriter writer = DirectoryWriter();
+    writer.SetRecordLength(length);
+    TStreamDbf table;
+    EXPECT_FALSE(table.Open(Write(writer).c_str(), false));
+    EXPECT_EQ(table.RecordLength, length);
+  }
+}
+
+TEST_F(TStreamDbfTest, DescriptorsEndAtTheTerminatorOrAtHeaderLength) {
+  const struct {
+    const char* what;
+    bool terminator;
+    std::uint16_t padding;
+    std::uint32_t fields;
+  } cases[] = {
+      {"standard", true, 0, 5},
+      {"no terminator", false, 0, 5},
+      {"padding after the terminator", true, 64, 5},
+      {"odd padding after the terminator", true, 263, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DbfWriter writer = DirectoryWriter();
+    writer.SetTerminator(c.terminator);
+    writer.SetHeaderPadding(c.padding);
+    writer.Add(Subscriber(5));
+    TStreamDbf table;
+    ASSERT_FALSE(table.Open(Write(writer).c_str(), false));
+    EXPECT_EQ(table.Fields.Count, c.fields);
+    EXPECT_EQ(table.HeaderLength, 32 + 32 * 5 + (c.terminator ? 1 : 0) + c.padding);
+    std::vector<TString> row(5);
+    table.ReadRecord(row);
+    EXPECT_EQ(Texts(row), Subscriber(5));
+  }
+}
+
+TEST_F(TStreamDbfTest, HeaderLengthBelowSixtyFourReadsNoDescriptor) {
+  DbfWriter writer({{"A", 'C', 4}});
+  writer.SetHeaderLength(63);
+  writer.SetRecordLength(1);
+  TStreamDbf table;
+  ASSERT_FALSE(table.Open(Write(writer).c_str(), false));
+  EXPECT_EQ(table.Fields.Count, 0u);
+}
+
+TEST_F(TStreamDbfTest, ReadRecordReadsSuccessiveRecordsTrimmed) {
+  DbfWriter writer = DirectoryWriter();
+  for (int i = 0; i < 20; ++i) writer.Add(Subscriber(i), i == 11);
+  TStreamDbf table;
+  ASSERT_FALSE(table.Open(Write(writer).c_str(), false));
+  table.Go(10);
+  EXPECT_EQ(table.CurrentRecord, 10u);
+  std::vector<TString> row(5);
+  for (int i = 10; i < 13; ++i) {
+    SCOPED_TRACE(i);
+    table.ReadRecord(row);
+    EXPECT_EQ(Texts(row), Subscriber(i)) << "record 11 is marked deleted and reads all the same";
+  }
+  EXPECT_EQ(table.CurrentRecord, 13u);
+  EXPECT_EQ(table.SeekBy(0), table.HeaderLength + 13u * table.RecordLength);
+}
+
+TEST_F(TStreamDbfTest, CharacterFieldsLoseTheSpacesAroundThem) {
+  const struct {
+    std::vector<std::string> stored;
+    std::vector<std::string> read;
+  } cases[] = {
+      {{"5551234", "Ivanov I.I.", "", "    ", "12 "},
+       {"5551234", "Ivanov I.I.", "", "", "12"}},
+      {{"1", "  van der Berg  ", "a  b", "12345", "\t1"},
+       {"1", "van der Berg", "a  b", "12345", "\t1"}},
+  };
+  for (const auto& c : cases) {
+    DbfWriter writer = DirectoryWriter();
+    writer.Add(c.stored);
+    TStreamDbf table;
+    ASSERT_FALSE(table.Open(Write(writer).c_str(), false));
+    std::vector<TString> row = {"old", "old", "old", "old", "old"};
+    table.ReadRecord(row);
+    EXPECT_EQ(Texts(row), c.read);
+  }
+}
+
+TEST_F(TStreamDbfTest, OtherFieldsReadTheirRawBytes) {
+  DbfWriter writer({{"NUM", 'N', 6}, {"NAME", 'C', 6}, {"DATE", 'D', 8}, {"RAW", 'B', 4}});
+  writer.RightAlign(0);
+  writer.Add({"42", " Bob ", "20240131", std::string("ab\0d", 4)});
+  TStreamDbf table;
+  ASSERT_FALSE(table.Open(Write(writer).c_str(), false));
+  std::vector<TString> row(4);
+  table.ReadRecord(row);
+  EXPECT_EQ(Texts(row), (std::vector<std::string>{"    42", "Bob", "20240131", "ab"}));
+  EXPECT_EQ(table.SeekBy(0), table.HeaderLength + 1u * table.RecordLength);
+}
+
+// The row is a span: a table with more fields than slots fills the slots it
+// has and steps over the rest, and never writes beyond the span.
+TEST_F(TStreamDbfTest, ReadRecordNeverWritesPastTheRow) {
+  DbfWriter writer({{"A", 'C', 3}, {"B", 'N', 4}, {"C", 'C', 5}, {"D", 'M', 10}, {"E", 'C', 2}});
+  for (int i = 0; i < 3; ++i) {
+    writer.Add({"a" + std::to_string(i), "b" + std::to_string(i), "c" + std::to_string(i),
+                "d" + std::to_string(i), "e" + std::to_string(i)});
+  }
+  const std::string path = Write(writer);
+  for (std::size_t slots : {0u, 1u, 2u, 4u, 5u}) {
+    SCOPED_TRACE(slots);
+    TStreamDbf table;
+    ASSERT_FALSE(table.Open(path.c_str(), false));
+    for (std::uint32_t record = 0; record < 3; ++record) {
+      // An exact-size heap block, so that a write past it is caught.
+      std::vector<TString> row(slots);
+      table.ReadRecord(row);
+      const std::string n = std::to_string(record);
+      const std::vector<std::string> all = {"a" + n, "b" + n + "  ", "c" + n,
+                                            "d" + n + "        ", "e" + n};
+      EXPECT_EQ(Texts(row), std::vector<std::string>(all.begin(), all.begin() + slots));
+      EXPECT_EQ(table.SeekBy(0), table.HeaderLength + (record + 1u) * table.RecordLength);
+    }
+  }
+}
+
+TEST_F(TStreamDbfTest, RecordsCutByTheEndOfTheFileReadAsSpaces) {
+  DbfWriter writer({{"A", 'C', 4}, {"B", 'C', 6}, {"N", 'N', 3}});
+  writer.Add({"abcd", "efghij", "123"});
+  writer.SetEndByte(false);
+  std::vector<std::uint8_t> bytes = writer.Bytes();
+  bytes.resize(bytes.size() - 7);  // cut after two bytes of field B
+  TStreamDbf table;
+  ASSERT_FALSE(table.Open(WriteBytes(bytes).c_str(), false));
+  std::vector<TString> row(3);
+  table.ReadRecord(row);
+  EXPECT_EQ(Texts(row), (std::vector<std::string>{"abcd", "ef", "   "}));
+  table.ReadRecord(row);  // wholly beyond the end
+  EXPECT_EQ(Texts(row), (std::vector<std::string>{"", "", "   "}));
+  EXPECT_EQ(table.CurrentRecord, 2u);
+}
+
+TEST_F(TStreamDbfTest, GoComputesThePositionInSixtyFourBits) {
+  // A sparse table of records of 65,535 bytes; record 70,000 lies beyond
+  // 4 GiB, where 32-bit positions would wrap.
+  DbfWriter writer({{"KEY", 'C', 255}, {"REST", 'C', 255}});
+  writer.SetRecordLength(65535);
+  const std::uint32_t far = 70000;
+  const std::vector<std::uint8_t> header = writer.HeaderBytes(far + 1);
+  std::vector<std::uint8_t> image;
+  writer.AppendRecordBytes(image, {"far away", "the end"}, false);
+  const std::string path = dir.Path("big.dbf");
+  {
+    TStreamFile file;
+    ASSERT_EQ(file.OpenCreate(path.c_str()), 0u);
+    ASSERT_EQ(file.Write(header.data(), static_cast<std::uint32_t>(header.size())), 0);
+    const std::uint64_t at = header.size() + std::uint64_t{far} * 65535;
+    ASSERT_GT(at, std::uint64_t{1} << 32);
+    ASSERT_EQ(file.SeekTo(static_cast<std::int64_t>(at)), at);
+    ASSERT_EQ(file.Write(image.data(), static_cast<std::uint32_t>(image.size())), 0);
+    file.SetSize(at + 65535);  // the last record whole
+  }
+  {
+    TStreamDbf table;
+    ASSERT_FALSE(table.Open(path.c_str(), false));
+    table.Go(far);
+    EXPECT_EQ(table.SeekBy(0), table.HeaderLength + std::uint64_t{far} * 65535);
+    std::vector<TString> row(2);
+    table.ReadRecord(row);
+    EXPECT_EQ(Texts(row), (std::vector<std::string>{"far away", "the end"}));
+
+    std::uint32_t record = far - 20;
+    const std::vector<TString> query = {"far", ""};
+    EXPECT_TRUE(table.Findvstrings(record, query));
+    EXPECT_EQ(record, far);
+  }
+  TStreamFile file;
+  ASSERT_EQ(file.OpenUpdate(path.c_str()), 0u);
+  file.SetSize(0);
+}
+
+// Today's local date as the header stores it, taken twice so that a test
+// running across midnight accepts either day.
+std::vector<std::uint8_t> TodayBytes() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {static_cast<std::uint8_t>(local.tm_year), static_cast<std::uint8_t>(local.tm_mon + 1),
+          static_cast<std::uint8_t>(local.tm_mday)};
+}
+
+TEST_F(TStreamDbfTest, UpdateModeWritesTheHeaderBackOnClose) {
+  DbfWriter writer = DirectoryWriter();
+  for (int i = 0; i < 7; ++i) writer.Add(Subscriber(i));
+  std::vector<std::uint8_t> bytes = writer.Bytes();
+  // An old header: another version, an old date, junk in the reserved bytes.
+  bytes[0] = 0x83;
+  bytes[1] = 80;
+  bytes[2] = 2;
+  bytes[3] = 29;
+  for (int i = 12; i < 32; ++i) bytes[i] = static_cast<std::uint8_t>(0xA0 + i);
+  const std::string path = WriteBytes(bytes);
+
+  const std::vector<std::uint8_t> before = TodayBytes();
+  {
+    TStreamDbf table;
+    ASSERT_FALSE(table.Open(path.c_str(), true));
+    EXPECT_TRUE(table.Writable);
+    table.Close();
+    EXPECT_FALSE(table.IsOpen());
+    EXPECT_EQ(table.Fields.Count, 5u) << "the field list outlives Close";
+    EXPECT_EQ(table.RecordCount, 7u);
+  }
+  const std::vector<std::uint8_t> after = TodayBytes();
+
+  const std::vector<std::uint8_t> written = TestDirectory::ReadBytes(path);
+  ASSERT_EQ(written.size(), 193u + (7u + 1u) * 79u);
+  EXPECT_EQ(written[0], 3);
+  const std::vector<std::uint8_t> date(written.begin() + 1, written.begin() + 4);
+  EXPECT_TRUE(date == before || date == after);
+  EXPECT_EQ(std::vector<std::uint8_t>(written.begin() + 4, written.begin() + 12),
+            std::vector<std::uint8_t>(bytes.begin() + 4, bytes.begin() + 12));
+  for (int i = 12; i < 32; ++i) EXPECT_EQ(written[i], 0) << i;
+  // Descriptors and records are untouched.
+  EXPECT_TRUE(std::equal(bytes.begin() + 32, bytes.end(), written.begin() + 32));
+  for (std::size_t i = bytes.size(); i < written.size(); ++i) EXPECT_EQ(written[i], 0) << i;
+}
+
+TEST_F(TStreamDbfTest, UpdateModeWritesBackOnDestructionAndOnReopen) {
+  DbfWriter writer = DirectoryWriter();
+  writer.Add(Subscriber(1));
+  std::vector<std::uint8_t> bytes = writer.Bytes();
+  bytes[0] = 0x30;
+  const std::string first = WriteBytes(bytes, "first.dbf");
+  const std::string second = WriteBytes(bytes, "second.dbf");
+  {
+    TStreamDbf table;
+    ASSERT_FALSE(table.Open(first.c_str(), true));
+    ASSERT_FALSE(table.Open(second.c_str(), false));
+    EXPECT_EQ(TestDirectory::ReadBytes(first)[0], 3) << "the reopen closed it with write-back";
+    EXPECT_EQ(table.Fields.Count, 5u) << "the second table's fields replace the first's";
+    ASSERT_FALSE(table.Open(first.c_str(), true));
+  }
+  EXPECT_EQ(TestDirectory::ReadBytes(first).size(), 193u + 2u * 79u);
+  EXPECT_EQ(TestDirectory::ReadBytes(second), bytes);
+}
+
+TEST_F(TStreamDbfTest, ReadOnlyTableWritesNothing) {
+  DbfWriter writer = DirectoryWriter();
+  for (int i = 0; i < 3; ++i) writer.Add(Subscriber(i));
+  const std::string path = Write(writer);
+  const std::vector<std::uint8_t> bytes = TestDirectory::ReadBytes(path);
+  {
+    TStreamDbf table;
+    ASSERT_FALSE(table.Open(path.c_str(), false));
+    std::vector<TString> row(5);
+    table.ReadRecord(row);
+  }
+  EXPECT_EQ(TestDirectory::ReadBytes(path), bytes);
+  TStreamDbf again;
+  EXPECT_FALSE(again.Open(path.c_str(), false)) << "the destructor released the file";
+}
+
+TEST_F(TStreamDbfTest, AnOpenTableHoldsItsFile) {
+  DbfWriter writer = DirectoryWriter();
+  writer.Add(Subscriber(0));
+  const std::string path = Write(writer);
+  const std::vector<std::uint8_t> bytes = TestDirectory::ReadBytes(path);
+  TStreamDbf table;
+  ASSERT_FALSE(table.Open(path.c_str(), false));
+  TStreamDbf other;
+  EXPECT_TRUE(other.Open(path.c_str(), false));
+  TStreamFile save;
+  EXPECT_NE(save.OpenCreate(path.c_str()), 0u);
+  EXPECT_EQ(TestDirectory::ReadBytes(path), bytes);
+}
+
+TEST_F(TStreamDbfTest, FailedOpenKeepsWhatItHadRead) {
+  DbfWriter writer({{"A", 'C', 4}, {"B", 'C', 4, 2}});
+  writer.Add({"aaaa", "bbbb"});
+  TStreamDbf table;
+  EXPECT_TRUE(table.Open(Write(writer).c_str(), false));
+  EXPECT_EQ(table.RecordCount, 1u);
+  EXPECT_EQ(table.HeaderLength, 32 + 64 + 1);
+  EXPECT_EQ(table.RecordLength, 9);
+  EXPECT_EQ(table.Fields.Count, 1u);
+}
+
+}  // namespace

@@ -1,0 +1,442 @@
+#include "TStreamFile.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "TestDirectory.h"
+
+namespace {
+
+std::vector<std::uint8_t> Pattern(std::size_t count) {
+  std::vector<std::uint8_t> bytes(count);
+  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 3);
+  return bytes;
+}
+
+class TStreamFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir.Ok()); }
+  // A file of count pattern bytes; its path.
+  std::string MakeFile(const std::string& name, std::size_t count) {
+    const std::string path = dir.Path(name);
+    EXPECT_TRUE(TestDirectory::WriteBytes(path, Pattern(count)));
+    return path;
+  }
+  TestDirectory dir;
+};
+
+TEST_F(TStreamFileTest, NewStreamIsClosed) {
+  TStreamFile stream;
+  EXPECT_FALSE(stream.IsOpen());
+  EXPECT_EQ(stream.Handle, TStreamFile::kInvalidHandle);
+}
+
+TEST_F(TStreamFileTest, OpenReadOfMissingFileFailsAndStaysClosed) {
+  TStreamFile stream;
+  EXPECT_NE(stream.OpenRead(dir.Path("missing.bin").c_str()), 0u);
+  EXPECT_FALSE(stream.IsOpen());
+  EXPECT_EQ(stream.Handle, TStreamFile::kInvalidHandle);
+  EXPECT_NE(stream.OpenUpdate(dir.Path("missing.bin").c_str()), 0u);
+  EXPECT_FALSE(stream.IsOpen());
+}
+
+TEST_F(TStreamFileTest, OpenOfDirectoryIsRefused) {
+  TStreamFile stream;
+  EXPECT_NE(stream.OpenRead(dir.Path("").c_str()), 0u);
+  EXPECT_FALSE(stream.IsOpen());
+}
+
+TEST_F(TStreamFileTest, OpenRefusesWhatItCannotDo) {
+  const std::string path = MakeFile("x.bin", 10);
+  TStreamFile stream;
+  EXPECT_NE(stream.Open(path.c_str(), TStreamFile::kGenericRead, 1), 0u) << "unknown disposition";
+  EXPECT_NE(stream.Open(path.c_str(), TStreamFile::kGenericRead, TStreamFile::kCreateAlways), 0u)
+      << "emptying without write access";
+  EXPECT_FALSE(stream.IsOpen());
+  EXPECT_EQ(TestDirectory::ReadBytes(path), Pattern(10));
+}
+
+TEST_F(TStreamFileTest, NameBytesArePassedAsTheyAre) {
+  // A Windows-1251 name ("Тест.txt"), not valid UTF-8.
+  const std::string name = "\xD2\xE5\xF1\xF2.txt";
+  TStreamFile stream;
+  ASSERT_EQ(stream.OpenCreate(dir.Path(name).c_str()), 0u);
+  EXPECT_EQ(stream.Write("abc", 3), 0);
+  stream.Close();
+  EXPECT_EQ(TestDirectory::ReadBytes(dir.Path(name)).size(), 3u);
+}
+
+TEST_F(TStreamFileTest, OpenOnAnOpenStreamReleasesTheFirstFileEvenWhenTheSecondFails) {
+  const std::string path = MakeFile("a.bin", 10);
+  TStreamFile stream;
+  ASSERT_EQ(stream.OpenRead(path.c_str()), 0u);
+  EXPECT_NE(stream.OpenRead(dir.Path("missing.bin").c_str()), 0u);
+  EXPECT_FALSE(stream.IsOpen());
+  TStreamFile other;
+  EXPECT_EQ(other.OpenRead(path.c_str()), 0u) << "the first file is still held";
+}
+
+TEST_F(TStreamFileTest, OpenCreateMakesANewFileOrEmptiesAnExistingOne) {
+  TStreamFile stream;
+  ASSERT_EQ(stream.OpenCreate(dir.Path("new.bin").c_str()), 0u);
+  EXPECT_EQ(stream.GetSize(), 0u);
+  stream.Close();
+
+  const std::string path = MakeFile("old.bin", 500);
+  ASSERT_EQ(stream.OpenCreate(path.c_str()), 0u);
+  EXPECT_EQ(stream.GetSize(), 0u);
+  stream.Close();
+  EXPECT_TRUE(TestDirectory::ReadBytes(path).empty());
+}
+
+TEST_F(TStreamFileTest, WriteThenReadBack) {
+  const std::vector<std::uint8_t> bytes = Pattern(3000);
+  TStreamFile stream;
+  ASSERT_EQ(stream.OpenCreate(dir.Path("rw.bin").c_str()), 0u);
+  EXPECT_EQ(stream.Write(bytes.data(), 3000), 0);
+  EXPECT_EQ(stream.GetSize(), 3000u);
+  EXPECT_EQ(stream.SeekTo(0), 0u);
+  std::vector<std::uint8_t> back(3000);
+  EXPECT_EQ(stream.Read(back.data(), 3000), 0);
+  EXPECT_EQ(back, bytes);
+}
+
+TEST_F(TStreamFileTest, ReadPastTheEndFillsWhatArrivedAndLeavesTheRest) {
+  const std::string path = MakeFile("short.bin", 140);
+  TStreamFile stream;
+  ASSERT_EQ(stream.OpenRead(path.c_str()), 0u);
+  ASSERT_EQ(stream.SeekTo(100), 100u);
+  std::vector<std::uint8_t> buffer(100, 0xEE);
+  EXPECT_EQ(stream.Read(buffer.data(), 100), 1);
+  const std::vector<std::uint8_t> expected = Pattern(140);
+  for (std::size_t i = 0; i < 40; ++i) EXPECT_EQ(buffer[i], expected[100 + i]) << i;
+  for (std::size_t i = 40; i < 100; ++i) EXPECT_EQ(buffer[i], 0xEE) << i;
+  EXPECT_EQ(stream.SeekBy(0), 140u);
+}
+
+TEST_F(TStreamFileTest, ReadUpToCountsWhatArrived) {
+  const std::string path = MakeFile("upto.bin", 50);
+  TStreamFile stream;
+  ASSERT_EQ(stream.OpenRead(path.c_str()), 0u);
+  char buffer[80];
+  EXPECT_EQ(stream.ReadUpTo(buffer, 30), 30u);
+  EXPECT_EQ(stream.ReadUpTo(buffer, 30), 20u);
+  EXPECT_EQ(stream.ReadUpTo(buffer, 30), 0u);
+}
+
+TEST_F(TStreamFileTest, TransfersOfZeroBytesAreComplete) {
+  const std::string path = MakeFile("zero.bin", 5);
+  TStreamFile stream;
+  char byte = 0;
+  EXPECT_EQ(stream.Read(&byte, 0), 0) << "closed";
+  EXPECT_EQ(stream.Write(&byte, 0), 0) << "closed";
+  ASSERT_EQ(stream.OpenUpdate(path.c_str()), 0u);
+  EXPECT_EQ(stream.Read(&byte, 0), 0);
+  EXPECT_EQ(stream.Write(&byte, 0), 0);
+  EXPECT_EQ(stream.SeekBy(0), 0u);
+}
+
+TEST_F(TStreamFileTest, WriteToAReadOnlyStreamIsIncomplete) {
+  const std::string path = MakeFile("ro.bin", 5);
+  TStreamFile stream;
+  ASSERT_EQ(stream.OpenRead(path.c_str()), 0u);
+  EXPECT_EQ(stream.Write("xy", 2), 1);
+  EXPECT_EQ(TestDirectory::ReadBytes(path), Pattern(5));
+}
+
+TEST_F(TStreamFileTest, ClosedStreamRefusesEverything) {
+  TStreamFile stream;
+  char buffer[4] = {'a', 'b', 'c', 'd'};
+  EXPECT_EQ(stream.Read(buffer, 4), 1);
+  EXPECT_EQ(std::memcmp(buffer, "abcd", 4), 0);
+  EXPECT_EQ(stream.Write(buffer, 4), 1);
+  EXPECT_EQ(stream.GetSize(), 0u);
+  EXPECT_EQ(stream.Flush(), 0);
+  EXPECT_EQ(stream.Available(), 0u);
+  EXPECT_EQ(stream.SeekTo(0), TStreamFile::kInvalidPosition);
+  EXPECT_EQ(stream.SeekBy(0), TStreamFile::kInvalidPosition);
+  EXPECT_EQ(stream.SetSize(10), false);
+  stream.Close();  // closing a closed stream does nothing
+  EXPECT_FALSE(stream.IsOpen());
+}
+
+TEST_F(TStreamFileTest, SeekMovesFromTheStartOrTheCurrentPosition) {
+  const std::string path = MakeFile("seek.bin", 1000);
+  TStreamFile stream;
+  ASSERT_EQ(stream.OpenRead(path.c_str()), 0u);
+  EXPECT_EQ(stream.SeekTo(300), 300u);
+  EXPECT_EQ(stream.SeekBy(0), 300u);
+  EXPECT_EQ(stream.SeekBy(0), 300u) << "SeekBy(0) does not move";
+  EXPECT_EQ(stream.SeekBy(-100), 200u);
+  EXPECT_EQ(stream.SeekBy(50), 250u);
+  EXPECT_EQ(stream.Seek(10, TStreamFile::kFromBegin), 10u);
+  EXPECT_EQ(stream.Seek(5, TStreamFile::kFromCurrent), 15u);
+  EXPECT_EQ(stream.SeekTo(5000), 5000u) << "beyond the end is a position too";
+}
+
+TEST_F(TStreamFileTest, RefusedSeekGivesTheInvalidPositionAndDoesNotMove) {
+  const std::string path = MakeFile("refuse.bin", 100);
+  TStreamFile stream;
+  ASSERT_EQ(stream.OpenRead(path.c_str()), 0u);
+  ASSERT_EQ(stream.SeekTo(40), 40u);
+  EXPECT_EQ(stream.SeekBy(-41), TStreamFile::kInvalidPosition);
+  EXPECT_EQ(stream.SeekTo(-1), TStreamFile::kInvalidPosition);
+  EXPECT_EQ(stream.SeekBy(0), 40u);
+  EXPECT_EQ(TStreamFile::kInvalidPosition, 4294967295u);
+}
+
+TEST_F(TStreamFileTest, PositionsUseAllSixtyFourBits) {
+  // A sparse file larger than 4 GiB: a byte written at 2 GiB + 1 and another
+  // at 5 GiB + 3 must come back from exactly there.
+  const std::int64_t far = (std::int64_t{5} << 30) + 3;
+  const std::int64_t middle = (std::int64_t{2} << 30) + 1;
+  TStreamFile stream;
+  ASSERT_EQ(stream.OpenCreate(dir.Path("sparse.bin").c_str()), 0u);
+  ASSERT_EQ(stream.SeekTo(middle), static_cast<std::uint64_t>(middle));
+  ASSERT_EQ(stream.Write("M", 1), 0);
+  ASSERT_EQ(stream.SeekTo(far), static_cast<std::uint64_t>(far));
+  ASSERT_EQ(stream.Write("F", 1), 0);
+  EXPECT_EQ(stream.GetSize(), static_cast<std::uint64_t>(far + 1));
+  EXPECT_EQ(stream.SeekTo(3), 3u);
+  EXPECT_EQ(stream.SeekBy(middle - 3), static_cast<std::uint64_t>(middle));
+  char byte = 0;
+  EXPECT_EQ(stream.Read(&byte, 1), 0);
+  EXPECT_EQ(byte, 'M');
+  EXPECT_EQ(stream.SeekTo(far), static_cast<std::uint64_t>(far));
+  EXPECT_EQ(stream.Read(&byte, 1), 0);
+  EXPECT_EQ(byte, 'F');
+  // The low 32 bits of far name position 1 GiB + 3, which holds a zero.
+  EXPECT_EQ(stream.SeekTo(far & 0xFFFFFFFF), static_cast<std::uint64_t>(far & 0xFFFFFFFF));
+  EXPECT_EQ(stream.Read(&byte, 1), 0);
+  EXPECT_EQ(byte, 0);
+  stream.SetSize(0);  // give the blocks back at once
+}
+
+TEST_F(TStreamFileTest, SetSizeCutsOrExtendsAndKeepsThePosition) {
+  const std::string path = MakeFile("size.bin", 1000);
+  TStreamFile stream;
+  ASSERT_EQ(stream.OpenUpdate(path.c_str()), 0u);
+  ASSERT_EQ(stream.SeekTo(800), 800u);
+  EXPECT_FALSE(stream.SetSize(500));
+  EXPECT_EQ(stream.GetSize(), 500u);
+  EXPECT_EQ(stream.SeekBy(0), 800u) << "the position stays beyond the new end";
+
+  EXPECT_FALSE(stream.SetSize(2000));
+  EXPECT_EQ(stream.GetSize(), 2000u);
+  EXPECT_EQ(stream.SeekBy(0), 800u);
+  stream.Close();
+  const std::vector<std::uint8_t> bytes = TestDirectory::ReadBytes(path);
+  ASSERT_EQ(bytes.size(), 2000u);
+  const std::vector<std::uint8_t> expected = Pattern(1000);
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 500, expected.begin()));
+  for (std::size_t i = 500; i < 2000; ++i) ASSERT_EQ(bytes[i], 0) << i;
+}
+
+TEST_F(TStreamFileTest, AvailableIsTheRestOfTheFileUpTo65535) {
+  const std::string path = MakeFile("avail.bin", 100000);
+  TStreamFile stream;
+  ASSERT_EQ(stream.OpenRead(path.c_str()), 0u);
+  struct Case {
+    std::int64_t position;
+    std::uint32_t available;
+  };
+  const Case cases[] = {
+      {0, 65535},         {100000 - 70000, 65535}, {100000 - 65536, 65535},
+      {100000 - 65535, 65535}, {100000 - 10, 10},  {100000, 0},
+      {150000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    ASSERT_EQ(stream.SeekTo(c.position), static_cast<std::uint64_t>(c.position));
+    EXPECT_EQ(stream.Available(), c.available);
+    EXPECT_EQ(stream.SeekBy(0), static_cast<std::uint64_t>(c.position)) << "does not move";
+  }
+}
+
+TEST_F(TStreamFileTest, FlushSucceedsOnAnOpenStream) {
+  TStreamFile stream;
+  ASSERT_EQ(stream.OpenCreate(dir.Path("flush.bin").c_str()), 0u);
+  ASSERT_EQ(stream.Write("data", 4), 0);
+  EXPECT_NE(stream.Flush(), 0);
+  stream.Close();
+  EXPECT_EQ(stream.Flush(), 0);
+}
+
+TEST_F(TStreamFileTest, DestructorReleasesTheFile) {
+  const std::string path = MakeFile("d.bin", 10);
+  {
+    TStreamFile stream;
+    ASSERT_EQ(stream.OpenRead(path.c_str()), 0u);
+  }
+  TStreamFile again;
+  EXPECT_EQ(again.OpenRead(path.c_str()), 0u);
+}
+
+// Exclusive use within one process: whichever way the file is held, every
+// other open of it fails until it is closed.
+TEST_F(TStreamFileTest, AHeldFileRefusesEveryOtherOpenInTheSameProcess) {
+  enum Way { kRead, kUpdate, kCreate };
+  const auto open = [](TStreamFile& stream, Way way, const std::string& path) {
+    switch (way) {
+      case kRead: return stream.OpenRead(path.c_str());
+      case kUpdate: return stream.OpenUpdate(path.c_str());
+      case kCreate: return stream.OpenCreate(path.c_str());
+    }
+    return 1u;
+  };
+  const char* names[] = {"read", "update", "create"};
+  for (Way holder : {kRead, kUpdate, kCreate}) {
+    for (Way second : {kRead, kUpdate, kCreate}) {
+      SCOPED_TRACE(std::string(names[holder]) + " then " + names[second]);
+      const std::string path = MakeFile("held.bin", 64);
+      TStreamFile first;
+      ASSERT_EQ(open(first, holder, path), 0u);
+      if (holder == kCreate) {
+        ASSERT_EQ(first.Write(Pattern(64).data(), 64), 0);
+      }
+      TStreamFile other;
+      EXPECT_NE(open(other, second, path), 0u);
+      EXPECT_FALSE(other.IsOpen());
+      EXPECT_EQ(TestDirectory::ReadBytes(path), Pattern(64)) << "the held file is whole";
+      first.Close();
+      EXPECT_EQ(open(other, second, path), 0u) << "free again once closed";
+    }
+  }
+}
+
+TEST_F(TStreamFileTest, OpenCreateOverAHeldFileFailsAndLeavesItWhole) {
+  const std::string path = MakeFile("phone.dbf", 4096);
+  TStreamFile holder;
+  ASSERT_EQ(holder.OpenRead(path.c_str()), 0u);
+  TStreamFile save;
+  EXPECT_NE(save.OpenCreate(path.c_str()), 0u);
+  EXPECT_FALSE(save.IsOpen());
+  EXPECT_EQ(holder.GetSize(), 4096u);
+  EXPECT_EQ(TestDirectory::ReadBytes(path), Pattern(4096));
+}
+
+// Runs what in a child process and returns its exit code (or 255).
+template <typename Body>
+int InChild(Body what) {
+  const pid_t child = fork();
+  if (child == 0) _exit(what());
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 255;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(TStreamFileTest, AHeldFileRefusesOpensFromAnotherProcess) {
+  const std::string path = MakeFile("shared.bin", 128);
+  // The child exits 0 when its open succeeded, 1 when it was refused.
+  const auto childOpens = [&path](bool create) {
+    return InChild([&path, create] {
+      TStreamFile stream;
+      const std::uint32_t result =
+          create ? stream.OpenCreate(path.c_str()) : stream.OpenRead(path.c_str());
+      return result == 0 ? 0 : 1;
+    });
+  };
+  {
+    TStreamFile holder;
+    ASSERT_EQ(holder.OpenRead(path.c_str()), 0u);
+    EXPECT_EQ(childOpens(false), 1);
+    EXPECT_EQ(childOpens(true), 1);
+    EXPECT_EQ(TestDirectory::ReadBytes(path), Pattern(128));
+  }
+  EXPECT_EQ(childOpens(false), 0) << "free once the holder closed it";
+}
+
+TEST_F(TStreamFileTest, AFileHeldByAnotherProcessRefusesOpensHere) {
+  const std::string path = MakeFile("other.bin", 32);
+  int ready[2];
+  int done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    TStreamFile stream;
+    const char opened = stream.OpenUpdate(path.c_str()) == 0 ? 'y' : 'n';
+    if (write(ready[1], &opened, 1) != 1) _exit(2);
+    char go = 0;
+    if (read(done[0], &go, 1) != 1) _exit(3);
+    stream.Close();
+    _exit(0);
+  }
+  ASSERT_GT(child, 0);
+  char opened = 0;
+  ASSERT_EQ(read(ready[0], &opened, 1), 1);
+  EXPECT_EQ(opened, 'y');
+  TStreamFile here;
+  EXPECT_NE(here.OpenRead(path.c_str()), 0u);
+  EXPECT_NE(here.OpenCreate(path.c_str()), 0u);
+  EXPECT_EQ(TestDirectory::ReadBytes(path), Pattern(32));
+  ASSERT_EQ(write(done[1], "x", 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(here.OpenRead(path.c_str()), 0u);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+// A pipe hands its bytes over in pieces as the writer sends them: Read must
+// go on until all have come, and Write must send all of a block larger than
+// the pipe holds. The other end is a plain descriptor in a child process.
+TEST_F(TStreamFileTest, ReadAndWriteContinuePartialTransfers) {
+  const std::string path = dir.Path("fifo");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const std::vector<std::uint8_t> bytes = Pattern(1000);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    const int fd = open(path.c_str(), O_WRONLY);
+    if (fd < 0) _exit(2);
+    for (std::size_t at = 0; at < bytes.size(); at += 100) {
+      if (write(fd, bytes.data() + at, 100) != 100) _exit(3);
+      usleep(2000);
+    }
+    _exit(0);
+  }
+  ASSERT_GT(writer, 0);
+  {
+    TStreamFile in;
+    ASSERT_EQ(in.OpenRead(path.c_str()), 0u);
+    std::vector<std::uint8_t> back(1000, 0);
+    EXPECT_EQ(in.Read(back.data(), 1000), 0);
+    EXPECT_EQ(back, bytes);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  const std::vector<std::uint8_t> big = Pattern(1 << 20);
+  const pid_t reader = fork();
+  if (reader == 0) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0) _exit(2);
+    std::vector<std::uint8_t> back(big.size(), 0);
+    std::size_t at = 0;
+    while (at < back.size()) {  // small reads, so that the writer must wait
+      const ssize_t got = read(fd, back.data() + at, 4096);
+      if (got <= 0) break;
+      at += static_cast<std::size_t>(got);
+    }
+    _exit(back == big ? 0 : 4);
+  }
+  ASSERT_GT(reader, 0);
+  {
+    TStreamFile out;
+    ASSERT_EQ(out.Open(path.c_str(), TStreamFile::kGenericWrite, TStreamFile::kOpenExisting), 0u);
+    EXPECT_EQ(out.Write(big.data(), static_cast<std::uint32_t>(big.size())), 0);
+  }
+  ASSERT_EQ(waitpid(reader, &status, 0), reader);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace

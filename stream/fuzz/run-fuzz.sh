@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the table fuzzer with clang and runs it for a bounded time over a
+# corpus of seed tables and the saved regression inputs (regressions/, every
+# input that once crashed it, kept after the fix). Exits nonzero when an input
+# crashes, hangs or breaks a promise of the search; the input is then left in
+# the build directory's fuzz-artifacts/.
+#
+# Usage: run-fuzz.sh [SECONDS]     (default 60)
+# Environment: ZORGUL_FUZZ_BUILD, the build directory (default build-fuzz at
+# the top of the work tree).
+set -euo pipefail
+
+seconds="${1:-60}"
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build="${ZORGUL_FUZZ_BUILD:-$root/build-fuzz}"
+
+cmake -S "$root" -B "$build" \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORGUL_FUZZ=ON -DZORGUL_BENCH=OFF >/dev/null
+cmake --build "$build" --target dbf_fuzz dbf_fuzz_seeds -j"$(nproc)"
+
+fuzzer="$build/stream/fuzz/dbf_fuzz"
+artifacts="$build/fuzz-artifacts"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$artifacts" "$work/corpus"
+"$build/stream/fuzz/dbf_fuzz_seeds" "$work/corpus"
+
+# Every saved input once, on its own, so that a regression is named plainly.
+shopt -s nullglob
+saved=("$here"/regressions/*)
+if ((${#saved[@]})); then
+  echo "dbf_fuzz: ${#saved[@]} regression inputs"
+  "$fuzzer" -artifact_prefix="$artifacts/" "${saved[@]}"
+  cp "${saved[@]}" "$work/corpus/"
+fi
+
+echo "dbf_fuzz: fuzzing for ${seconds}s"
+# The corpus is a scratch directory: seeds, the saved regressions, and
+# whatever the run adds.
+"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+  -artifact_prefix="$artifacts/" -print_final_stats=1 "$work/corpus"
