@@ -1,5 +1,6 @@
 // The saved form of the result rows: one line per row, each cell's whole text
-// followed by two spaces, every line ended by CR LF; no rows, no bytes.
+// followed by two spaces, every line ended by CR LF; no rows, no bytes. The
+// rows and the sink are borrowed for the call; nothing is kept.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@ class TByteSink {
   virtual bool Write(const void* data, std::uint32_t count) = 0;
 };
 
-// A sink over an open stream.
+// A sink over an open stream, which it borrows.
 class TStreamSink : public TByteSink {
  public:
   explicit TStreamSink(TStreamFile& stream) : stream_(stream) {}

@@ -1,7 +1,8 @@
 // The directory search: the query rules (the phone right-aligned to the
 // phone field's 8 bytes) and the scan of the whole table in calls of the
 // table's record search, with the progress moved before each call and each
-// hit read in full into a row of the store.
+// hit read in full into a row of the store. Runs on the caller's thread to the
+// end of the scan; the table, the store and the sink are borrowed for the call.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,9 @@ inline constexpr std::uint32_t kPhoneWidth = 8;
 // and one of 8 bytes or more stay as they are.
 void AlignPhone(TString& phone);
 
-// record × 100 ÷ count, rounded down, computed in 64 bits.
+// record × 100 ÷ count, rounded down, computed in 64 bits so that a large
+// table's position does not wrap. A record at or past count gives 100, and a
+// count of 0 gives 0.
 std::uint32_t ProgressPercent(std::uint32_t record, std::uint32_t count);
 
 // Whether the table fits the directory's record: at most five fields, all of
@@ -36,6 +39,8 @@ bool FitsDirectory(const TStreamDbf& table);
 // Clears rows, then appends every record of table that matches query (its
 // phone already aligned), in record order, until maxRows rows were added
 // (0: no limit). Moves progress before every call of the record search and
-// back to 0 at the end. Returns the number of rows added.
+// back to 0 at the end. Returns the number of rows added. Safe on any table
+// that Open accepted (the record reader fills no more than the row's five
+// strings); FitsDirectory is the caller's test of whether to use one.
 std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& rows,
                         TProgressSink& progress, std::uint32_t maxRows = kMaxResultRows);

@@ -1,7 +1,8 @@
 // The column sort of the result list: a selection sort in ascending order of
 // one column's text, compared as unsigned bytes. A candidate less than or
 // equal to the current minimum replaces it, so equal keys change places on
-// every sort (the sort is not stable, by design). Only cell texts move.
+// every sort (the sort is not stable, by design). Only cell texts move; the
+// store is borrowed for the call and must not change meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -13,4 +14,7 @@
 // negative, 0 or positive.
 int CompareText(const TString& a, const TString& b);
 
+// Sorts the rows in ascending order of column (0 to 4), exchanging the five
+// whole cell texts of two rows at a time. The row count is read once, at the
+// start. A column outside 0 to 4 ends the program with "Boundary error".
 void SortRows(TRowStore& rows, std::uint32_t column);

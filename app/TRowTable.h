@@ -1,8 +1,9 @@
 // TRowTable: a TRowStore kept in memory, for the command-line lookup and for
-// tests. Not thread-safe.
+// tests. It owns copies of the cell texts. A row or column index out of range
+// ends the program with "Boundary error". Not thread-safe.
 #pragma once
 
-#include <vector>
+#include <deque>
 
 #include "TRowStore.h"
 
@@ -15,5 +16,16 @@ class TRowTable : public TRowStore {
   void AppendRow(const TSubscriber& entry) override;
 
  private:
-  std::vector<std::vector<TString>> rows_;
+  // One row's five cells, copied from an entry in field order.
+  struct Row {
+    explicit Row(const TSubscriber& entry);
+    TString cells[kColumns];
+  };
+
+  // Ends the program when (row, column) is not a cell of the table.
+  void CheckCell(std::uint32_t row, std::uint32_t column) const;
+
+  // A deque, so that growing never copies the rows already stored (TString
+  // has no move, and a copy allocates).
+  std::deque<Row> rows_;
 };

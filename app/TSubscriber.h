@@ -2,7 +2,7 @@
 // table's fields (phone, surname with initials, street, house, flat). It is
 // the query of a search and one result row; Fields() hands the five strings
 // to the table's search and record reader as one sequence. Owns its strings;
-// never copied.
+// never copied. Not thread-safe.
 #pragma once
 
 #include <cstdint>

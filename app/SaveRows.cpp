@@ -1,0 +1,24 @@
+// The saved form of the result rows.
+#include "SaveRows.h"
+
+bool TStreamSink::Write(const void* data, std::uint32_t count) {
+  return stream_.Write(data, count) == 0;
+}
+
+bool SaveRows(const TRowStore& rows, TByteSink& out) {
+  static constexpr char kSeparator[] = "  ";
+  static constexpr char kLineEnd[] = "\r\n";
+  bool complete = true;
+  const std::uint32_t count = rows.RowCount();
+  for (std::uint32_t r = 0; r < count; ++r) {
+    for (std::uint32_t c = 0; c < TRowStore::kColumns; ++c) {
+      const TString cell = rows.CellText(r, c);
+      // Each piece is its own write: the stream has no buffer and the lines
+      // are not assembled first. A failure does not stop the rest.
+      complete &= out.Write(cell.Data(), cell.Length());
+      complete &= out.Write(kSeparator, 2);
+    }
+    complete &= out.Write(kLineEnd, 2);
+  }
+  return complete;
+}

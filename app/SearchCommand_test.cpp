@@ -1,0 +1,415 @@
+#include "SearchCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "DbfWriter.h"
+#include "TRowTable.h"
+#include "TestDirectory.h"
+
+namespace {
+
+using Record = std::array<std::string, TSubscriber::kFieldCount>;
+
+struct Entry {
+  Record fields;
+  bool deleted = false;
+};
+
+// The directory's layout: five character fields, the phone right-aligned.
+constexpr std::array<std::uint8_t, TSubscriber::kFieldCount> kWidths = {8, 30, 30, 5, 5};
+
+DbfWriter DirectoryWriter() {
+  DbfWriter writer({{"PHONE", 'C', kWidths[0]},
+                    {"NAME", 'C', kWidths[1]},
+                    {"STREET", 'C', kWidths[2]},
+                    {"HOUSE", 'C', kWidths[3]},
+                    {"FLAT", 'C', kWidths[4]}});
+  writer.RightAlign(0);
+  return writer;
+}
+
+// Windows-1251 texts.
+const std::string kIvan = "\xC8\xE2\xE0\xED";                   // Иван
+const std::string kIvanov = kIvan + "\xEE\xE2";                  // Иванов
+const std::string kIVANOV = "\xC8\xC2\xC0\xCD\xCE\xC2";          // ИВАНОВ
+const std::string kivan = "\xE8\xE2\xE0\xED";                    // иван
+const std::string kPetrov = "\xCF\xE5\xF2\xF0\xEE\xE2";          // Петров
+const std::string kSidorov = "\xD1\xE8\xE4\xEE\xF0\xEE\xE2";     // Сидоров
+const std::string kLenina = "\xCB\xE5\xED\xE8\xED\xE0";          // Ленина
+const std::string kMira = "\xCC\xE8\xF0\xE0";                    // Мира
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The bytes a field holds in the file, as the writer lays them out.
+std::string FieldImage(const std::string& value, std::uint32_t field) {
+  const std::string cut = value.substr(0, kWidths[field]);
+  const std::string pad(kWidths[field] - cut.size(), ' ');
+  return field == 0 ? pad + cut : cut + pad;
+}
+
+// The row the search should list for an entry: each field without its spaces.
+Record ExpectedRow(const Entry& entry) {
+  Record row;
+  for (std::uint32_t f = 0; f < row.size(); ++f) row[f] = Trimmed(FieldImage(entry.fields[f], f));
+  return row;
+}
+
+// The model of the search: a plain filter over the same records, with the
+// phone input brought to 8 bytes the simple way.
+std::vector<Record> ModelSearch(const std::vector<Entry>& entries, Record inputs,
+                                std::size_t maxRows) {
+  if (!inputs[0].empty() && inputs[0].size() < 8) inputs[0] = std::string(8 - inputs[0].size(), ' ') + inputs[0];
+  std::vector<Record> rows;
+  for (const Entry& entry : entries) {
+    bool match = true;
+    for (std::uint32_t f = 0; f < inputs.size(); ++f) {
+      const std::string image = FieldImage(entry.fields[f], f);
+      if (!inputs[f].empty() &&
+          (inputs[f].size() > image.size() || image.compare(0, inputs[f].size(), inputs[f]) != 0)) {
+        match = false;
+      }
+    }
+    if (match) rows.push_back(ExpectedRow(entry));
+    if (maxRows != 0 && rows.size() == maxRows) break;
+  }
+  return rows;
+}
+
+class RecordingProgress : public TProgressSink {
+ public:
+  void SetPosition(std::uint32_t percent) override { positions.push_back(percent); }
+  std::vector<std::uint32_t> positions;
+};
+
+std::vector<Record> Contents(const TRowStore& rows) {
+  std::vector<Record> out(rows.RowCount());
+  for (std::uint32_t r = 0; r < out.size(); ++r) {
+    for (std::uint32_t c = 0; c < TRowStore::kColumns; ++c) out[r][c] = rows.CellText(r, c).Data();
+  }
+  return out;
+}
+
+class SearchCommandTest : public testing::Test {
+ protected:
+  // Writes entries as the directory table and opens it.
+  void OpenEntries(const std::vector<Entry>& entries) {
+    DbfWriter writer = DirectoryWriter();
+    for (const Entry& entry : entries) {
+      writer.Add({entry.fields.begin(), entry.fields.end()}, entry.deleted);
+    }
+    OpenWriter(writer);
+  }
+  // Writes the table as the writer holds it and opens it.
+  void OpenWriter(const DbfWriter& writer) {
+    ASSERT_TRUE(dir.Ok());
+    const std::string path = dir.Path("phone" + std::to_string(++tables) + ".dbf");
+    ASSERT_TRUE(writer.WriteTo(path));
+    ASSERT_FALSE(table.Open(TString(path.c_str()), false));
+  }
+
+  // Runs the search as the window does: the inputs as typed, the phone
+  // aligned, the rows and progress recorded.
+  std::vector<Record> Search(const Record& inputs, std::uint32_t maxRows = kMaxResultRows) {
+    TSubscriber query;
+    for (std::uint32_t f = 0; f < inputs.size(); ++f) query.Value(f).Assign(inputs[f].c_str());
+    AlignPhone(query.Phone);
+    progress.positions.clear();
+    added = RunSearch(table, query, rows, progress, maxRows);
+    return Contents(rows);
+  }
+
+  std::vector<Record> RowsOf(const std::vector<Entry>& entries,
+                             const std::vector<std::size_t>& indexes) {
+    std::vector<Record> out;
+    for (std::size_t i : indexes) out.push_back(ExpectedRow(entries[i]));
+    return out;
+  }
+
+  TestDirectory dir;
+  int tables = 0;
+  TStreamDbf table;
+  TRowTable rows;
+  RecordingProgress progress;
+  std::uint32_t added = 0;
+};
+
+const std::vector<Entry>& People() {
+  static const std::vector<Entry> people = {
+      {{"123", kIvanov + " \xC8.\xC8.", kLenina, "1", "10"}},
+      {{"12345678", kIvanov + "\xE0 \xC0.\xC0.", kLenina, "2", "5"}},
+      {{"1234", kIVANOV + " \xCF.\xCF.", kMira, "3", "7"}},
+      {{"123", kPetrov, kMira, "10", "1"}},
+      {{"5123", kIvan, kLenina, "1", "1"}},
+      {{"777", kSidorov, kMira, "5", "5"}, true},
+      {{"42", " " + kPetrov, kMira, "2", "3"}},
+  };
+  return people;
+}
+
+}  // namespace
+
+TEST(AlignPhoneTest, FillsOneToSevenBytesOnTheLeft) {
+  struct Case {
+    const char* typed;
+    const char* query;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"1", "       1"},
+      {"123", "     123"},
+      {" 12", "      12"},   // a typed space counts as one of the bytes
+      {"12 ", "     12 "},
+      {"1234567", " 1234567"},
+      {"12345678", "12345678"},
+      {"123456789", "123456789"},
+      {"\xC0\xC1", "      \xC0\xC1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TString phone(c.typed);
+    AlignPhone(phone);
+    EXPECT_STREQ(phone.Data(), c.query);
+  }
+}
+
+TEST(ProgressPercentTest, GivesTheWholePercentageBeforeTheRecord) {
+  struct Case {
+    std::uint32_t record;
+    std::uint32_t count;
+    std::uint32_t percent;
+  };
+  const Case cases[] = {
+      {0, 1, 0},
+      {0, 100, 0},
+      {1, 3, 33},
+      {2, 3, 66},
+      {99, 100, 99},
+      {1600, 5000, 32},
+      {42949672, 50000000, 85},
+      {42949673, 50000000, 85},  // record × 100 no longer fits 32 bits
+      {49999999, 50000000, 99},
+      {4294967294u, 4294967295u, 99},
+      {5, 5, 100},
+      {0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.record) + " of " + std::to_string(c.count));
+    EXPECT_EQ(ProgressPercent(c.record, c.count), c.percent);
+  }
+}
+
+TEST_F(SearchCommandTest, FitsDirectoryTakesAtMostFiveCharacterFields) {
+  struct Case {
+    const char* name;
+    std::vector<DbfFieldSpec> fields;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"the directory's five", {{"A", 'C', 8}, {"B", 'C', 30}, {"C", 'C', 30}, {"D", 'C', 5}, {"E", 'C', 5}}, true},
+      {"three character fields", {{"A", 'C', 8}, {"B", 'C', 30}, {"C", 'C', 30}}, true},
+      {"six fields",
+       {{"A", 'C', 8}, {"B", 'C', 30}, {"C", 'C', 30}, {"D", 'C', 5}, {"E", 'C', 5}, {"F", 'C', 1}},
+       false},
+      {"a numeric field", {{"A", 'C', 8}, {"B", 'C', 30}, {"C", 'C', 30}, {"D", 'N', 5}, {"E", 'C', 5}}, false},
+      {"a date field first", {{"A", 'D', 8}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DbfWriter writer(c.fields);
+    writer.Add({"1"});
+    OpenWriter(writer);
+    EXPECT_EQ(FitsDirectory(table), c.fits);
+  }
+}
+
+TEST_F(SearchCommandTest, FindsTheRecordsWhoseFieldsBeginWithTheInputs) {
+  const std::vector<Entry>& people = People();
+  OpenEntries(people);
+  struct Case {
+    const char* name;
+    Record inputs;
+    std::vector<std::size_t> found;
+  };
+  const Case cases[] = {
+      {"all inputs empty", {}, {0, 1, 2, 3, 4, 5, 6}},
+      {"a three-digit phone finds only the whole field", {"123"}, {0, 3}},
+      {"a four-digit phone", {"1234"}, {2}},
+      {"an 8-byte phone as typed", {"12345678"}, {1}},
+      {"a 9-byte phone matches nothing", {"123456789"}, {}},
+      {"a phone with a leading space", {" 123"}, {0, 3}},
+      {"a phone with a trailing space", {"123 "}, {}},
+      {"a Cyrillic surname prefix", {"", kIvan}, {0, 1, 4}},
+      {"another case does not match", {"", kivan}, {}},
+      {"a trailing space must match a space", {"", kIvan + " "}, {4}},
+      {"a longer surname and a space", {"", kIvanov + " "}, {0}},
+      {"no leading space", {"", kPetrov}, {3}},
+      {"a leading space counts", {"", " " + kPetrov.substr(0, 3)}, {6}},
+      {"every input must match", {"", "", kMira, "1"}, {3}},
+      {"a flat prefix", {"", "", "", "", "1"}, {0, 3, 4}},
+      {"a deleted record is found", {"777"}, {5}},
+      {"an input longer than its field", {"", std::string(31, 'x')}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Record> expected = RowsOf(people, c.found);
+    EXPECT_EQ(Search(c.inputs), expected);
+    EXPECT_EQ(added, expected.size());
+    EXPECT_EQ(Search(c.inputs), ModelSearch(people, c.inputs, kMaxResultRows));
+  }
+}
+
+TEST_F(SearchCommandTest, ListsTheFieldsWithoutTheirSpaces) {
+  OpenEntries({{{"42", "  Smith J.  ", " Oak", "1 ", ""}}});
+  EXPECT_EQ(Search({}), (std::vector<Record>{{"42", "Smith J.", "Oak", "1", ""}}));
+}
+
+TEST_F(SearchCommandTest, StopsAfterTheFirst257Matches) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < 1000; ++i) entries.push_back({{std::to_string(i), i % 3 == 0 ? "A" : "B"}});
+  OpenEntries(entries);
+  struct Case {
+    const char* name;
+    Record inputs;
+    std::uint32_t maxRows;
+    std::size_t count;
+    std::size_t step;  // the records found are 0, step, 2 × step, ...
+  };
+  const Case cases[] = {
+      {"all inputs empty", {}, kMaxResultRows, 257, 1},
+      {"every third record", {"", "A"}, kMaxResultRows, 257, 3},
+      {"no limit", {"", "A"}, 0, 334, 3},
+      {"a limit of one", {"", "A"}, 1, 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Record> found = Search(c.inputs, c.maxRows);
+    ASSERT_EQ(found.size(), c.count);
+    EXPECT_EQ(added, c.count);
+    for (std::size_t r = 0; r < found.size(); ++r) {
+      ASSERT_EQ(found[r][0], std::to_string(r * c.step)) << "row " << r;
+    }
+    EXPECT_EQ(progress.positions.back(), 0u);
+  }
+}
+
+TEST_F(SearchCommandTest, Exactly257MatchesAreAllListed) {
+  for (int count : {256, 257, 258}) {
+    SCOPED_TRACE(count);
+    std::vector<Entry> entries(static_cast<std::size_t>(count), Entry{{"1", "A"}});
+    OpenEntries(entries);
+    EXPECT_EQ(Search({}).size(), std::min<std::size_t>(static_cast<std::size_t>(count), 257));
+  }
+}
+
+TEST_F(SearchCommandTest, ASecondSearchClearsTheFirst) {
+  const std::vector<Entry>& people = People();
+  OpenEntries(people);
+  EXPECT_EQ(Search({"", kIvan}).size(), 3u);
+  EXPECT_EQ(Search({"", kivan}).size(), 0u);
+  EXPECT_EQ(Search({"", kIvan}).size(), 3u);
+  EXPECT_EQ(Search({"", kPetrov}), RowsOf(people, {3}));
+}
+
+TEST_F(SearchCommandTest, ATableWithoutRecordsGivesNoRowsAndTheBarAtZero) {
+  OpenEntries(std::vector<Entry>{});
+  TSubscriber earlier;
+  earlier.Phone.Assign("old");
+  rows.AppendRow(earlier);
+  EXPECT_TRUE(Search({}).empty());
+  EXPECT_EQ(added, 0u);
+  EXPECT_EQ(progress.positions, std::vector<std::uint32_t>{0});
+}
+
+TEST_F(SearchCommandTest, ProgressMovesBeforeEachCallAndEndsAtZero) {
+  std::vector<Entry> entries(5000, Entry{{"1", "B"}});
+  OpenEntries(entries);
+  // Without a hit each call tests 1,600 records.
+  EXPECT_TRUE(Search({"", "A"}).empty());
+  EXPECT_EQ(progress.positions, (std::vector<std::uint32_t>{0, 32, 64, 96, 0}));
+
+  // A hit ends a call: the next one starts after it.
+  for (std::size_t hit : {10, 1700, 4999}) entries[hit].fields[1] = "A";
+  OpenEntries(entries);
+  EXPECT_EQ(Search({"", "A"}).size(), 3u);
+  EXPECT_EQ(progress.positions, (std::vector<std::uint32_t>{0, 0, 32, 34, 66, 98, 0}));
+}
+
+TEST_F(SearchCommandTest, ATableWithFewerFieldsComparesAndFillsOnlyThose) {
+  DbfWriter writer({{"PHONE", 'C', 8}, {"NAME", 'C', 30}, {"STREET", 'C', 30}});
+  writer.RightAlign(0);
+  writer.Add({"123", "Smith", "Oak"});
+  writer.Add({"456", "Jones", "Elm"});
+  OpenWriter(writer);
+  // The house and flat inputs have no field to compare with.
+  EXPECT_EQ(Search({"", "S", "", "9", "9"}), (std::vector<Record>{{"123", "Smith", "Oak", "", ""}}));
+}
+
+TEST_F(SearchCommandTest, ATableWithMoreFieldsIsReadOnlyIntoTheFiveCells) {
+  DbfWriter writer({{"PHONE", 'C', 8}, {"NAME", 'C', 30}, {"STREET", 'C', 30},
+                    {"HOUSE", 'C', 5}, {"FLAT", 'C', 5}, {"EXTRA", 'C', 10}});
+  writer.RightAlign(0);
+  writer.Add({"123", "Smith", "Oak", "1", "2", "extra"});
+  writer.Add({"456", "Jones", "Elm", "3", "4", "more"});
+  OpenWriter(writer);
+  EXPECT_EQ(Search({"", "", "", "", ""}),
+            (std::vector<Record>{{"123", "Smith", "Oak", "1", "2"}, {"456", "Jones", "Elm", "3", "4"}}));
+}
+
+TEST_F(SearchCommandTest, MatchesAPlainFilterOnARandomTable) {
+  std::mt19937 random(7001);
+  // Few distinct bytes, so that prefixes are shared and hits are common.
+  const std::string letters = std::string("ab ") + "\xC8\xE8";
+  const std::string digits = "12";
+  auto text = [&](const std::string& from, std::size_t minLength, std::size_t maxLength) {
+    std::string s(minLength + random() % (maxLength - minLength + 1), ' ');
+    for (char& ch : s) ch = from[random() % from.size()];
+    return s;
+  };
+
+  std::vector<Entry> entries;
+  for (int i = 0; i < 4000; ++i) {
+    Entry entry;
+    entry.fields = {text(digits, 1, 8), text(letters, 0, 6), text(letters, 0, 4),
+                    text(digits, 0, 2), text(digits, 0, 2)};
+    entry.deleted = random() % 10 == 0;
+    entries.push_back(entry);
+  }
+  OpenEntries(entries);
+
+  for (int round = 0; round < 120; ++round) {
+    const Entry& near = entries[random() % entries.size()];
+    Record inputs;
+    for (std::uint32_t f = 0; f < inputs.size(); ++f) {
+      switch (random() % 4) {
+        case 0:  // a prefix of a record's field as it is stored, spaces included
+          inputs[f] = FieldImage(near.fields[f], f).substr(0, random() % (kWidths[f] + 1));
+          break;
+        case 1:  // as a user types it
+          inputs[f] = near.fields[f].substr(0, f == 0 ? near.fields[f].size() : random() % 4);
+          break;
+        default:
+          inputs[f].clear();
+          break;
+      }
+    }
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (std::uint32_t maxRows : {kMaxResultRows, 0u}) {
+      ASSERT_EQ(Search(inputs, maxRows), ModelSearch(entries, inputs, maxRows));
+      ASSERT_FALSE(progress.positions.empty());
+      EXPECT_EQ(progress.positions.back(), 0u);
+      EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end() - 1));
+      EXPECT_LT(*std::max_element(progress.positions.begin(), progress.positions.end()), 100u);
+    }
+  }
+}

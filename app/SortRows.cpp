@@ -1,0 +1,42 @@
+// The selection sort of the result rows on one column.
+#include "SortRows.h"
+
+#include "FatalError.h"
+
+int CompareText(const TString& a, const TString& b) {
+  const auto* left = reinterpret_cast<const unsigned char*>(a.Data());
+  const auto* right = reinterpret_cast<const unsigned char*>(b.Data());
+  // Stops at the first difference or at the end of both texts; a text that
+  // ends first meets a byte above its NUL, so a prefix is the smaller.
+  while (*left == *right && *left != 0) {
+    ++left;
+    ++right;
+  }
+  return static_cast<int>(*left) - static_cast<int>(*right);
+}
+
+void SortRows(TRowStore& rows, std::uint32_t column) {
+  if (column >= TRowStore::kColumns) FatalError(FatalMessages[kBoundaryError]);
+  const std::uint32_t count = rows.RowCount();
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint32_t minimum = i;
+    TString minimumKey = rows.CellText(i, column);
+    for (std::uint32_t j = i + 1; j < count; ++j) {
+      TString candidate = rows.CellText(j, column);
+      // Less than or equal: among equal keys the one furthest down comes up
+      // first, which is why equal keys change places on every sort.
+      if (CompareText(minimumKey, candidate) >= 0) {
+        minimum = j;
+        minimumKey.Assign(candidate);
+      }
+    }
+    if (minimum == i) continue;
+    // Whole texts are exchanged, so no byte of a long cell is lost.
+    for (std::uint32_t c = 0; c < TRowStore::kColumns; ++c) {
+      const TString moved = rows.CellText(minimum, c);
+      const TString kept = rows.CellText(i, c);
+      rows.SetCellText(minimum, c, kept);
+      rows.SetCellText(i, c, moved);
+    }
+  }
+}

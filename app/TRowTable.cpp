@@ -1,0 +1,27 @@
+// The in-memory store of result rows.
+#include "TRowTable.h"
+
+#include "FatalError.h"
+
+TRowTable::Row::Row(const TSubscriber& entry)
+    : cells{entry.Phone, entry.Surname, entry.Street, entry.House, entry.Flat} {}
+
+void TRowTable::CheckCell(std::uint32_t row, std::uint32_t column) const {
+  if (row >= rows_.size() || column >= kColumns) FatalError(FatalMessages[kBoundaryError]);
+}
+
+std::uint32_t TRowTable::RowCount() const { return static_cast<std::uint32_t>(rows_.size()); }
+
+TString TRowTable::CellText(std::uint32_t row, std::uint32_t column) const {
+  CheckCell(row, column);
+  return rows_[row].cells[column];
+}
+
+void TRowTable::SetCellText(std::uint32_t row, std::uint32_t column, const TString& text) {
+  CheckCell(row, column);
+  rows_[row].cells[column].Assign(text);
+}
+
+void TRowTable::Clear() { rows_.clear(); }
+
+void TRowTable::AppendRow(const TSubscriber& entry) { rows_.emplace_back(entry); }

@@ -1,0 +1,8 @@
+// TSubscriber's access to its fields by index.
+#include "TSubscriber.h"
+
+TString& TSubscriber::Value(std::uint32_t index) {
+  // An index outside the record falls back to the first field rather than
+  // reaching past the five strings.
+  return index < kFieldCount ? values[index] : values[0];
+}
