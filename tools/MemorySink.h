@@ -1,0 +1,19 @@
+// A byte sink that keeps every byte in memory, and refuses every write while
+// failing is set. Tests only; not thread-safe.
+#pragma once
+
+#include <string>
+
+#include "SaveRows.h"
+
+class MemorySink : public TByteSink {
+ public:
+  bool Write(const void* data, std::uint32_t count) override {
+    if (failing) return false;
+    bytes.append(static_cast<const char*>(data), count);
+    return true;
+  }
+
+  std::string bytes;
+  bool failing = false;
+};

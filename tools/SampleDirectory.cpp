@@ -1,0 +1,260 @@
+// The sample directory maker. Every choice is drawn from one SplitMix64 in a
+// fixed order, with integer arithmetic only, so that the bytes depend on the
+// seed alone.
+#include "SampleDirectory.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "SampleWords.h"
+#include "SplitMix64.h"
+
+namespace {
+
+constexpr std::uint8_t kEndByte = 0x1A;
+// Records made and written at a time.
+constexpr std::uint32_t kChunkRecords = 8192;
+
+enum Field : std::size_t { kPhone, kName, kStreet, kHouse, kFlat, kFieldCount };
+
+// A draw over items whose shares fall with their rank like 1 / (rank + offset):
+// a few items are very common and the rest share a long tail.
+class RankedChoice {
+ public:
+  RankedChoice(std::size_t count, std::uint64_t offset) {
+    std::uint64_t total = 0;
+    for (std::size_t rank = 0; rank < count; ++rank) {
+      total += 1000000000ull / (rank + offset);
+      bounds_.push_back(total);
+    }
+  }
+  explicit RankedChoice(const std::vector<std::uint32_t>& shares) {
+    std::uint64_t total = 0;
+    for (std::uint32_t share : shares) bounds_.push_back(total += share);
+  }
+
+  std::size_t Draw(SplitMix64& random) const {
+    const std::uint64_t point = random.Below(bounds_.back());
+    std::size_t low = 0;
+    std::size_t high = bounds_.size() - 1;
+    while (low < high) {  // the first bound above point
+      const std::size_t middle = (low + high) / 2;
+      if (bounds_[middle] > point) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    return low;
+  }
+
+ private:
+  std::vector<std::uint64_t> bounds_;
+};
+
+// A mix of two numbers that does not depend on the seed, so that a house is
+// the same kind of house for every record that lives in it.
+std::uint32_t HouseMix(std::uint64_t street, std::uint64_t number) {
+  SplitMix64 mix(street * 1000003ull + number);
+  return static_cast<std::uint32_t>(mix.Next() >> 32);
+}
+
+// Makes one record after another.
+class RecordMaker {
+ public:
+  explicit RecordMaker(std::uint64_t seed)
+      : words_(GetSampleWords()),
+        random_(seed),
+        surnames_(words_.maleSurnames.size(), 12),
+        streets_(words_.streets.size(), 2),
+        nameInitials_(words_.nameInitialShares),
+        patronymicInitials_(words_.patronymicInitialShares) {
+    fields_.resize(kFieldCount);
+  }
+
+  // The fields of the next record; deleted marks about one record in a
+  // hundred.
+  const std::vector<std::string>& Next(bool& deleted) {
+    // About one record in twenty is another member of the household before
+    // it: the same phone and address, the family's surname in either form.
+    const bool household = made_ > 0 && random_.Chance(1, 20);
+    if (!household) {
+      surname_ = surnames_.Draw(random_);
+      street_ = streets_.Draw(random_);
+      MakePhone();
+      MakeAddress();
+    }
+    MakeName();
+    deleted = random_.Chance(1, 100);
+    ++made_;
+    return fields_;
+  }
+
+ private:
+  // Five to seven digits, the first not 0; seven-digit numbers are the most
+  // usual. The writer aligns them to the right of the field.
+  void MakePhone() {
+    const std::uint64_t draw = random_.Below(100);
+    const int digits = draw < 55 ? 7 : draw < 90 ? 6 : 5;
+    std::string& phone = fields_[kPhone];
+    phone.clear();
+    phone.push_back(static_cast<char>('1' + random_.Below(9)));
+    for (int i = 1; i < digits; ++i) phone.push_back(static_cast<char>('0' + random_.Below(10)));
+  }
+
+  // "Иванова А.П.": the surname in the form of the person's sex and two
+  // initials.
+  void MakeName() {
+    const bool female = random_.Chance(52, 100);
+    std::string& name = fields_[kName];
+    name = female ? words_.femaleSurnames[surname_] : words_.maleSurnames[surname_];
+    name += ' ';
+    name += words_.nameInitials[nameInitials_.Draw(random_)];
+    name += '.';
+    name += words_.patronymicInitials[patronymicInitials_.Draw(random_)];
+    name += '.';
+  }
+
+  // A house number (small numbers more often), sometimes with a letter or a
+  // building number ("7а", "12/2"); a flat unless the house is a private one.
+  void MakeAddress() {
+    fields_[kStreet] = words_.streets[street_];
+    // The smaller of two draws: low numbers are the common ones.
+    const std::uint64_t first = random_.Below(160);
+    const std::uint64_t number = 1 + std::min(first, random_.Below(160));
+    std::string& house = fields_[kHouse];
+    house = std::to_string(number);
+    const std::uint64_t suffix = random_.Below(100);
+    if (suffix < 8) {
+      house += words_.houseLetters[random_.Below(words_.houseLetters.size())];
+    } else if (suffix < 12) {
+      house += '/';
+      house += std::to_string(1 + random_.Below(4));
+    }
+
+    // Whether a house has flats, and how many, is a property of the house:
+    // the main streets have few private houses, the side streets many.
+    const std::uint32_t mix = HouseMix(street_, number);
+    const std::uint32_t privateShare = street_ < 20 ? 5 : street_ < 150 ? 25 : 50;
+    std::string& flat = fields_[kFlat];
+    if (mix % 100 < privateShare) {
+      flat.clear();
+    } else {
+      const std::uint32_t flats = 12 + (mix >> 8) % 240;
+      flat = std::to_string(1 + random_.Below(flats));
+    }
+  }
+
+  const SampleWords& words_;
+  SplitMix64 random_;
+  RankedChoice surnames_;
+  RankedChoice streets_;
+  RankedChoice nameInitials_;
+  RankedChoice patronymicInitials_;
+  std::vector<std::string> fields_;
+  std::size_t surname_ = 0;
+  std::size_t street_ = 0;
+  std::uint64_t made_ = 0;
+};
+
+std::string SystemError(const std::string& path, const char* what, int error) {
+  return path + ": " + what + ": " + std::strerror(error);
+}
+
+// Writes size bytes of data to file; false with error set on failure.
+bool WriteAll(std::FILE* file, const void* data, std::size_t size, const std::string& path,
+              std::string& error) {
+  if (size == 0 || std::fwrite(data, 1, size, file) == size) return true;
+  error = SystemError(path, "cannot be written", errno);
+  return false;
+}
+
+bool CloseFile(std::FILE* file, const std::string& path, std::string& error, bool ok) {
+  const bool closed = std::fclose(file) == 0;
+  if (ok && !closed) {
+    error = SystemError(path, "cannot be written", errno);
+    return false;
+  }
+  return ok;
+}
+
+bool WriteTable(const std::string& path, const SampleOptions& options, std::string& error) {
+  DbfWriter writer(SampleFields());
+  writer.RightAlign(kPhone);
+  std::vector<std::uint8_t> header = writer.HeaderBytes(options.records);
+  if (options.date) {
+    header[1] = static_cast<std::uint8_t>(options.date->year - 1900);
+    header[2] = static_cast<std::uint8_t>(options.date->month);
+    header[3] = static_cast<std::uint8_t>(options.date->day);
+  }
+
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    error = SystemError(path, "cannot be created", errno);
+    return false;
+  }
+  bool ok = WriteAll(file, header.data(), header.size(), path, error);
+
+  RecordMaker maker(options.seed);
+  std::vector<std::uint8_t> chunk;
+  std::uint32_t left = options.records;
+  while (ok && left > 0) {
+    const std::uint32_t count = std::min(left, kChunkRecords);
+    chunk.clear();
+    for (std::uint32_t i = 0; i < count; ++i) {
+      bool deleted = false;
+      const std::vector<std::string>& fields = maker.Next(deleted);
+      writer.AppendRecordBytes(chunk, fields, deleted);
+    }
+    ok = WriteAll(file, chunk.data(), chunk.size(), path, error);
+    left -= count;
+  }
+  if (ok) ok = WriteAll(file, &kEndByte, 1, path, error);
+  return CloseFile(file, path, error, ok);
+}
+
+bool WriteStreets(const std::string& path, std::string& error) {
+  std::string bytes;
+  for (const std::string& street : GetSampleWords().streets) {
+    bytes += street;
+    bytes += '\0';
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    error = SystemError(path, "cannot be created", errno);
+    return false;
+  }
+  const bool ok = WriteAll(file, bytes.data(), bytes.size(), path, error);
+  return CloseFile(file, path, error, ok);
+}
+
+}  // namespace
+
+std::vector<DbfFieldSpec> SampleFields() {
+  return {
+      {"PHONE", 'C', 8, 0}, {"NAME", 'C', 30, 0}, {"STREET", 'C', 30, 0},
+      {"HOUSE", 'C', 5, 0}, {"FLAT", 'C', 5, 0},
+  };
+}
+
+bool WriteSampleDirectory(const std::string& dir, const SampleOptions& options,
+                          std::string& error) {
+  error.clear();
+  if (options.records > kMaxSampleRecords) {
+    error = "at most " + std::to_string(kMaxSampleRecords) +
+            " records fit in a table below 4 GiB";
+    return false;
+  }
+  std::error_code made;
+  std::filesystem::create_directories(dir, made);
+  if (made) {
+    error = dir + ": cannot be made: " + made.message();
+    return false;
+  }
+  const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  return WriteTable(prefix + "phone.dbf", options, error) &&
+         WriteStreets(prefix + "streets.bin", error);
+}

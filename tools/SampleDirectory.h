@@ -1,0 +1,40 @@
+// The sample directory maker: a realistic "phone.dbf" and "streets.bin" of a
+// made-up Russian city, drawn from one seed, so that the same seed and date
+// always give the same bytes. Records are made and written in chunks, so a
+// table of any size takes the same small memory. Not thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DbfWriter.h"
+
+struct SampleDate {
+  int year = 0;   // e.g. 2024
+  int month = 0;  // 1 to 12
+  int day = 0;    // 1 to 31
+};
+
+struct SampleOptions {
+  std::uint32_t records = 200000;
+  std::uint64_t seed = 1;
+  // The header's date of the last update; today's local date when not given.
+  std::optional<SampleDate> date;
+};
+
+// The most records a sample may have: the table stays below 4 GiB, the
+// largest file the directory's reader positions in.
+inline constexpr std::uint32_t kMaxSampleRecords = 50000000;
+
+// The table's five character fields: PHONE 8 (right-aligned), NAME 30,
+// STREET 30, HOUSE 5, FLAT 5.
+std::vector<DbfFieldSpec> SampleFields();
+
+// Writes dir/phone.dbf and dir/streets.bin, making dir when it is missing and
+// replacing files of those names. True on success; otherwise false, with
+// error naming the file and the system's reason (a file may then be partly
+// written). More than kMaxSampleRecords records is refused.
+bool WriteSampleDirectory(const std::string& dir, const SampleOptions& options,
+                          std::string& error);

@@ -1,0 +1,50 @@
+#include "TerminalProgress.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What a progress sink writes for the positions given, then Finish.
+std::string Shown(bool enabled, const std::vector<std::uint32_t>& positions) {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* stream = open_memstream(&buffer, &size);
+  if (stream == nullptr) return "<no stream>";
+  {
+    TerminalProgress progress(stream, enabled);
+    for (std::uint32_t p : positions) progress.SetPosition(p);
+    progress.Finish();
+  }
+  std::fclose(stream);
+  std::string text(buffer, size);
+  std::free(buffer);
+  return text;
+}
+
+}  // namespace
+
+TEST(TerminalProgressTest, ShowsChangesOnlyAndClearsTheLine) {
+  struct Case {
+    const char* name;
+    bool enabled;
+    std::vector<std::uint32_t> positions;
+    std::string shown;
+  };
+  const Case cases[] = {
+      // The search gives 0 first and last; a scan of one call shows nothing.
+      {"a scan that ends at once", true, {0, 0}, ""},
+      {"repeats are shown once", true, {0, 1, 1, 1, 2, 2, 0}, "\r1%\r2%\r    \r"},
+      {"up to 99", true, {0, 33, 66, 99, 0}, "\r33%\r66%\r99%\r    \r"},
+      {"a percentage seen before a change is shown again", true, {5, 6, 5, 0}, "\r5%\r6%\r5%\r    \r"},
+      {"disabled shows nothing", false, {0, 1, 50, 99, 0}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Shown(c.enabled, c.positions), c.shown);
+  }
+}

@@ -1,0 +1,45 @@
+#include "Utf8Sink.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "MemorySink.h"
+
+TEST(Utf8SinkTest, ConvertsWhatItGathersAndMarksTheUndefinedByte) {
+  MemorySink out;
+  {
+    Utf8Sink sink(out);
+    ASSERT_TRUE(sink.Ok());
+    EXPECT_TRUE(sink.Write("\xC8\xE2", 2));
+    EXPECT_TRUE(sink.Write("", 0));
+    EXPECT_TRUE(sink.Write("\x98 7\xE0\r\n", 6));
+    EXPECT_TRUE(sink.Flush());
+    EXPECT_EQ(out.bytes, "Ив\xEF\xBF\xBD 7а\r\n");
+    // What is written after a Flush arrives when the sink goes.
+    EXPECT_TRUE(sink.Write("\xA8", 1));
+  }
+  EXPECT_EQ(out.bytes, "Ив\xEF\xBF\xBD 7а\r\nЁ");
+}
+
+TEST(Utf8SinkTest, ManyWritesArriveWhole) {
+  MemorySink out;
+  Utf8Sink sink(out);
+  std::string expected;
+  for (int i = 0; i < 50000; ++i) {
+    EXPECT_TRUE(sink.Write("\xDF\xE0 ", 3));
+    expected += "Яа ";
+  }
+  EXPECT_TRUE(sink.Flush());
+  EXPECT_EQ(out.bytes, expected);
+}
+
+TEST(Utf8SinkTest, AFailureBehindIsReported) {
+  MemorySink out;
+  out.failing = true;
+  Utf8Sink sink(out);
+  sink.Write("abc", 3);
+  EXPECT_FALSE(sink.Flush());
+  out.failing = false;
+  EXPECT_FALSE(sink.Write("d", 1));
+}

@@ -1,0 +1,103 @@
+// zorgul-sample: writes a sample directory (phone.dbf and streets.bin) into a
+// folder. Option parsing only; the maker is SampleDirectory.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <getopt.h>
+#include <string>
+
+#include "SampleDirectory.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: zorgul-sample [--records N] [--seed S] DIR\n"
+    "Writes a sample telephone directory of a made-up city into DIR (made when\n"
+    "missing): phone.dbf, a dBase III table of five character fields (phone,\n"
+    "surname with initials, street, house, flat) in Windows-1251, and\n"
+    "streets.bin, the city's street names for the street box.\n"
+    "\n"
+    "  --records N  the number of records (default 200000, at most 50000000)\n"
+    "  --seed S     the seed of the made-up data (default 1); the same seed\n"
+    "               gives the same files\n"
+    "  --help       this text\n"
+    "\n"
+    "The table's date of last update is today's, or the date of\n"
+    "SOURCE_DATE_EPOCH (seconds since 1970, UTC) when that is set, so that\n"
+    "repeated runs can give identical bytes.\n";
+
+// A whole decimal number of at most max; false for anything else.
+bool ParseNumber(const char* text, unsigned long long max, unsigned long long& value) {
+  if (text == nullptr || *text < '0' || *text > '9') return false;
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtoull(text, &end, 10);
+  return errno == 0 && *end == '\0' && value <= max;
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "zorgul-sample: %s\nTry 'zorgul-sample --help'.\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static const option kOptions[] = {
+      {"records", required_argument, nullptr, 'r'},
+      {"seed", required_argument, nullptr, 's'},
+      {"help", no_argument, nullptr, 'h'},
+      {nullptr, 0, nullptr, 0},
+  };
+  SampleOptions options;
+  opterr = 0;
+  for (;;) {
+    const int option = getopt_long(argc, argv, ":h", kOptions, nullptr);
+    if (option == -1) break;
+    unsigned long long value = 0;
+    switch (option) {
+      case 'r':
+        if (!ParseNumber(optarg, kMaxSampleRecords, value)) {
+          return Fail(std::string("--records wants a number from 0 to ") +
+                      std::to_string(kMaxSampleRecords) + ", not '" + optarg + "'");
+        }
+        options.records = static_cast<std::uint32_t>(value);
+        break;
+      case 's':
+        if (!ParseNumber(optarg, ~0ull, value)) {
+          return Fail(std::string("--seed wants a whole number, not '") + optarg + "'");
+        }
+        options.seed = value;
+        break;
+      case 'h':
+        std::fputs(kUsage, stdout);
+        return 0;
+      case ':':
+        return Fail(std::string("option ") + argv[optind - 1] + " wants a value");
+      default:
+        return Fail(std::string("unknown option ") + argv[optind - 1]);
+    }
+  }
+  if (optind + 1 != argc) return Fail(optind == argc ? "the folder DIR is missing" : "give one folder DIR");
+
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
+    unsigned long long seconds = 0;
+    if (!ParseNumber(epoch, 253402300799ull, seconds)) {
+      return Fail(std::string("SOURCE_DATE_EPOCH must be seconds since 1970, not '") + epoch + "'");
+    }
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    // The header keeps the year as year - 1900 in one byte.
+    if (utc.tm_year > 255) return Fail("SOURCE_DATE_EPOCH lies after 2155, the header's last year");
+    options.date = SampleDate{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday};
+  }
+
+  std::string error;
+  if (!WriteSampleDirectory(argv[optind], options, error)) {
+    std::fprintf(stderr, "zorgul-sample: %s\n", error.c_str());
+    return 2;
+  }
+  return 0;
+}

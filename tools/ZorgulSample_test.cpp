@@ -1,0 +1,80 @@
+// The sample maker as a program: its files are those of the maker itself, and
+// its usage errors end with status 2.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "SampleDirectory.h"
+#include "TestDirectory.h"
+
+namespace {
+
+const std::string kProgram = ZORGUL_SAMPLE_BINARY;
+
+}  // namespace
+
+TEST(ZorgulSampleTest, WritesTheMakersFilesIntoANewFolder) {
+  TestDirectory folder;
+  ASSERT_TRUE(folder.Ok());
+  // 2024-03-09 12:00:00 UTC.
+  const ChildResult run = RunChild(kProgram, {"--records", "3000", "--seed=5", folder.Path("x/y")},
+                                   "", {"SOURCE_DATE_EPOCH=1709985600"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+
+  SampleOptions options;
+  options.records = 3000;
+  options.seed = 5;
+  options.date = SampleDate{2024, 3, 9};
+  std::string error;
+  ASSERT_TRUE(WriteSampleDirectory(folder.Path("z"), options, error)) << error;
+  for (const char* file : {"phone.dbf", "streets.bin"}) {
+    SCOPED_TRACE(file);
+    const std::vector<std::uint8_t> made = TestDirectory::ReadBytes(folder.Path("x/y/") + file);
+    EXPECT_FALSE(made.empty());
+    EXPECT_EQ(made, TestDirectory::ReadBytes(folder.Path("z/") + file));
+  }
+}
+
+TEST(ZorgulSampleTest, HelpAndUsageErrors) {
+  TestDirectory folder;
+  ASSERT_TRUE(folder.Ok());
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    int status;
+    std::string in;  // in standard output for status 0, in standard error otherwise
+  };
+  const Case cases[] = {
+      {"help", {"--help"}, {}, 0, "Usage: zorgul-sample"},
+      {"no folder", {"--records", "10"}, {}, 2, "DIR is missing"},
+      {"two folders", {folder.Path("a"), folder.Path("b")}, {}, 2, "one folder"},
+      {"a records count that is not a number", {"--records", "many", folder.Path("a")}, {}, 2,
+       "--records wants a number"},
+      {"a negative records count", {"--records", "-5", folder.Path("a")}, {}, 2, "--records"},
+      {"too many records", {"--records", "50000001", folder.Path("a")}, {}, 2, "--records"},
+      {"a seed that is not a number", {"--seed", "x1", folder.Path("a")}, {}, 2, "--seed"},
+      {"a missing value", {folder.Path("a"), "--seed"}, {}, 2, "wants a value"},
+      {"an unknown option", {"--colour", folder.Path("a")}, {}, 2, "unknown option --colour"},
+      {"a bad SOURCE_DATE_EPOCH", {folder.Path("a")}, {"SOURCE_DATE_EPOCH=yesterday"}, 2,
+       "SOURCE_DATE_EPOCH"},
+      {"a folder that cannot be made", {"--records", "1", "/proc/zorgul-no-such/dir"}, {}, 2,
+       "/proc/zorgul-no-such/dir"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChildResult run = RunChild(kProgram, c.args, "", c.env);
+    EXPECT_EQ(run.status, c.status);
+    const std::string& text = c.status == 0 ? run.out : run.err;
+    EXPECT_NE(text.find(c.in), std::string::npos) << text;
+    if (c.status != 0) {
+      EXPECT_EQ(run.out, "");
+    }
+  }
+  // None of the refused runs made anything.
+  EXPECT_TRUE(TestDirectory::ReadBytes(folder.Path("a/phone.dbf")).empty());
+}
