@@ -74,7 +74,14 @@ QWidget* CreateControl(QDialog* window, const DialogItemTemplate& item, DialogBa
   switch (item.cls) {
     case ControlClass::Button: {
       if ((item.style & 0xFu) == BS_GROUPBOX) {
-        widget = new QGroupBox(ProgramText(item.text), window);
+        auto* group = new QGroupBox(ProgramText(item.text), window);
+        // The frame's top line runs through the middle of the title, as dialog
+        // managers draw a group box, so that the frame stays clear of the
+        // controls placed just below the template's top edge.
+        group->setStyleSheet(QStringLiteral(
+            "QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
+            "QGroupBox::title { subcontrol-origin: margin; left: 0.5em; padding: 0 2px; }"));
+        widget = group;
         break;
       }
       auto* button = new QPushButton(ProgramText(item.text), window);

@@ -1,0 +1,62 @@
+// CDirectoryDlg: the main dialog of the directory window. It owns the table
+// "phone.dbf" (opened read only by the constructor, closed by the destructor)
+// for the whole run, and the controls through which the search, sort and save
+// commands work; the result list is the only store of the result rows. A
+// start-up failure shows its box and ends the process. Single-threaded: the
+// handlers run one at a time on the user-interface thread.
+#pragma once
+
+#include "CControls.h"
+#include "CDialog.h"
+#include "TStreamDbf.h"
+#include "TString.h"
+
+class CDirectoryDlg : public CDialog {
+ public:
+  // Opens "phone.dbf" from the current directory; a table that is missing,
+  // damaged or not of the directory's layout ends the process with code 1.
+  explicit CDirectoryDlg(CWnd* parent = nullptr);
+  ~CDirectoryDlg() override;
+
+  const MessageMap* GetMessageMap() const override;
+
+  // The dialog's data, attached to its controls while the window exists.
+  TStreamDbf m_Table;
+  CComboBox m_Street;
+  CListCtrl m_Results;
+  CProgressCtrl m_Progress;
+  CEdit m_Phone;
+  CEdit m_Surname;
+  CEdit m_Flat;
+  CEdit m_House;
+  HICON m_hIcon = nullptr;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+  // Adds the system-menu item, sets the icons, makes the list's columns and
+  // fills the street box from "streets.bin" (or ends the process). True, so
+  // that the focus goes to the phone input.
+  bool OnInitDialog() override;
+
+  void OnSysCommand(UINT id, LPARAM parameter);
+  void OnPaint();
+  // The icon shown while the minimised window is dragged.
+  HCURSOR OnQueryDragIcon();
+  // "Поиск" and the Enter key: lists the records that match the inputs.
+  void OnSearch();
+  // "О программе": the About box.
+  void OnAbout();
+  // A header click: sorts the rows by that column. *result is always 0.
+  void OnColumnClickResults(NMHDR* header, LRESULT* result);
+  // "Сохранить": writes the rows to a text file the user chooses.
+  void OnSave();
+
+ private:
+  // Adds the names of "streets.bin" to the street box in file order; a file
+  // that cannot be opened or is 4 GiB or larger ends the process.
+  void LoadStreets();
+};
+
+// The window text of a control (an input or the street box's edit part) as a
+// new string: exactly the bytes that the control delivered.
+TString GetControlText(const CWnd& control);

@@ -1,0 +1,471 @@
+// The three commands of the main dialog end to end through the real widgets:
+// typing a query and pressing Enter, clicking the list's headers, and saving
+// the rows through the save dialog (answered by the test).
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CDirectoryDlg.h"
+#include "DirectoryFixture.h"
+#include "Resources.h"
+#include "WinTesting.h"
+
+namespace {
+
+using Row = std::vector<std::string>;  // five cells
+using Rows = std::vector<Row>;
+
+// The inputs of one query, as typed, in the order of the record's fields.
+struct Query {
+  std::string phone{}, surname{}, street{}, house{}, flat{};  // Windows-1251
+};
+
+// A main dialog over a table made by the test, in a fresh working folder,
+// with the message boxes recorded and the save dialog answered by the test.
+class CommandsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.Ok());
+    ASSERT_TRUE(WriteBytes("streets.bin", Cp1251("Ленина") + '\0' + Cp1251("Мира") + '\0'));
+    SetMessageBoxHook([this](const MessageBoxCall& call) {
+      boxes_.push_back(call);
+      return IDOK;
+    });
+  }
+  void TearDown() override {
+    dialog_.reset();
+    SetMessageBoxHook([](const MessageBoxCall&) { return IDOK; });
+    SetFileDialogHook([](const FileDialogCall&) { return std::optional<std::string>(); });
+  }
+
+  // Writes the records (five fields each, the phone right-aligned by the
+  // table) to "phone.dbf" and opens the dialog over it.
+  void Open(const Rows& records, std::uint8_t surnameWidth = kSurnameWidth) {
+    DbfWriter table = DirectoryTable(surnameWidth);
+    for (const Row& record : records) table.Add(record);
+    ASSERT_TRUE(table.WriteTo("phone.dbf"));
+    dialog_ = std::make_unique<CDirectoryDlg>(nullptr);
+    ASSERT_TRUE(dialog_->Create());
+  }
+
+  QWidget* Control(int id) const { return dialog_->GetDlgItem(id)->Widget(); }
+  QLineEdit* Input(int id) const {
+    QWidget* widget = Control(id);
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->lineEdit();
+    return qobject_cast<QLineEdit*>(widget);
+  }
+
+  // Types the query into the emptied inputs and presses Enter in the name
+  // input, as a user does.
+  void Search(const Query& query) {
+    const std::pair<int, const std::string*> inputs[] = {
+        {IDC_PHONE, &query.phone}, {IDC_NAME, &query.surname}, {IDC_STREET, &query.street},
+        {IDC_HOUSE, &query.house}, {IDC_FLAT, &query.flat}};
+    for (const auto& [id, text] : inputs) {
+      QLineEdit* input = Input(id);
+      input->clear();
+      TypeText(input, TypedText(*text));
+    }
+    QTest::keyClick(Input(IDC_NAME), Qt::Key_Return);
+  }
+
+  // The list's rows, each cell's whole text.
+  Rows ListRows() const {
+    Rows rows;
+    CListCtrl& list = dialog_->m_Results;
+    for (int r = 0; r < list.GetItemCount(); ++r) {
+      Row row;
+      for (int c = 0; c < 5; ++c) {
+        std::string cell(static_cast<std::size_t>(list.GetItemTextLength(r, c)), '\0');
+        list.GetItemText(r, c, cell.data(), static_cast<int>(cell.size()) + 1);
+        row.push_back(cell);
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
+  std::vector<std::string> Column(int column) const {
+    std::vector<std::string> cells;
+    for (const Row& row : ListRows()) cells.push_back(row[static_cast<std::size_t>(column)]);
+    return cells;
+  }
+
+  // A click on the header of column, where a user clicks it.
+  void ClickHeader(int column) {
+    auto* list = qobject_cast<QTreeWidget*>(Control(IDC_RESULTS));
+    QHeaderView* header = list->header();
+    const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+  }
+
+  // Saves through the button, the save dialog answering with path (or a
+  // cancel); records what the dialog was asked.
+  void Save(std::optional<std::string> path) {
+    SetFileDialogHook([this, path](const FileDialogCall& call) {
+      fileDialogs_.push_back(call);
+      return path;
+    });
+    QTest::mouseClick(Control(IDC_SAVE), Qt::LeftButton);
+  }
+
+  WorkingFolder folder_;
+  std::unique_ptr<CDirectoryDlg> dialog_;
+  std::vector<MessageBoxCall> boxes_;
+  std::vector<FileDialogCall> fileDialogs_;
+};
+
+// The records of the search cases; the field texts as the list shows them.
+Rows SearchRecords() {
+  return {
+      {"12345", Cp1251("Иванов И.И."), Cp1251("Ленина"), "1", "10"},
+      {"123", Cp1251("Иванова А.П."), Cp1251("Мира"), "2", "5"},
+      {"1234", Cp1251("Петров П.П."), Cp1251("Ленина"), "10", "1"},
+      {"0123", Cp1251("иванов и.и."), Cp1251("Мира"), "4", "7"},
+      {"45678", Cp1251("Иванов"), Cp1251("Садовая"), "5", ""},
+      {"777", Cp1251("Ёлкин Ё.Ё."), Cp1251("Мира"), "3", ""},
+  };
+}
+
+TEST_F(CommandsTest, SearchListsTheMatchingRecordsInRecordOrder) {
+  const Rows records = SearchRecords();
+  ASSERT_NO_FATAL_FAILURE(Open(records));
+  struct Case {
+    const char* what;
+    Query query;
+    std::vector<std::size_t> found;  // record numbers
+  };
+  const Case cases[] = {
+      {"all inputs empty", {}, {0, 1, 2, 3, 4, 5}},
+      {"surname prefix", {"", Cp1251("Ив")}, {0, 1, 4}},
+      {"the other case does not match", {"", Cp1251("ив")}, {3}},
+      {"a trailing space must match a space", {"", Cp1251("Иванов ")}, {0, 4}},
+      {"Ё", {"", Cp1251("Ё")}, {5}},
+      {"three digits match only the whole field", {"123"}, {1}},
+      {"five digits", {"12345"}, {0}},
+      {"eight bytes as typed", {"   12345"}, {0}},
+      {"a space in front counts", {" 45678"}, {4}},
+      {"nine bytes match nothing", {"123456789"}, {}},
+      {"street prefix", {"", "", Cp1251("Лен")}, {0, 2}},
+      {"house prefix", {"", "", "", "1"}, {0, 2}},
+      {"house exact", {"", "", "", "10"}, {2}},
+      {"flat", {"", "", "", "", "1"}, {0, 2}},
+      {"two inputs together", {"", Cp1251("Ив"), Cp1251("Мира")}, {1}},
+      {"no match", {"", Cp1251("Я")}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Search(c.query);
+    Rows expected;
+    for (const std::size_t record : c.found) expected.push_back(records[record]);
+    EXPECT_EQ(ListRows(), expected);
+    EXPECT_EQ(dialog_->m_Progress.GetPos(), 0);
+    // The inputs keep what was typed; only the query's copy was aligned.
+    char phone[32];
+    dialog_->m_Phone.GetWindowText(phone, sizeof phone);
+    EXPECT_EQ(std::string(phone), c.query.phone);
+  }
+}
+
+TEST_F(CommandsTest, TableWithFewerFieldsFits) {
+  // Three character fields: the inputs and columns beyond them are neither
+  // compared nor filled.
+  DbfWriter table({{"PHONE", 'C', kPhoneFieldWidth}, {"NAME", 'C', 20}, {"STREET", 'C', 20}});
+  table.RightAlign(0);
+  table.Add({"1", "a", "s"});
+  table.Add({"2", "b", "s"});
+  ASSERT_TRUE(table.WriteTo("phone.dbf"));
+  dialog_ = std::make_unique<CDirectoryDlg>(nullptr);
+  ASSERT_TRUE(dialog_->Create());
+  EXPECT_TRUE(boxes_.empty());
+  Search({"", "b", "", "9", "9"});
+  EXPECT_EQ(ListRows(), (Rows{{"2", "b", "s", "", ""}}));
+}
+
+TEST_F(CommandsTest, SearchListsAtMost257Rows) {
+  Rows records;
+  for (int i = 0; i < 300; ++i) {
+    records.push_back({std::to_string(i), Cp1251("Петров"), Cp1251("Мира"), "1", "1"});
+  }
+  ASSERT_NO_FATAL_FAILURE(Open(records));
+  Search({"", Cp1251("Пет")});
+  const std::vector<std::string> phones = Column(0);
+  ASSERT_EQ(phones.size(), 257u);
+  for (std::size_t i = 0; i < phones.size(); ++i) EXPECT_EQ(phones[i], std::to_string(i));
+}
+
+TEST_F(CommandsTest, SecondSearchClearsTheFirst) {
+  ASSERT_NO_FATAL_FAILURE(Open(SearchRecords()));
+  Search({"", Cp1251("Ив")});
+  EXPECT_EQ(ListRows().size(), 3u);
+  Search({"", Cp1251("Пет")});
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"1234"}));
+  Search({"", Cp1251("Я")});
+  EXPECT_TRUE(ListRows().empty());
+}
+
+TEST_F(CommandsTest, ProgressBarMovesDuringTheScanAndEndsAtZero) {
+  Rows records(5000, Row{"1", Cp1251("Петров"), Cp1251("Мира"), "1", "1"});
+  ASSERT_NO_FATAL_FAILURE(Open(records));
+  auto* bar = qobject_cast<QProgressBar*>(Control(IDC_PROGRESS));
+  ASSERT_NE(bar, nullptr);
+  std::vector<int> positions;
+  QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) { positions.push_back(value); });
+  Search({"", Cp1251("Я")});  // no record matches: the whole table is scanned
+  EXPECT_TRUE(ListRows().empty());
+  ASSERT_GE(positions.size(), 3u);
+  EXPECT_EQ(positions.back(), 0);
+  for (std::size_t i = 0; i + 1 < positions.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "move " << i);
+    EXPECT_GT(positions[i], 0);
+    EXPECT_LT(positions[i], 100);
+    if (i > 0) {
+      EXPECT_GT(positions[i], positions[i - 1]);
+    }
+  }
+  EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(CommandsTest, HeaderClickSortsWithEqualKeysChangingPlaces) {
+  ASSERT_NO_FATAL_FAILURE(Open({{"1", "x", "a", "", ""}, {"2", "x", "b", "", ""}, {"3", "x", "c", "", ""}}));
+  Search({});
+  ASSERT_EQ(Column(0), (std::vector<std::string>{"1", "2", "3"}));
+  ClickHeader(1);
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"3", "1", "2"}));
+  EXPECT_EQ(Column(2), (std::vector<std::string>{"c", "a", "b"}));
+  ClickHeader(1);
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"2", "3", "1"}));
+}
+
+TEST_F(CommandsTest, HeaderClickSortsWholeRowsByBytes) {
+  struct Case {
+    const char* what;
+    int column;
+    std::vector<std::string> keys;    // in record order
+    std::vector<std::string> sorted;  // after the click
+  };
+  const Case cases[] = {
+      {"numbers as text", 3, {"9", "10", "", "1"}, {"", "1", "10", "9"}},
+      {"Windows-1251 byte order", 1,
+       {Cp1251("а"), Cp1251("Я"), Cp1251("ё"), Cp1251("Ё"), "A", Cp1251("Б")},
+       {"A", Cp1251("Ё"), Cp1251("ё"), Cp1251("Б"), Cp1251("Я"), Cp1251("а")}},
+      {"prefix first", 2, {"ab", "a", "abc"}, {"a", "ab", "abc"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rows records;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      Row record{std::to_string(i), "n" + std::to_string(i), "s", "h", "f"};
+      record[static_cast<std::size_t>(c.column)] = c.keys[i];
+      records.push_back(record);
+    }
+    ASSERT_NO_FATAL_FAILURE(Open(records));
+    Search({});
+    ClickHeader(c.column);
+    EXPECT_EQ(Column(c.column), c.sorted);
+    // All five cells of a row moved together.
+    for (const Row& row : ListRows()) {
+      const std::size_t record = static_cast<std::size_t>(std::stoi(row[0]));
+      EXPECT_EQ(row[1], c.column == 1 ? c.keys[record] : "n" + row[0]);
+      EXPECT_EQ(row[static_cast<std::size_t>(c.column)], c.keys[record]);
+    }
+    dialog_.reset();
+  }
+}
+
+TEST_F(CommandsTest, SortLeavesTheSelectionAtItsPosition) {
+  ASSERT_NO_FATAL_FAILURE(Open({{"1", "b", "", "", ""}, {"2", "c", "", "", ""}, {"3", "a", "", "", ""}}));
+  Search({});
+  auto* list = qobject_cast<QTreeWidget*>(Control(IDC_RESULTS));
+  ASSERT_NE(list, nullptr);
+  const QRect first = list->visualItemRect(list->topLevelItem(0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+  ASSERT_EQ(dialog_->m_Results.GetSelectionMark(), 0);
+  ClickHeader(1);
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(dialog_->m_Results.GetSelectionMark(), 0);
+  ASSERT_EQ(list->selectedItems().size(), 1);
+  EXPECT_EQ(list->indexOfTopLevelItem(list->selectedItems().front()), 0);
+}
+
+TEST_F(CommandsTest, ColumnClickResultIsZeroAndAnUnknownColumnChangesNothing) {
+  ASSERT_NO_FATAL_FAILURE(Open({{"2", "b", "", "", ""}, {"1", "a", "", "", ""}}));
+  Search({});
+  struct Case {
+    int column;
+    std::vector<std::string> phones;
+  };
+  const Case cases[] = {{5, {"2", "1"}}, {-1, {"2", "1"}}, {100, {"2", "1"}}, {0, {"1", "2"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "column " << c.column);
+    NMLISTVIEW notification;
+    notification.hdr.idFrom = IDC_RESULTS;
+    notification.hdr.code = LVN_COLUMNCLICK;
+    notification.iSubItem = c.column;
+    LRESULT result = 7;
+    EXPECT_TRUE(static_cast<CDialog&>(*dialog_).OnNotify(&notification.hdr, &result));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Column(0), c.phones);
+  }
+}
+
+TEST_F(CommandsTest, LongCellsKeepEveryByteWhenSortedAndSaved) {
+  const std::string a(255, '\xC0');  // 255 × А, a full character field
+  const std::string b = std::string(254, '\xC0') + '\xC1';
+  ASSERT_NO_FATAL_FAILURE(Open({{"1", b, "", "", ""}, {"2", a, "", "", ""}}, 255));
+  Search({});
+  ClickHeader(1);
+  EXPECT_EQ(Column(1), (std::vector<std::string>{a, b}));
+  Save(folder_.Path("long.txt"));
+  EXPECT_EQ(ReadBytes(folder_.Path("long.txt")),
+            "2  " + a + "        \r\n" + "1  " + b + "        \r\n");
+}
+
+TEST_F(CommandsTest, SaveWritesEveryRowInListOrder) {
+  ASSERT_NO_FATAL_FAILURE(Open({{"1", "2", "3", "4", "5"}}));
+  Search({});
+  Save(folder_.Path("out.txt"));
+  ASSERT_EQ(fileDialogs_.size(), 1u);
+  EXPECT_FALSE(fileDialogs_[0].open);
+  EXPECT_EQ(fileDialogs_[0].defaultExt, "txt");
+  EXPECT_EQ(fileDialogs_[0].flags, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
+  const std::string line = "1  2  3  4  5  \r\n";
+  ASSERT_EQ(line.size(), 17u);
+  EXPECT_EQ(ReadBytes(folder_.Path("out.txt")), line);
+  EXPECT_TRUE(boxes_.empty());
+  // The list is only read.
+  EXPECT_EQ(ListRows(), (Rows{{"1", "2", "3", "4", "5"}}));
+}
+
+TEST_F(CommandsTest, SaveFollowsTheSortAndGivesTheSameBytesTwice) {
+  ASSERT_NO_FATAL_FAILURE(Open({{"2", Cp1251("Петров"), "", "", ""}, {"1", Cp1251("Иванов"), "", "", "7"}}));
+  Search({});
+  Save(folder_.Path("found.txt"));
+  const std::string found = ReadBytes(folder_.Path("found.txt"));
+  EXPECT_EQ(found, "2  " + Cp1251("Петров") + "        \r\n1  " + Cp1251("Иванов") + "      7  \r\n");
+  Save(folder_.Path("found.txt"));
+  EXPECT_EQ(ReadBytes(folder_.Path("found.txt")), found);
+  ClickHeader(0);
+  Save(folder_.Path("sorted.txt"));
+  EXPECT_EQ(ReadBytes(folder_.Path("sorted.txt")),
+            "1  " + Cp1251("Иванов") + "      7  \r\n2  " + Cp1251("Петров") + "        \r\n");
+}
+
+TEST_F(CommandsTest, SaveOfAnEmptyListEmptiesTheFile) {
+  ASSERT_NO_FATAL_FAILURE(Open({{"1", "a", "", "", ""}}));
+  Search({"", "z"});
+  ASSERT_TRUE(ListRows().empty());
+  struct Case {
+    const char* what;
+    bool existed;
+  };
+  for (const Case c : {Case{"new file", false}, Case{"existing file", true}}) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder_.Path(std::string(c.what) + ".txt");
+    if (c.existed) {
+      ASSERT_TRUE(WriteBytes(path, "old contents\r\n"));
+    }
+    Save(path);
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_EQ(ReadBytes(path), "");
+  }
+  EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(CommandsTest, SaveAddsTheDefaultExtensionToANameWithoutOne) {
+  ASSERT_NO_FATAL_FAILURE(Open({{"1", "a", "", "", ""}}));
+  Search({});
+  struct Case {
+    const char* chosen;
+    const char* written;
+  };
+  const Case cases[] = {{"plain", "plain.txt"}, {"kept.dat", "kept.dat"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    Save(folder_.Path(c.chosen));
+    EXPECT_EQ(ReadBytes(folder_.Path(c.written)), "1  a        \r\n");
+  }
+  EXPECT_FALSE(FileExists(folder_.Path("plain")));
+}
+
+TEST_F(CommandsTest, CancelTouchesNothing) {
+  ASSERT_NO_FATAL_FAILURE(Open({{"1", "a", "", "", ""}}));
+  Search({});
+  ASSERT_TRUE(WriteBytes(folder_.Path("kept.txt"), "kept"));
+  Save(std::nullopt);
+  EXPECT_EQ(fileDialogs_.size(), 1u);
+  EXPECT_EQ(ReadBytes(folder_.Path("kept.txt")), "kept");
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(ListRows().size(), 1u);
+}
+
+TEST_F(CommandsTest, PathThatCannotBeCreatedIsReported) {
+  ASSERT_NO_FATAL_FAILURE(Open({{"1", "a", "", "", ""}}));
+  Search({});
+  const std::string path = folder_.Path("missing folder/out.txt");
+  Save(path);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "Немогу создать файл по адресу " + path);
+  EXPECT_EQ(boxes_[0].caption, "Ошибка");
+  EXPECT_EQ(boxes_[0].type, MB_OK);
+  EXPECT_TRUE(boxes_[0].hasOwner);
+  EXPECT_FALSE(FileExists(path));
+  EXPECT_EQ(ListRows().size(), 1u);
+}
+
+TEST_F(CommandsTest, SaveOverTheOpenTableFailsAndLeavesItWhole) {
+  ASSERT_NO_FATAL_FAILURE(Open({{"1", "a", "", "", ""}, {"2", "b", "", "", ""}}));
+  const std::string table = ReadBytes(folder_.Path("phone.dbf"));
+  ASSERT_FALSE(table.empty());
+  Search({});
+  Save(folder_.Path("phone.dbf"));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "Немогу создать файл по адресу " + folder_.Path("phone.dbf"));
+  EXPECT_EQ(boxes_[0].caption, "Ошибка");
+  EXPECT_EQ(ReadBytes(folder_.Path("phone.dbf")), table);
+  // The table still serves searches.
+  Search({"", "b"});
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"2"}));
+}
+
+TEST_F(CommandsTest, FailingWriteIsReported) {
+  ASSERT_NO_FATAL_FAILURE(Open({{"1", "2", "3", "4", "5"}}));
+  Search({});
+  // A disk that is full after 10 bytes: the limit of file sizes makes every
+  // later write of this process fail (with the signal ignored, as an error).
+  // The 17 bytes of the line do not fit.
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = previous;
+  small.rlim_cur = 10;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string path = folder_.Path("full.txt");
+  Save(path);
+  EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
+  std::signal(SIGXFSZ, previousHandler);
+
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "Немогу записать файл по адресу " + path);
+  EXPECT_EQ(boxes_[0].caption, "Ошибка");
+  EXPECT_EQ(boxes_[0].type, MB_OK);
+  EXPECT_TRUE(boxes_[0].hasOwner);
+  // As much as fitted arrived.
+  EXPECT_EQ(ReadBytes(path), std::string("1  2  3  4  5  \r\n").substr(0, 10));
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+// The search command of the main dialog: the five inputs become a query, and
+// the window-free scan fills the result list and moves the progress bar.
+#include <cstdint>
+
+#include "CDirectoryDlg.h"
+#include "ListRowStore.h"
+#include "ProgressBarSink.h"
+#include "SearchCommand.h"
+#include "TSubscriber.h"
+
+TString GetControlText(const CWnd& control) {
+  // The length is an upper bound of what the control then delivers, so the
+  // text is taken up to its NUL and none of the filling spaces remain.
+  TString s;
+  const int n = control.GetWindowTextLength();
+  s.SetLength(static_cast<std::uint32_t>(n), ' ');
+  control.GetWindowText(s.Data(), n + 1);
+  return TString(s.Data());
+}
+
+void CDirectoryDlg::OnSearch() {
+  TSubscriber query;
+  // Taken as typed: nothing trimmed, no case changed; an empty input matches
+  // every record.
+  query.Phone.Assign(GetControlText(m_Phone));
+  query.Surname.Assign(GetControlText(m_Surname));
+  query.Street.Assign(GetControlText(m_Street));
+  query.House.Assign(GetControlText(m_House));
+  query.Flat.Assign(GetControlText(m_Flat));
+  AlignPhone(query.Phone);
+
+  ListRowStore rows(m_Results);
+  ProgressBarSink progress(m_Progress);
+  RunSearch(m_Table, query, rows, progress);
+}

@@ -1,0 +1,5 @@
+#include "ProgressBarSink.h"
+
+void ProgressBarSink::SetPosition(std::uint32_t percent) {
+  bar_.SetPos(static_cast<int>(percent));
+}

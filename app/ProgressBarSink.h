@@ -1,0 +1,19 @@
+// ProgressBarSink: the search's progress shown on the dialog's progress bar.
+// It borrows the bar, which must stay attached while the sink is used. The bar
+// repaints at once, since a search does not return to the event loop until it
+// ends. Single-threaded.
+#pragma once
+
+#include "CControls.h"
+#include "SearchCommand.h"
+
+class ProgressBarSink : public TProgressSink {
+ public:
+  explicit ProgressBarSink(CProgressCtrl& bar) : bar_(bar) {}
+
+  // Moves the bar to percent (0 to 100).
+  void SetPosition(std::uint32_t percent) override;
+
+ private:
+  CProgressCtrl& bar_;
+};

@@ -1,0 +1,216 @@
+// The start of the program in a child process: each start-up failure shows
+// its one box (caption "Фатальная ошибка") and ends the process with exit code
+// 1 before any window is shown; a normal run ends with exit code 0.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "CDirectoryApp.h"
+#include "DirectoryFixture.h"
+#include "WinTesting.h"
+
+namespace {
+
+int VisibleWindows() {
+  int visible = 0;
+  for (const QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible()) ++visible;
+  }
+  return visible;
+}
+
+// Runs the application as the program's main does, in the current folder.
+// Each box is answered with OK and described on standard error (its caption,
+// text, whether it has an owner, how many windows are visible); the working
+// folder is removed before the child ends, since no destructor of the child
+// runs after ExitProcess.
+[[noreturn]] void RunApplication(const std::string& folder) {
+  SetMessageBoxHook([folder](const MessageBoxCall& call) {
+    std::fprintf(stderr, "[box %s | %s | owner %d | visible %d]\n", call.caption.c_str(),
+                 call.text.c_str(), call.hasOwner ? 1 : 0, VisibleWindows());
+    std::fflush(stderr);
+    std::error_code ignored;
+    std::filesystem::current_path("/", ignored);
+    std::filesystem::remove_all(folder, ignored);
+    return IDOK;
+  });
+  // What the program's main does once the toolkit exists: the application
+  // object runs, and its return ends the process with code 0.
+  int code = 0;
+  {
+    CDirectoryApp application;
+    application.InitInstance();
+  }
+  std::error_code ignored;
+  std::filesystem::current_path("/", ignored);
+  std::filesystem::remove_all(folder, ignored);
+  std::exit(code);
+}
+
+void WriteGoodTable() {
+  DbfWriter table = DirectoryTable();
+  table.Add({"12345", Cp1251("Иванов И.И."), Cp1251("Ленина"), "1", "2"});
+  ASSERT_TRUE(table.WriteTo("phone.dbf"));
+}
+
+void WriteStreets() { ASSERT_TRUE(WriteBytes("streets.bin", Cp1251("Ленина") + '\0')); }
+
+TEST(StartupDeathTest, EachFailureShowsItsBoxAndExitsWithCode1) {
+  struct Case {
+    const char* what;
+    std::function<void()> makeFiles;
+    const char* box;  // the expected description of the box
+  };
+  const Case cases[] = {
+      {"no table", [] { WriteStreets(); },
+       R"(\[box Фатальная ошибка \| Ошибка базы phone\.dbf \| owner 0 \| visible 0\])"},
+      {"a damaged table",
+       [] {
+         ASSERT_TRUE(WriteBytes("phone.dbf", std::string("\x03\x66\x01\x01\xFF\xFF", 6)));
+         WriteStreets();
+       },
+       R"(\[box Фатальная ошибка \| Ошибка базы phone\.dbf \| owner 0 \| visible 0\])"},
+      {"a table with six fields",
+       [] {
+         DbfWriter table({{"PHONE", 'C', 8}, {"NAME", 'C', 20}, {"STREET", 'C', 20},
+                          {"HOUSE", 'C', 4}, {"FLAT", 'C', 4}, {"EXTRA", 'C', 4}});
+         table.Add({"1", "a", "b", "c", "d", "e"});
+         ASSERT_TRUE(table.WriteTo("phone.dbf"));
+         WriteStreets();
+       },
+       R"(\[box Фатальная ошибка \| Ошибка базы phone\.dbf \| owner 0 \| visible 0\])"},
+      {"a table with a numeric field",
+       [] {
+         DbfWriter table({{"PHONE", 'N', 8}, {"NAME", 'C', 20}, {"STREET", 'C', 20},
+                          {"HOUSE", 'C', 4}, {"FLAT", 'C', 4}});
+         table.Add({"1", "a", "b", "c", "d"});
+         ASSERT_TRUE(table.WriteTo("phone.dbf"));
+         WriteStreets();
+       },
+       R"(\[box Фатальная ошибка \| Ошибка базы phone\.dbf \| owner 0 \| visible 0\])"},
+      // The table is tested first: with neither file, only its box appears.
+      {"no files at all", [] {},
+       R"(\[box Фатальная ошибка \| Ошибка базы phone\.dbf \| owner 0 \| visible 0\])"},
+      // The main window exists (it owns the box) but is never shown.
+      {"no street file", [] { WriteGoodTable(); },
+       R"(\[box Фатальная ошибка \| Немогу открыть файл streets\.bin \| owner 1 \| visible 0\])"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkingFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    ASSERT_NO_FATAL_FAILURE(c.makeFiles());
+    EXPECT_EXIT(RunApplication(folder.Root()), testing::ExitedWithCode(1), c.box);
+  }
+}
+
+TEST(StartupDeathTest, StreetFileOf4GiBIsRefused) {
+  WorkingFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  ASSERT_NO_FATAL_FAILURE(WriteGoodTable());
+  // A sparse file: 4 GiB long, no block written.
+  const int fd = ::open("streets.bin", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  const bool grown = ::ftruncate(fd, off_t{1} << 32) == 0;
+  ::close(fd);
+  if (!grown) GTEST_SKIP() << "the file system holds no 4 GiB file";
+  EXPECT_EXIT(RunApplication(folder.Root()), testing::ExitedWithCode(1),
+              R"(\[box Фатальная ошибка \| Слишком большой файл streets\.bin \| owner 1 \| visible 0\])");
+}
+
+TEST(StartupDeathTest, FailureIsAlsoWrittenToStandardError) {
+  WorkingFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  EXPECT_EXIT(RunApplication(folder.Root()), testing::ExitedWithCode(1),
+              "Фатальная ошибка: Ошибка базы phone\\.dbf\n");
+}
+
+TEST(StartupDeathTest, NormalEndExitsWithCode0) {
+  struct Case {
+    const char* what;
+    std::function<void(QWidget* window)> end;
+  };
+  const Case cases[] = {
+      {"Выход",
+       [](QWidget*) {
+         QTest::mouseClick(AfxGetApp()->m_pMainWnd->GetDlgItem(IDOK)->Widget(), Qt::LeftButton);
+       }},
+      {"Esc", [](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); }},
+      {"close box", [](QWidget* window) { window->close(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WorkingFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    ASSERT_NO_FATAL_FAILURE(WriteGoodTable());
+    ASSERT_NO_FATAL_FAILURE(WriteStreets());
+    EXPECT_EXIT(
+        {
+          // Once the main window is shown, the user ends it; it reports
+          // itself first, so the test sees that it was shown.
+          QTimer user;
+          QObject::connect(&user, &QTimer::timeout, [&] {
+            CWinApp* app = AfxGetApp();
+            QWidget* window = app && app->m_pMainWnd ? app->m_pMainWnd->Widget() : nullptr;
+            if (window == nullptr || !window->isVisible()) return;
+            user.stop();
+            std::fprintf(stderr, "[shown %s]\n", window->windowTitle().toUtf8().constData());
+            c.end(window);
+          });
+          user.start(10);
+          RunApplication(folder.Root());
+        },
+        testing::ExitedWithCode(0), R"(\[shown Зоргуль\])");
+  }
+}
+
+// The program itself, started in a folder without a table: its one box
+// appears (written to standard error) before any window. The real box then
+// waits for a person, so the test ends the program it started.
+TEST(StartupTest, ProgramReportsAMissingTableOnStandardError) {
+  WorkingFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Only calls that are safe after fork, up to the program's start.
+    dup2(pipeEnds[1], STDERR_FILENO);
+    close(pipeEnds[0]);
+    if (chdir(folder.Root().c_str()) == 0) execl(ZORGUL_BINARY, ZORGUL_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  const std::string expected = "Фатальная ошибка: Ошибка базы phone.dbf\n";
+  std::string output;
+  // Up to 20 s for the toolkit to start; the line comes long before.
+  for (int waited = 0; waited < 200 && output.find(expected) == std::string::npos; ++waited) {
+    pollfd readable{pipeEnds[0], POLLIN, 0};
+    if (poll(&readable, 1, 100) <= 0) continue;
+    char buffer[256];
+    const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    output.append(buffer, static_cast<std::size_t>(n));
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(pipeEnds[0]);
+  EXPECT_NE(output.find(expected), std::string::npos) << output;
+}
+
+}  // namespace

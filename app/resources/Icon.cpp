@@ -1,0 +1,83 @@
+// The pictures of the program's icon IDI_MAIN: a red telephone handset over
+// an open book with a blue cover, at 32 × 32 and 16 × 16 pixels, in the
+// 16 colours of the classic palette with index 0 transparent.
+#include "Resources.h"
+
+namespace {
+
+// 0 transparent, then black, the dark colours, greys, the bright colours and
+// white.
+constexpr std::uint32_t kPalette[16] = {
+    0x00000000, 0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080,
+    0xFF800080, 0xFF008080, 0xFF808080, 0xFFC0C0C0, 0xFFFF0000, 0xFF00FF00,
+    0xFFFFFF00, 0xFF0000FF, 0xFF00FFFF, 0xFFFFFFFF,
+};
+
+// 1 outline, 2 and A the handset, F the pages, 8 and 9 the lines of text and
+// the spine, 5 the cover.
+constexpr char kPixels32[] =
+    "00000000000000000000000000000000"
+    "00000000000000000000000000000000"
+    "00000000000111111111100000000000"
+    "00000000011222222222211000000000"
+    "00000001122222222222222110000000"
+    "00000012222222AAAA22222221000000"
+    "00000122222AAAAAAAAAA22222100000"
+    "000112222AAA11111111AAA222211000"
+    "011AAAAAAA110000000011AAAAAAA110"
+    "1AAAAAAAAA100000000001AAAAAAAAA1"
+    "12222222221000000000012222222221"
+    "12222222221000000000012222222221"
+    "01122222110000000000001122222110"
+    "00111111000000000000000011111000"
+    "01FF11111110000000001111111FF110"
+    "15FFFFFFFFF111111111FFFFFFFFF551"
+    "15FFFFFFFFFFFFF88FFFFFFFFFFFF551"
+    "15FF888FFFFFFFF88FFFFFFF888FF551"
+    "15FFFFFFFFF888F88F88FFFFFFFFF551"
+    "15FF9999999FFFF88FFF9999999FF551"
+    "15FFFFFFFFF999F88F99FFFFFFFFF551"
+    "15FF8888888FFFF88FFF8888888FF551"
+    "15FFFFFFFFF888F88F88FFFFFFFFF551"
+    "15FF9999999FFFF88FFF9999999FF551"
+    "15FFFFFFFFF999F88F99FFFFFFFFF551"
+    "15FF8888888FFFF88FFF8888888FF551"
+    "15FFFFFFFFF888F88F88FFFFFFFFF551"
+    "15FFFFF9999FFFF88FFF9999FFFFF551"
+    "1555555FFFFFFFF88FFFFFFF55555551"
+    "15555555555555F88555555555555510"
+    "01111115555555555555555511111100"
+    "00000001111111555111111100000000";
+
+constexpr char kPixels16[] =
+    "0000000000000000"
+    "0000111111110000"
+    "0011222222221100"
+    "0122AAAAAAAA2210"
+    "12AA11111111AA21"
+    "1221000000001221"
+    "1221000000001221"
+    "0110000000000110"
+    "0111111111111110"
+    "15FFFFF88FFFFF51"
+    "15F888F88F888F51"
+    "15FFFFF88FFFFF51"
+    "15F888F88F888F51"
+    "15FFFFF88FFFFF51"
+    "1555555555555551"
+    "0111111111111110";
+
+static_assert(sizeof kPixels32 == 32 * 32 + 1 && sizeof kPixels16 == 16 * 16 + 1);
+
+// One picture in the shared palette.
+constexpr IconImage Picture(int size, const char* pixels) {
+  IconImage image{size, size, {}, pixels};
+  for (int i = 0; i < 16; ++i) image.palette[i] = kPalette[i];
+  return image;
+}
+
+}  // namespace
+
+// Constant data, ready before any code runs, whenever the table is registered.
+extern constinit const IconImage kMainIconImages[2] = {Picture(32, kPixels32),
+                                                       Picture(16, kPixels16)};
