@@ -117,9 +117,6 @@ void CDirectoryDlg::LoadStreets() {
   // than its size said.
   const std::uint32_t arrived = streets.ReadUpTo(buffer.get(), count);
   SplitStreets(buffer.get(), arrived, [this](const char* name) { m_Street.AddString(name); });
-  // The street input starts empty whatever the list holds: an entry shown in
-  // it would silently narrow the first search.
-  m_Street.SetWindowText("");
 }
 
 void CDirectoryDlg::OnSysCommand(UINT id, LPARAM /*parameter*/) {

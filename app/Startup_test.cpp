@@ -19,6 +19,7 @@
 #include <string>
 
 #include "CDirectoryApp.h"
+#include "CWinApp.h"
 #include "DirectoryFixture.h"
 #include "WinTesting.h"
 
@@ -52,7 +53,7 @@ int VisibleWindows() {
   int code = 0;
   {
     CDirectoryApp application;
-    application.InitInstance();
+    code = AfxRunApplication();
   }
   std::error_code ignored;
   std::filesystem::current_path("/", ignored);

@@ -46,7 +46,13 @@ int CComboBox::AddString(const char* text) {
   auto* combo = qobject_cast<QComboBox*>(m_widget);
   if (!combo) return -1;
   const QByteArray bytes = BytesOf(text);
+  // Adding to the list leaves the input as it was: the toolkit would select
+  // the first entry added and put it into an empty input.
+  const QString typed = combo->currentText();
+  const int selected = combo->currentIndex();
   combo->addItem(DecodeCp1251(bytes), bytes);
+  if (combo->currentIndex() != selected) combo->setCurrentIndex(selected);
+  if (combo->currentText() != typed) combo->setEditText(typed);
   return combo->count() - 1;
 }
 

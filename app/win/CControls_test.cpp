@@ -120,6 +120,8 @@ TEST_F(ControlsTest, StreetBoxKeepsEntriesInOrderAndItsInputRoundTrips) {
   const std::string names[] = {CyrillicStreet(), "", "A", AllBytes()};
   for (const std::string& name : names) street.AddString(name.c_str());
   ASSERT_EQ(street.GetCount(), 4);
+  // Filling the list leaves the input empty: no entry narrows a search unasked.
+  EXPECT_EQ(street.GetWindowTextLength(), 0);
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     const std::string& name = names[i];

@@ -5,6 +5,9 @@
 
 #include <cstdio>
 
+#include "FatalError.h"
+#include "MessageBoxes.h"
+
 namespace {
 
 CWinApp* g_application = nullptr;
@@ -28,6 +31,17 @@ bool CWinApp::Enable3dControls() { return true; }
 void CWinApp::OnHelp() {}
 
 CWinApp* AfxGetApp() { return g_application; }
+
+int AfxRunApplication() {
+  SetFatalBox(&ShowFatalBox);
+  CWinApp* app = AfxGetApp();
+  if (!app) {
+    std::fputs("No application object\n", stderr);
+    return 1;
+  }
+  app->InitInstance();
+  return 0;
+}
 
 void AfxEnableControlContainer() {}
 
