@@ -39,5 +39,16 @@ fi
 echo "dbf_fuzz: fuzzing for ${seconds}s"
 # The corpus is a scratch directory: seeds, the saved regressions, and
 # whatever the run adds.
-"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
-  -artifact_prefix="$artifacts/" -print_final_stats=1 "$work/corpus"
+# Its progress lines go to a log; the log's end is shown, and the whole log
+# when the run fails.
+log="$build/fuzz.log"
+if "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+  -artifact_prefix="$artifacts/" -print_final_stats=1 "$work/corpus" >"$log" 2>&1; then
+  tail -n 15 "$log"
+  echo "dbf_fuzz: no crash in ${seconds}s (log: $log)"
+else
+  status=$?
+  cat "$log"
+  echo "dbf_fuzz: FAILED with status $status; the input is in $artifacts/"
+  exit "$status"
+fi
