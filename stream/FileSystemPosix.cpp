@@ -68,9 +68,12 @@ std::uint32_t OpenFile(const char* name, std::uint32_t access,
     return EINVAL;
   }
 
+  // Opened without blocking, so that a FIFO with no other end (a "table"
+  // that is a pipe) fails or reads as empty instead of hanging the open; the
+  // descriptor blocks as usual from then on.
   int fd;
   do {
-    fd = ::open(name, flags, 0666);
+    fd = ::open(name, flags | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return ErrorResult();
 
@@ -80,6 +83,8 @@ std::uint32_t OpenFile(const char* name, std::uint32_t access,
     ::close(fd);
     return EISDIR;
   }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return Abandon(fd);
 
   // Exclusive use. flock belongs to the open file description, so it excludes
   // a second open from this same process as well as from any other process.

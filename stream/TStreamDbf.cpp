@@ -54,6 +54,9 @@ bool TStreamDbf::Open(const TString& name, bool writable) {
     return true;
   };
 
+  // A table is read by position, so it must be a file that can seek; a pipe
+  // in its place is refused before a read could wait on it.
+  if (SeekBy(0) == kInvalidPosition) return reject();
   std::uint8_t header[kHeaderBytes] = {};
   if (Read(header, kHeaderBytes) != 0) return reject();
   RecordCount = Le32(header + 4);
@@ -100,6 +103,15 @@ bool TStreamDbf::Open(const TString& name, bool writable) {
   // ReadRecord work inside record images of RecordLength bytes. This also
   // refuses a RecordLength of 0.
   if (runningOffset > RecordLength) return reject();
+
+  // Closing a table opened for update sets the file's length from the
+  // header's count, so a file that holds fewer records than that (a cut
+  // file, or a count of 4,294,967,295) would be stretched with zero bytes
+  // that then read as records. Such a table is read, never updated.
+  const std::uint64_t recordsEnd =
+      static_cast<std::uint64_t>(HeaderLength) +
+      static_cast<std::uint64_t>(RecordCount) * RecordLength;
+  if (writable && GetSize() < recordsEnd) return reject();
 
   Go(0);
   return false;

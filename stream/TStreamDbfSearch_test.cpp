@@ -142,7 +142,8 @@ TEST_F(TStreamDbfSearchTest, HitsAreFoundInOrderAndTheSearchGoesOnAfterEach) {
 
 TEST_F(TStreamDbfSearchTest, NoHitBeyondRecordCountInAPartlyFilledLastBlock) {
   // 21 records counted, so the second block holds 5; the file goes on with
-  // records that would match, and the buffer held matching bytes before.
+  // records that would match, which the block read brings into the buffer
+  // behind them.
   DbfWriter writer(DirectoryFields());
   for (int i = 0; i < 32; ++i) {
     std::vector<std::string> values = Subscriber(i);

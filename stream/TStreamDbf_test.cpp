@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <string>
 #include <vector>
@@ -450,6 +452,36 @@ TEST_F(TStreamDbfTest, UpdateModeWritesTheHeaderBackOnClose) {
   // Descriptors and records are untouched.
   EXPECT_TRUE(std::equal(bytes.begin() + 32, bytes.end(), written.begin() + 32));
   for (std::size_t i = bytes.size(); i < written.size(); ++i) EXPECT_EQ(written[i], 0) << i;
+}
+
+// Closing an updated table sets its length from the header's count; a file
+// that holds fewer records is therefore read but never opened for update.
+TEST_F(TStreamDbfTest, ACutTableIsNotOpenedForUpdate) {
+  for (const std::uint32_t count : {4u, 4294967295u}) {
+    SCOPED_TRACE(count);
+    DbfWriter writer = DirectoryWriter();
+    for (int i = 0; i < 3; ++i) writer.Add(Subscriber(i));
+    writer.SetRecordCount(count);
+    const std::vector<std::uint8_t> bytes = writer.Bytes();
+    const std::string path = WriteBytes(bytes);
+    TStreamDbf update;
+    EXPECT_TRUE(update.Open(path.c_str(), true));
+    EXPECT_FALSE(update.IsOpen());
+    EXPECT_EQ(TestDirectory::ReadBytes(path), bytes);
+    TStreamDbf read;
+    EXPECT_FALSE(read.Open(path.c_str(), false));
+  }
+}
+
+// A pipe in the table's place has no other end: the open fails at once
+// instead of waiting for a writer.
+TEST_F(TStreamDbfTest, APipeInsteadOfATableFailsWithoutWaiting) {
+  const std::string path = dir.Path("pipe.dbf");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  TStreamDbf table;
+  EXPECT_TRUE(table.Open(path.c_str(), false));
+  EXPECT_FALSE(table.IsOpen());
+  EXPECT_TRUE(table.Open(path.c_str(), true));
 }
 
 TEST_F(TStreamDbfTest, UpdateModeWritesBackOnDestructionAndOnReopen) {

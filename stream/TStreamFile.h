@@ -2,8 +2,9 @@
 // its own: each operation is one system call (Read and Write continue a
 // partial transfer until all bytes moved, end of file or an error). The object
 // owns its handle and holds the file for exclusive use while it is open: every
-// other open of the same file, from this process or another, fails. Not
-// thread-safe.
+// other open of the same file, from this process or another, fails (an
+// advisory lock: programs that take no lock are not held off, and on network
+// file systems it is only as good as their lock emulation). Not thread-safe.
 #pragma once
 
 #include <cstdint>

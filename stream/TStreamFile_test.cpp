@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <signal.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -386,12 +388,21 @@ TEST_F(TStreamFileTest, AFileHeldByAnotherProcessRefusesOpensHere) {
   for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
 }
 
+// A no-op handler for SIGALRM, installed without SA_RESTART, so that a timer
+// interrupts a blocked write and the system returns the part already sent.
+void IgnoreAlarm(int) {}
+
 // A pipe hands its bytes over in pieces as the writer sends them: Read must
-// go on until all have come, and Write must send all of a block larger than
-// the pipe holds. The other end is a plain descriptor in a child process.
+// go on until all have come, and Write must go on after the system took only
+// part of a block (a timer interrupts it every millisecond while the reader
+// drains the pipe slowly). The other end is a plain descriptor in a child
+// process; the test holds both ends open meanwhile, so that neither open has
+// to wait for the other side.
 TEST_F(TStreamFileTest, ReadAndWriteContinuePartialTransfers) {
   const std::string path = dir.Path("fifo");
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const int bothEnds = open(path.c_str(), O_RDWR);
+  ASSERT_GE(bothEnds, 0);
   const std::vector<std::uint8_t> bytes = Pattern(1000);
   const pid_t writer = fork();
   if (writer == 0) {
@@ -422,21 +433,35 @@ TEST_F(TStreamFileTest, ReadAndWriteContinuePartialTransfers) {
     if (fd < 0) _exit(2);
     std::vector<std::uint8_t> back(big.size(), 0);
     std::size_t at = 0;
-    while (at < back.size()) {  // small reads, so that the writer must wait
+    while (at < back.size()) {  // small, slow reads, so that the writer waits
       const ssize_t got = read(fd, back.data() + at, 4096);
       if (got <= 0) break;
       at += static_cast<std::size_t>(got);
+      usleep(100);
     }
     _exit(back == big ? 0 : 4);
   }
   ASSERT_GT(reader, 0);
   {
+    struct sigaction alarm = {};
+    struct sigaction previous = {};
+    alarm.sa_handler = IgnoreAlarm;
+    sigemptyset(&alarm.sa_mask);
+    alarm.sa_flags = 0;  // no SA_RESTART: the write returns what it sent
+    ASSERT_EQ(sigaction(SIGALRM, &alarm, &previous), 0);
+    itimerval every = {{0, 1000}, {0, 1000}};
+    ASSERT_EQ(setitimer(ITIMER_REAL, &every, nullptr), 0);
     TStreamFile out;
     ASSERT_EQ(out.Open(path.c_str(), TStreamFile::kGenericWrite, TStreamFile::kOpenExisting), 0u);
     EXPECT_EQ(out.Write(big.data(), static_cast<std::uint32_t>(big.size())), 0);
+    out.Close();
+    itimerval off = {};
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &previous, nullptr);
   }
   ASSERT_EQ(waitpid(reader, &status, 0), reader);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  close(bothEnds);
 }
 
 }  // namespace

@@ -63,10 +63,21 @@ void Search(TStreamDbf& table, std::span<const TString> query) {
     data.push_back(value.Data());
   }
 
+  // Whether record lies wholly inside the file (a cut file ends sooner).
+  const std::uint64_t size = table.GetSize();
+  const auto present = [&table, size](std::uint32_t r) {
+    return table.HeaderLength + (static_cast<std::uint64_t>(r) + 1) * table.RecordLength <= size;
+  };
   std::uint32_t record = 0;
   for (int calls = 0; calls < kMaxCalls && record < table.RecordCount; ++calls) {
     const std::uint32_t start = record;
-    if (table.Findvstrings(record, query)) {
+    const bool hit = table.Findvstrings(record, query);
+    // Nothing that the call passed over matches.
+    for (std::uint32_t r = start; r < record && present(r); ++r) {
+      const std::vector<char> image = RawRecord(table, r);
+      Check(!table.MatchRecord(image.data() + 1, lengths, data), "a passed record does not match");
+    }
+    if (hit) {
       Check(record >= start && record < table.RecordCount, "a hit lies in the table");
       const std::vector<char> image = RawRecord(table, record);
       Check(table.MatchRecord(image.data() + 1, lengths, data), "a hit matches");
@@ -113,10 +124,17 @@ void Exercise(const TString& name) {
 
   const std::uint64_t written = std::uint64_t{table.HeaderLength} +
                                 (std::uint64_t{table.RecordCount} + 1) * table.RecordLength;
+  const bool whole = table.GetSize() + table.RecordLength >= written;
   table.Close();
+  TStreamDbf update;
+  if (!whole) {
+    // A file with fewer records than its header counts is never updated.
+    Check(update.Open(name, true), "a cut table is refused for update");
+    Check(!update.IsOpen(), "a refused table is closed");
+    return;
+  }
   if (written > kMaxUpdateSize) return;
 
-  TStreamDbf update;
   Check(!update.Open(name, true), "an accepted table opens for update");
   update.Close();
   TStreamFile file;
