@@ -24,8 +24,11 @@ void CDirectoryDlg::OnSave() {
   }
   TStreamSink sink(file);
   const ListRowStore rows(m_Results);
-  if (!SaveRows(rows, sink)) {
-    // A full disk: the file holds less than the list, so the user is told.
+  const bool written = SaveRows(rows, sink);
+  // The flush brings out a failure that the system reports only when the
+  // bytes reach the disk (a full disk found late, a quota, a network file).
+  if (!written || file.Flush() == 0) {
+    // The file holds less than the list, so the user is told.
     MessageBox(("Немогу записать файл по адресу " + path).Data(), "Ошибка", MB_OK);
   }
 }

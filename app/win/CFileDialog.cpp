@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QStringList>
 
+#include "CWinApp.h"
 #include "DefaultExtension.h"
 #include "WinTesting.h"
 
@@ -42,9 +43,16 @@ int CFileDialog::DoModal() {
     m_path = WithDefaultExtension(*chosen, m_defaultExt);
     return IDOK;
   }
+  // Without a parent the application's main window owns the dialog, so that
+  // it stays above the window it blocks.
   QWidget* owner = m_parent ? m_parent->Widget() : nullptr;
+  if (!owner && AfxGetApp() && AfxGetApp()->m_pMainWnd) owner = AfxGetApp()->m_pMainWnd->Widget();
   if (!owner) owner = QApplication::activeWindow();
   QFileDialog dialog(owner);
+  // The toolkit's own dialog: a desktop's native one adds the default suffix
+  // only after it has closed, so it would ask about replacing "name" and then
+  // replace "name.txt" unasked.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode(m_open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QString::fromUtf8(m_defaultExt));

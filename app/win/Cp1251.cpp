@@ -11,19 +11,29 @@
 #include <QStringEncoder>
 #include <QValidator>
 
+#include "FatalError.h"
+
 namespace {
 
 constexpr const char* kCodePage = "windows-1251";
 
+// A toolkit built without the code page would turn every text into nothing:
+// the program cannot show or search its directory then, so it ends at once.
+template <typename Converter>
+Converter& Checked(Converter& converter) {
+  if (!converter.isValid()) FatalError("The toolkit has no converter for windows-1251");
+  return converter;
+}
+
 // Stateless converters: a call never depends on the bytes of the one before.
 QStringDecoder& Decoder() {
   static QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
-  return decoder;
+  return Checked(decoder);
 }
 
 QStringEncoder& Encoder() {
   static QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
-  return encoder;
+  return Checked(encoder);
 }
 
 // Accepts a text only when all of its characters are in the code page. It
