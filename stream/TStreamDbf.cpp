@@ -4,7 +4,10 @@
 // to back from byte 1 and all of them inside RecordLength.
 #include "TStreamDbf.h"
 
+#include <new>
+
 #include "Bytes.h"
+#include "FatalError.h"
 #include "FileSystem.h"
 
 namespace {
@@ -150,25 +153,28 @@ void TStreamDbf::Go(std::uint32_t record) {
 }
 
 void TStreamDbf::ReadRecord(std::span<TString> row) {
-  SeekBy(1);  // the deletion flag, which is never examined
-  std::int64_t skipped = 0;
-  for (std::uint32_t i = 0; i < Fields.Count; ++i) {
-    const TDbfField* field = Fields.Get(i);
-    if (i >= row.size()) {
-      // No slot for it: step over its bytes so that the stream still ends
-      // where the fields end.
-      skipped += field->Width;
-      continue;
-    }
+  // The deletion flag and the fields in one read, since a record is read
+  // after every hit: the flag is never examined, and bytes that the file does
+  // not hold (a cut record) stay spaces rather than another record's bytes.
+  std::uint32_t recordBytes = 1;
+  for (std::uint32_t i = 0; i < Fields.Count; ++i) recordBytes += Fields.Get(i)->Width;
+  char* image = new (std::nothrow) char[recordBytes];
+  if (image == nullptr) FatalError(FatalMessages[kOutOfMemory]);
+  FillBytes(image, ' ', recordBytes);
+  ReadUpTo(image, recordBytes);
+
+  const char* field = image + 1;
+  const std::uint32_t slots = static_cast<std::uint32_t>(row.size());
+  for (std::uint32_t i = 0; i < Fields.Count && i < slots; ++i) {
+    const TDbfField* descriptor = Fields.Get(i);
     TString& slot = row[i];
-    // Sized first, so that the read writes at most Length() + 1 bytes, and
-    // all spaces (SetLength keeps the slot's old bytes), so that bytes which
-    // a short read leaves out are spaces rather than the previous record's.
-    slot.SetLength(field->Width, ' ');
-    FillBytes(slot.Data(), ' ', field->Width);
-    Read(slot.Data(), field->Width);
-    if (field->Type == TDbfField::kCharacter) slot.Trim();
+    // Sized first, so that the copy writes only inside the slot's block; a
+    // NUL among the bytes ends the text there.
+    slot.SetLength(descriptor->Width, ' ');
+    CopyBytes(slot.Data(), field, descriptor->Width);
+    if (descriptor->Type == TDbfField::kCharacter) slot.Trim();
+    field += descriptor->Width;
   }
-  if (skipped != 0) SeekBy(skipped);
+  delete[] image;
   CurrentRecord += 1;
 }
