@@ -1,7 +1,7 @@
-// Runs a built program as a child process for the tools' tests: its standard
-// output and error are caught in files of a temporary folder (so that a large
-// output cannot block the child), its standard input is empty. Tests only;
-// not thread-safe.
+// Runs a built program as a child process for the tests of the tools and of
+// the window against the lookup: its standard output and error are caught in
+// files of a temporary folder (so that a large output cannot block the
+// child), its standard input is empty. Tests only; not thread-safe.
 #pragma once
 
 #include <cerrno>

@@ -5,12 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "SampleWords.h"
 #include "SplitMix64.h"
+#include "TStreamFile.h"
+#include "TString.h"
 
 namespace {
 
@@ -164,21 +165,30 @@ std::string SystemError(const std::string& path, const char* what, int error) {
   return path + ": " + what + ": " + std::strerror(error);
 }
 
-// Writes size bytes of data to file; false with error set on failure.
-bool WriteAll(std::FILE* file, const void* data, std::size_t size, const std::string& path,
-              std::string& error) {
-  if (size == 0 || std::fwrite(data, 1, size, file) == size) return true;
-  error = SystemError(path, "cannot be written", errno);
+// Opens path for writing through the directory's own file stream, so that a
+// table or street file that a running window holds is refused before a byte
+// of it is emptied (the stream locks the file first). False with error set
+// when the file cannot be had.
+bool CreateFile(TStreamFile& file, const std::string& path, std::string& error) {
+  const std::uint32_t code = file.OpenCreate(TString(path.c_str()));
+  if (code == 0) return true;
+  if (code == EWOULDBLOCK) {
+    error = path + ": cannot be replaced: it is held by another program";
+  } else {
+    error = SystemError(path, "cannot be created", static_cast<int>(code));
+  }
   return false;
 }
 
-bool CloseFile(std::FILE* file, const std::string& path, std::string& error, bool ok) {
-  const bool closed = std::fclose(file) == 0;
-  if (ok && !closed) {
-    error = SystemError(path, "cannot be written", errno);
-    return false;
-  }
-  return ok;
+// Writes size bytes of data to file; false with error set on failure.
+bool WriteAll(TStreamFile& file, const void* data, std::size_t size, const std::string& path,
+              std::string& error) {
+  if (size == 0) return true;
+  errno = 0;
+  if (file.Write(data, static_cast<std::uint32_t>(size)) == 0) return true;
+  // A write that took fewer bytes without an error is a full disk.
+  error = SystemError(path, "cannot be written", errno != 0 ? errno : ENOSPC);
+  return false;
 }
 
 bool WriteTable(const std::string& path, const SampleOptions& options, std::string& error) {
@@ -191,13 +201,12 @@ bool WriteTable(const std::string& path, const SampleOptions& options, std::stri
     header[3] = static_cast<std::uint8_t>(options.date->day);
   }
 
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = SystemError(path, "cannot be created", errno);
-    return false;
-  }
+  TStreamFile file;
+  if (!CreateFile(file, path, error)) return false;
   bool ok = WriteAll(file, header.data(), header.size(), path, error);
 
+  // Chunks of kChunkRecords records (well below 4 GiB each, the most one
+  // Write takes) keep the system calls few.
   RecordMaker maker(options.seed);
   std::vector<std::uint8_t> chunk;
   std::uint32_t left = options.records;
@@ -213,7 +222,7 @@ bool WriteTable(const std::string& path, const SampleOptions& options, std::stri
     left -= count;
   }
   if (ok) ok = WriteAll(file, &kEndByte, 1, path, error);
-  return CloseFile(file, path, error, ok);
+  return ok;  // the stream closes the file
 }
 
 bool WriteStreets(const std::string& path, std::string& error) {
@@ -222,13 +231,8 @@ bool WriteStreets(const std::string& path, std::string& error) {
     bytes += street;
     bytes += '\0';
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = SystemError(path, "cannot be created", errno);
-    return false;
-  }
-  const bool ok = WriteAll(file, bytes.data(), bytes.size(), path, error);
-  return CloseFile(file, path, error, ok);
+  TStreamFile file;
+  return CreateFile(file, path, error) && WriteAll(file, bytes.data(), bytes.size(), path, error);
 }
 
 }  // namespace

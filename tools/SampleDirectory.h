@@ -35,6 +35,7 @@ std::vector<DbfFieldSpec> SampleFields();
 // Writes dir/phone.dbf and dir/streets.bin, making dir when it is missing and
 // replacing files of those names. True on success; otherwise false, with
 // error naming the file and the system's reason (a file may then be partly
-// written). More than kMaxSampleRecords records is refused.
+// written). A file held open by another program (a running window) is
+// refused and left whole. More than kMaxSampleRecords records is refused.
 bool WriteSampleDirectory(const std::string& dir, const SampleOptions& options,
                           std::string& error);

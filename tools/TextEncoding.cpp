@@ -1,6 +1,7 @@
 // Character set conversions over iconv(3).
 #include "TextEncoding.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -77,11 +78,46 @@ bool TextConverter::Convert(std::string_view input, std::string& output, std::si
 bool TextConverter::ConvertReplacing(std::string_view input, std::string& output,
                                      std::string_view replacement) {
   if (!Ok()) return false;
-  std::size_t failedAt = 0;
-  while (!Convert(input, output, failedAt)) {
-    output.append(replacement);
-    input.remove_prefix(failedAt + 1);
+  const iconv_t cd = static_cast<iconv_t>(descriptor_);
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+
+  // One pass over input with one buffer: a byte that does not convert is
+  // replaced and stepped over inside the loop, so a block full of such bytes
+  // costs no more than any other block of its size.
+  char* in = const_cast<char*>(input.data());
+  std::size_t inLeft = input.size();
+  std::string buffer(input.size() * 4 + 16, '\0');
+  std::size_t used = 0;
+  bool flushing = false;
+  for (;;) {
+    char* out = buffer.data() + used;
+    std::size_t outLeft = buffer.size() - used;
+    const std::size_t result = flushing ? iconv(cd, nullptr, nullptr, &out, &outLeft)
+                                        : iconv(cd, &in, &inLeft, &out, &outLeft);
+    const int error = errno;
+    used = buffer.size() - outLeft;
+    if (result != static_cast<std::size_t>(-1)) {
+      if (flushing) break;
+      flushing = true;  // a stateful encoding may still owe its closing bytes
+      continue;
+    }
+    if (error == E2BIG) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    // EILSEQ or EINVAL: the byte at in has no form in the target (or starts
+    // a sequence cut short). A failure with no input left cannot be stepped
+    // over, and ends the text.
+    if (flushing || inLeft == 0) break;
+    if (buffer.size() - used < replacement.size()) {
+      buffer.resize(std::max(buffer.size() * 2, used + replacement.size()));
+    }
+    buffer.replace(used, replacement.size(), replacement);
+    used += replacement.size();
+    ++in;
+    --inLeft;
   }
+  output.append(buffer.data(), used);
   return true;
 }
 

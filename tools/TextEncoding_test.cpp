@@ -104,3 +104,47 @@ TEST(TextEncodingTest, AnUnknownSetConvertsNothing) {
   EXPECT_FALSE(converter.ConvertReplacing("abc", out, "?"));
   EXPECT_EQ(out, "");
 }
+
+TEST(TextEncodingTest, ManyUndefinedBytesAreReplacedInOnePass) {
+  // 0x98, the one byte without a character, in runs, alone, at both ends and
+  // between letters; the model converts byte by byte.
+  const std::string letter = "\xC6";  // Ж
+  const std::string letterUtf8 = "Ж";
+  struct Case {
+    const char* name;
+    std::string replacement;
+  };
+  const Case cases[] = {
+      {"U+FFFD", "\xEF\xBF\xBD"},
+      {"a replacement longer than four bytes per byte", "<undefined byte>"},
+      {"an empty replacement", ""},
+  };
+  std::string block;
+  std::string expectedPattern;  // letters as 'L', undefined bytes as 'U'
+  for (int i = 0; i < 50000; ++i) {
+    const bool undefined = i % 7 != 3;  // mostly undefined bytes
+    block += undefined ? '\x98' : letter[0];
+    expectedPattern += undefined ? 'U' : 'L';
+  }
+  block.insert(0, "\x98");
+  expectedPattern.insert(0, "U");
+  block += "ab\x98";
+  expectedPattern += "abU";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string expected = "kept ";
+    for (const char p : expectedPattern) {
+      expected += p == 'U' ? c.replacement : p == 'L' ? letterUtf8 : std::string(1, p);
+    }
+    TextConverter converter(kDirectoryCodeset, "UTF-8");
+    ASSERT_TRUE(converter.Ok());
+    std::string out = "kept ";
+    EXPECT_TRUE(converter.ConvertReplacing(block, out, c.replacement));
+    EXPECT_EQ(out.size(), expected.size());
+    EXPECT_TRUE(out == expected);
+    // The converter is whole for the next block.
+    out.clear();
+    EXPECT_TRUE(converter.ConvertReplacing("\x98\x98", out, c.replacement));
+    EXPECT_EQ(out, c.replacement + c.replacement);
+  }
+}

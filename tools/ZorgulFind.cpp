@@ -12,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "CommandLineText.h"
 #include "SaveRows.h"
 #include "SavingRowStore.h"
 #include "SearchCommand.h"
@@ -83,7 +84,9 @@ int FailUsage(const std::string& message) {
 // Parses the command line into options. Returns -1 to go on, otherwise the
 // exit status (0 after --help).
 int ParseOptions(int argc, char** argv, FindOptions& options) {
-  enum { kPhone, kName, kStreet, kHouse, kFlat, kLimit = 256, kAll, kSort, kUtf8, kHelp };
+  // The inputs first, in field order; long-only values from kFirstLongOption
+  // on, so that an error can tell them from a short option's character.
+  enum { kPhone = kFirstLongOption, kName, kStreet, kHouse, kFlat, kLimit, kAll, kSort, kUtf8, kHelp };
   static const option kOptions[] = {
       {"phone", required_argument, nullptr, kPhone},
       {"name", required_argument, nullptr, kName},
@@ -103,7 +106,7 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
     if (option == -1) break;
     switch (option) {
       case kPhone: case kName: case kStreet: case kHouse: case kFlat:
-        options.inputs[option] = optarg;
+        options.inputs[option - kPhone] = optarg;
         break;
       case 'C':
         options.directory = optarg;
@@ -139,9 +142,9 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
         std::fputs(kUsage, stdout);
         return 0;
       case ':':
-        return FailUsage(std::string("option ") + argv[optind - 1] + " wants a value");
+        return FailUsage("option " + RefusedOption(optopt, argv[optind - 1]) + " wants a value");
       default:
-        return FailUsage(std::string("unknown option ") + argv[optind - 1]);
+        return FailUsage("unknown option " + RefusedOption(optopt, argv[optind - 1]));
     }
   }
   if (optind < argc) return FailUsage(std::string("unexpected argument '") + argv[optind] + "'");
@@ -157,7 +160,10 @@ std::string MisfitReason(const TStreamDbf& table) {
     const TDbfField& field = *table.Fields.Get(i);
     if (field.Type != TDbfField::kCharacter) {
       const char type = static_cast<char>(field.Type);
-      return "field " + std::to_string(i + 1) + " (" + field.Name.Data() + ") is of type '" +
+      // The name is the damaged file's bytes: shown escaped, never sent raw to
+      // a terminal.
+      return "field " + std::to_string(i + 1) + " (" + PrintableBytes(field.Name.Data()) +
+             ") is of type '" +
              (type >= 0x21 && type <= 0x7E ? std::string(1, type) : "?") +
              "', not a character field";
     }

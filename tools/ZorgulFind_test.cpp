@@ -1,7 +1,8 @@
 // The lookup as a program, run as a child process: its output is, byte for
-// byte, what the window's save writes for the same search on the same table
-// (computed here with the directory library's search, sort and save), and its
-// errors name the file and what is wrong with it.
+// byte, what the directory library's search, sort and save give for the same
+// search on the same table, and its errors name the file and what is wrong
+// with it. That it matches the window itself, driven through its widgets, is
+// checked by the window's tests (app/LookupMatchesWindow_test.cpp).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -270,6 +271,7 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
     std::vector<std::string> args;  // after -C <folder>
     std::vector<std::string> env;
     std::vector<std::string> in;    // parts of the message; "@" stands for the table's path
+    std::vector<std::string> notIn = {};  // texts the message must not hold
   };
   const auto table = [](std::vector<DbfFieldSpec> fields) {
     return [fields](TestDirectory& folder) {
@@ -291,6 +293,10 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
   numeric[1].type = 'N';
   std::vector<DbfFieldSpec> misplaced = directory;
   misplaced[2].displacement = 5;
+  // A damaged table's field name that would clear a terminal, with a
+  // Windows-1251 letter after it.
+  std::vector<DbfFieldSpec> controlName = numeric;
+  controlName[1].name = "N\x1B[2J\xC8";
   DbfWriter longHeader(directory);
   longHeader.SetHeaderLength(4000);
 
@@ -305,6 +311,8 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
       {"six fields", table(six), {}, kUtf8Locale, {"@: does not fit the directory's five character fields", "it has 6 fields"}},
       {"a numeric field", table(numeric), {}, kUtf8Locale,
        {"@: does not fit the directory's five character fields", "field 2 (NAME) is of type 'N'"}},
+      {"a field name with control bytes", table(controlName), {}, kUtf8Locale,
+       {"field 2 (N\\x1B[2J\\xC8) is of type 'N'"}, {"\x1B", "\xC8"}},
       {"a character that Windows-1251 lacks", table(directory), {"--name", "中"}, kUtf8Locale,
        {"--name: the character \"中\" (U+4E2D) has no Windows-1251 form"}},
       {"a street with a sign of another script", table(directory), {"--street", "Ленина №1 ☎"}, kUtf8Locale,
@@ -312,6 +320,12 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
       {"Cyrillic in an ASCII locale", table(directory), {"--name", "Иванов"}, {"LC_ALL=C"},
        {"--name: is not valid ANSI_X3.4-1968 text"}},
       {"an unknown option", table(directory), {"--surname", "A"}, kUtf8Locale, {"unknown option --surname", "--help"}},
+      {"an unknown short option in a cluster", table(directory), {"-xh"}, kUtf8Locale,
+       {"zorgul-find: unknown option -x\n", "--help"}, {kProgram}},
+      {"an unknown short option that is not ASCII", table(directory), {"-ж"}, kUtf8Locale,
+       {"unknown option -\\xD0\n"}, {"\xD0"}},
+      {"a short option without its value", table(directory), {"-C"}, kUtf8Locale,
+       {"option -C wants a value"}},
       {"an unknown sort column", table(directory), {"--sort", "age"}, kUtf8Locale, {"--sort wants phone, name"}},
       {"a limit of 0", table(directory), {"--limit", "0"}, kUtf8Locale, {"--limit wants a number"}},
       {"a limit that is not a number", table(directory), {"--limit", "ten"}, kUtf8Locale, {"--limit wants a number"}},
@@ -330,6 +344,9 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("zorgul-find: ", 0), 0u) << run.err;
+    for (const std::string& part : c.notIn) {
+      EXPECT_EQ(run.err.find(part), std::string::npos) << run.err;
+    }
     for (std::string part : c.in) {
       if (const std::size_t at = part.find('@'); at != std::string::npos) {
         part.replace(at, 1, folder.Path("phone.dbf"));

@@ -7,6 +7,7 @@
 #include <getopt.h>
 #include <string>
 
+#include "CommandLineText.h"
 #include "SampleDirectory.h"
 
 namespace {
@@ -44,10 +45,13 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Long-only values from kFirstLongOption on, so that an error can tell them
+  // from a short option's character.
+  enum { kRecords = kFirstLongOption, kSeed, kHelp };
   static const option kOptions[] = {
-      {"records", required_argument, nullptr, 'r'},
-      {"seed", required_argument, nullptr, 's'},
-      {"help", no_argument, nullptr, 'h'},
+      {"records", required_argument, nullptr, kRecords},
+      {"seed", required_argument, nullptr, kSeed},
+      {"help", no_argument, nullptr, kHelp},
       {nullptr, 0, nullptr, 0},
   };
   SampleOptions options;
@@ -57,26 +61,26 @@ int main(int argc, char** argv) {
     if (option == -1) break;
     unsigned long long value = 0;
     switch (option) {
-      case 'r':
+      case kRecords:
         if (!ParseNumber(optarg, kMaxSampleRecords, value)) {
           return Fail(std::string("--records wants a number from 0 to ") +
                       std::to_string(kMaxSampleRecords) + ", not '" + optarg + "'");
         }
         options.records = static_cast<std::uint32_t>(value);
         break;
-      case 's':
+      case kSeed:
         if (!ParseNumber(optarg, ~0ull, value)) {
           return Fail(std::string("--seed wants a whole number, not '") + optarg + "'");
         }
         options.seed = value;
         break;
-      case 'h':
+      case kHelp: case 'h':
         std::fputs(kUsage, stdout);
         return 0;
       case ':':
-        return Fail(std::string("option ") + argv[optind - 1] + " wants a value");
+        return Fail("option " + RefusedOption(optopt, argv[optind - 1]) + " wants a value");
       default:
-        return Fail(std::string("unknown option ") + argv[optind - 1]);
+        return Fail("unknown option " + RefusedOption(optopt, argv[optind - 1]));
     }
   }
   if (optind + 1 != argc) return Fail(optind == argc ? "the folder DIR is missing" : "give one folder DIR");

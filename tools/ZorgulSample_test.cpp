@@ -7,11 +7,20 @@
 
 #include "ChildProcess.h"
 #include "SampleDirectory.h"
+#include "TStreamFile.h"
+#include "TString.h"
 #include "TestDirectory.h"
 
 namespace {
 
 const std::string kProgram = ZORGUL_SAMPLE_BINARY;
+
+// The folder itself, without the separator that Path adds.
+std::string RootOf(const TestDirectory& folder) {
+  std::string path = folder.Path("");
+  path.pop_back();
+  return path;
+}
 
 }  // namespace
 
@@ -58,8 +67,14 @@ TEST(ZorgulSampleTest, HelpAndUsageErrors) {
       {"a negative records count", {"--records", "-5", folder.Path("a")}, {}, 2, "--records"},
       {"too many records", {"--records", "50000001", folder.Path("a")}, {}, 2, "--records"},
       {"a seed that is not a number", {"--seed", "x1", folder.Path("a")}, {}, 2, "--seed"},
-      {"a missing value", {folder.Path("a"), "--seed"}, {}, 2, "wants a value"},
+      {"a missing value", {folder.Path("a"), "--seed"}, {}, 2, "option --seed wants a value"},
+      {"a missing records count", {folder.Path("a"), "--records"}, {}, 2,
+       "option --records wants a value"},
       {"an unknown option", {"--colour", folder.Path("a")}, {}, 2, "unknown option --colour"},
+      {"an unknown short option in a cluster", {"-xh", folder.Path("a")}, {}, 2,
+       "zorgul-sample: unknown option -x\n"},
+      {"an unknown short option", {folder.Path("a"), "-r", "5"}, {}, 2, "unknown option -r\n"},
+      {"help in a cluster before an unknown option", {"-hx"}, {}, 0, "Usage: zorgul-sample"},
       {"a bad SOURCE_DATE_EPOCH", {folder.Path("a")}, {"SOURCE_DATE_EPOCH=yesterday"}, 2,
        "SOURCE_DATE_EPOCH"},
       {"a folder that cannot be made", {"--records", "1", "/proc/zorgul-no-such/dir"}, {}, 2,
@@ -73,8 +88,39 @@ TEST(ZorgulSampleTest, HelpAndUsageErrors) {
     EXPECT_NE(text.find(c.in), std::string::npos) << text;
     if (c.status != 0) {
       EXPECT_EQ(run.out, "");
+      // The message names the option, not the program.
+      EXPECT_EQ(run.err.find(kProgram), std::string::npos) << run.err;
     }
   }
   // None of the refused runs made anything.
   EXPECT_TRUE(TestDirectory::ReadBytes(folder.Path("a/phone.dbf")).empty());
+}
+
+TEST(ZorgulSampleTest, AFileHeldByAnotherProgramIsRefusedAndLeftWhole) {
+  // A running window holds its table (and a reader its street file) through
+  // the file stream's lock; the maker must not empty either.
+  for (const char* held : {"phone.dbf", "streets.bin"}) {
+    SCOPED_TRACE(held);
+    TestDirectory folder;
+    ASSERT_TRUE(folder.Ok());
+    const std::string path = folder.Path(held);
+    const std::vector<std::uint8_t> before = {'h', 'e', 'l', 'd', '\r', '\n', 0x1A};
+    ASSERT_TRUE(TestDirectory::WriteBytes(path, before));
+    TStreamFile holder;
+    ASSERT_EQ(holder.OpenRead(TString(path.c_str())), 0u);
+
+    const ChildResult run = RunChild(kProgram, {"--records", "100", RootOf(folder)});
+    EXPECT_NE(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(path + ": cannot be replaced: it is held by another program"),
+              std::string::npos)
+        << run.err;
+    holder.Close();
+    EXPECT_EQ(TestDirectory::ReadBytes(path), before);
+
+    // Once free, the same run replaces it.
+    const ChildResult free = RunChild(kProgram, {"--records", "100", RootOf(folder)});
+    EXPECT_EQ(free.status, 0) << free.err;
+    EXPECT_NE(TestDirectory::ReadBytes(path), before);
+  }
 }

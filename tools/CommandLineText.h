@@ -1,0 +1,24 @@
+// Texts for the messages of the command-line tools: bytes from outside (a
+// damaged table's field names) made safe to print on a terminal, and the
+// option that getopt_long refused, named as the user wrote it. Free functions
+// without state; safe from any thread.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The value from which the tools number their long options (getopt_long's
+// val), so that no long option can be taken for a short option's character.
+inline constexpr int kFirstLongOption = 256;
+
+// text with printable ASCII (0x20 to 0x7E) as it is and every other byte
+// (control bytes, the bytes of any other character set) as \xNN, so that
+// nothing in it can move the cursor or change the terminal's state.
+std::string PrintableBytes(std::string_view text);
+
+// The option that getopt_long has just refused (returned '?' or ':'):
+// "-x" for a short option, taken from optopt because inside a cluster such as
+// "-xh" no element of argv is the option; the argument as it was given
+// (argv[optind - 1]) for a long option, which getopt_long marks with an
+// optopt of 0 (unknown) or of its val (kFirstLongOption or more).
+std::string RefusedOption(int optopt, const char* argument);
