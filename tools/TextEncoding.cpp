@@ -38,52 +38,27 @@ TextConverter::~TextConverter() {
 bool TextConverter::Ok() const { return static_cast<iconv_t>(descriptor_) != kNoDescriptor; }
 
 bool TextConverter::Convert(std::string_view input, std::string& output, std::size_t& failedAt) {
+  return Run(input, output, nullptr, failedAt);
+}
+
+bool TextConverter::ConvertReplacing(std::string_view input, std::string& output,
+                                     std::string_view replacement) {
+  std::size_t failedAt = 0;
+  return Run(input, output, &replacement, failedAt);
+}
+
+bool TextConverter::Run(std::string_view input, std::string& output,
+                        const std::string_view* replacement, std::size_t& failedAt) {
   failedAt = 0;
   if (!Ok()) return false;
   const iconv_t cd = static_cast<iconv_t>(descriptor_);
   iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
 
-  char* in = const_cast<char*>(input.data());
-  std::size_t inLeft = input.size();
-  // A character of the sets used here takes at most four bytes in either
-  // direction, so one pass nearly always suffices; E2BIG grows the room.
-  std::string buffer(input.size() * 4 + 16, '\0');
-  std::size_t used = 0;
-  bool flushing = false;
-  for (;;) {
-    char* out = buffer.data() + used;
-    std::size_t outLeft = buffer.size() - used;
-    const std::size_t result = flushing ? iconv(cd, nullptr, nullptr, &out, &outLeft)
-                                        : iconv(cd, &in, &inLeft, &out, &outLeft);
-    const int error = errno;
-    used = buffer.size() - outLeft;
-    if (result != static_cast<std::size_t>(-1)) {
-      if (flushing) break;
-      flushing = true;  // a stateful encoding may still owe its closing bytes
-      continue;
-    }
-    if (error == E2BIG) {
-      buffer.resize(buffer.size() * 2);
-      continue;
-    }
-    // EILSEQ (invalid, or no form in the target) or EINVAL (cut short).
-    output.append(buffer.data(), used);
-    failedAt = input.size() - inLeft;
-    return false;
-  }
-  output.append(buffer.data(), used);
-  return true;
-}
-
-bool TextConverter::ConvertReplacing(std::string_view input, std::string& output,
-                                     std::string_view replacement) {
-  if (!Ok()) return false;
-  const iconv_t cd = static_cast<iconv_t>(descriptor_);
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-
-  // One pass over input with one buffer: a byte that does not convert is
-  // replaced and stepped over inside the loop, so a block full of such bytes
-  // costs no more than any other block of its size.
+  // One pass over input with one buffer. A character of the sets used here
+  // takes at most four bytes in either direction, so the first size nearly
+  // always suffices; E2BIG grows the room. With a replacement, a byte that
+  // does not convert is replaced and stepped over inside the loop, so a block
+  // full of such bytes costs no more than any other block of its size.
   char* in = const_cast<char*>(input.data());
   std::size_t inLeft = input.size();
   std::string buffer(input.size() * 4 + 16, '\0');
@@ -105,15 +80,20 @@ bool TextConverter::ConvertReplacing(std::string_view input, std::string& output
       buffer.resize(buffer.size() * 2);
       continue;
     }
-    // EILSEQ or EINVAL: the byte at in has no form in the target (or starts
-    // a sequence cut short). A failure with no input left cannot be stepped
-    // over, and ends the text.
+    // EILSEQ (invalid, or no form in the target) or EINVAL (a sequence cut
+    // short), at the byte at in.
+    if (replacement == nullptr) {
+      output.append(buffer.data(), used);
+      failedAt = input.size() - inLeft;
+      return false;
+    }
+    // A failure with no input left cannot be stepped over, and ends the text.
     if (flushing || inLeft == 0) break;
-    if (buffer.size() - used < replacement.size()) {
-      buffer.resize(std::max(buffer.size() * 2, used + replacement.size()));
+    if (buffer.size() - used < replacement->size()) {
+      buffer.resize(std::max(buffer.size() * 2, used + replacement->size()));
     }
-    buffer.replace(used, replacement.size(), replacement);
-    used += replacement.size();
+    buffer.replace(used, replacement->size(), *replacement);
+    used += replacement->size();
     ++in;
     --inLeft;
   }

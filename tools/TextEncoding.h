@@ -37,6 +37,11 @@ class TextConverter {
                         std::string_view replacement);
 
  private:
+  // The conversion of both: stops at the first byte that does not convert
+  // when replacement is null (failedAt says where), else replaces it.
+  bool Run(std::string_view input, std::string& output, const std::string_view* replacement,
+           std::size_t& failedAt);
+
   void* descriptor_;  // the iconv_t, or (void*)-1 when not Ok
 };
 
