@@ -54,7 +54,7 @@ constexpr StringTemplate kStrings[] = {
 
 constexpr IconTemplate kIcons[] = {{IDI_MAIN, kMainIconImages}};
 
-constexpr ResourceTable kResources = {kDialogs, kIcons, kStrings};
+constexpr ResourceTable kResources = {kDialogs, kIcons, kStrings, "ru"};
 
 // Registers the table when the program starts, before the first window.
 struct ResourceRegistrar {

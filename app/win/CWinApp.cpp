@@ -3,14 +3,33 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QString>
+#include <QTranslator>
+
 #include <cstdio>
 
 #include "FatalError.h"
 #include "MessageBoxes.h"
+#include "WinResources.h"
 
 namespace {
 
 CWinApp* g_application = nullptr;
+
+// The toolkit's own texts in the language of the application's resources,
+// when the toolkit has a translation for it; otherwise they stay as they are.
+void LoadToolkitTexts() {
+  const ResourceTable* resources = AfxGetResources();
+  if (!resources || !resources->language || !QCoreApplication::instance()) return;
+  static QTranslator translator;
+  if (translator.load(QLocale(QString::fromUtf8(resources->language)), QStringLiteral("qtbase"),
+                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(&translator);
+  }
+}
 
 }  // namespace
 
@@ -34,6 +53,7 @@ CWinApp* AfxGetApp() { return g_application; }
 
 int AfxRunApplication() {
   SetFatalBox(&ShowFatalBox);
+  LoadToolkitTexts();
   CWinApp* app = AfxGetApp();
   if (!app) {
     std::fputs("No application object\n", stderr);

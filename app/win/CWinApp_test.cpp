@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QString>
+
 #include <cstdio>
+#include <cstdlib>
+
+#include "WinResources.h"
 
 namespace {
 
@@ -30,6 +36,27 @@ TEST(WinApp, ExitProcessEndsAtOnceWithTheCodeAfterWrittenOutput) {
         },
         testing::ExitedWithCode(static_cast<int>(code)), "written before the end");
   }
+}
+
+// Runs an application whose resources are in Russian; it writes the
+// toolkit's text of a Cancel button.
+[[noreturn]] void RunRussianApplication() {
+  static const ResourceTable table{{}, {}, {}, "ru"};
+  AfxSetResources(&table);
+  struct ShowsACancelButton : CWinApp {
+    bool InitInstance() override {
+      const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+      std::fprintf(stderr, "[%s]\n", cancel.toUtf8().constData());
+      return false;
+    }
+  } app;
+  std::exit(AfxRunApplication());
+}
+
+// In a child, since the language and the application object are the whole
+// process's.
+TEST(WinAppDeathTest, TheToolkitSpeaksTheLanguageOfTheResources) {
+  EXPECT_EXIT(RunRussianApplication(), testing::ExitedWithCode(0), "\\[Отмена\\]");
 }
 
 }  // namespace

@@ -56,6 +56,10 @@ struct ResourceTable {
   std::span<const DialogTemplate> dialogs;
   std::span<const IconTemplate> icons;
   std::span<const StringTemplate> strings;
+  // The language of the texts ("ru"), so that the toolkit's own texts (the
+  // save dialog, the buttons of a box) speak it too; null leaves them as the
+  // toolkit has them.
+  const char* language = nullptr;
 };
 
 // Makes table the application's resources. Call once, before any window.
