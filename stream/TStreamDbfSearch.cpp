@@ -2,7 +2,8 @@
 // block and tested in place; the query is turned once per call into a short
 // list of probes (where a non-empty query string lies in the record image and
 // how long it is), so that the loop over records touches nothing but the block
-// and that list.
+// and that list. MatchRecord tests one image with the same probes, so the
+// matching rule exists once.
 #include <algorithm>
 #include <new>
 
@@ -36,22 +37,48 @@ inline bool MatchesProbes(const char* image, const Probe* probes, std::uint32_t 
   return true;
 }
 
+// The probes of a query given as its tables of lengths and data addresses,
+// one entry per query string, into probes (room for one per field). A field
+// without a query string, or with an empty one, matches anything and gets no
+// probe. Returns false when some query string is longer than its field: then
+// no record can match.
+bool MakeProbes(const TPtrArray<TDbfField>& fields, std::span<const std::uint32_t> lengths,
+                std::span<const char* const> data, Probe* probes, std::uint32_t& count) {
+  const std::size_t queried = std::min(lengths.size(), data.size());
+  count = 0;
+  std::uint32_t offset = 0;
+  bool matchable = true;
+  for (std::uint32_t i = 0; i < fields.Count; ++i) {
+    const std::uint32_t width = fields.Get(i)->Width;
+    const std::uint32_t length = i < queried ? lengths[i] : 0;
+    if (length > width) {
+      matchable = false;  // a query string longer than its field never matches
+    } else if (length != 0) {
+      probes[count++] = Probe{offset, length, data[i]};
+    }
+    offset += width;
+  }
+  return matchable;
+}
+
+// A table of count elements of T, or the end of the program.
+template <typename T>
+T* NewTable(std::uint32_t count, const char* message) {
+  T* table = new (std::nothrow) T[count == 0 ? 1 : count];
+  if (table == nullptr) FatalError(message);
+  return table;
+}
+
 }  // namespace
 
 bool TStreamDbf::MatchRecord(const char* image, std::span<const std::uint32_t> lengths,
                              std::span<const char* const> data) const {
-  const std::size_t queried = std::min(lengths.size(), data.size());
-  std::uint32_t matched = 0;
-  for (std::uint32_t i = 0; i < Fields.Count; ++i) {
-    const std::uint32_t width = Fields.Get(i)->Width;
-    if (i >= queried || lengths[i] == 0) {
-      ++matched;
-    } else if (width >= lengths[i] && !CompareBytes(image, data[i], lengths[i])) {
-      ++matched;  // a query string longer than its field never matches
-    }
-    image += width;
-  }
-  return matched == Fields.Count;
+  Probe* probes = NewTable<Probe>(Fields.Count, FatalMessages[kOutOfMemory]);
+  std::uint32_t count = 0;
+  const bool matched =
+      MakeProbes(Fields, lengths, data, probes, count) && MatchesProbes(image, probes, count);
+  delete[] probes;
+  return matched;
 }
 
 bool TStreamDbf::Findvstrings(std::uint32_t& record, std::span<const TString> values) {
@@ -60,25 +87,20 @@ bool TStreamDbf::Findvstrings(std::uint32_t& record, std::span<const TString> va
   char* block = new (std::nothrow) char[blockBytes];
   if (block == nullptr) FatalError(kSearchOutOfMemory);
 
-  // The query, measured once: the same test as MatchRecord, with the fields
-  // whose query string is empty (or missing) left out, since they match
-  // anything.
+  // The query tables, measured once per call: each query string's length
+  // and address, then the probes that the loop over records tests.
   const std::uint32_t fieldCount = Fields.Count;
-  Probe* probes = new (std::nothrow) Probe[fieldCount];
-  if (probes == nullptr) FatalError(FatalMessages[kOutOfMemory]);
-  std::uint32_t probeCount = 0;
-  bool matchable = true;
-  std::uint32_t offset = 0;
-  for (std::uint32_t i = 0; i < fieldCount; ++i) {
-    const std::uint32_t width = Fields.Get(i)->Width;
-    const std::uint32_t length = i < values.size() ? values[i].Length() : 0;
-    if (length > width) {
-      matchable = false;
-    } else if (length != 0) {
-      probes[probeCount++] = Probe{offset, length, values[i].Data()};
-    }
-    offset += width;
+  std::uint32_t* lengths = NewTable<std::uint32_t>(fieldCount, FatalMessages[kOutOfMemory]);
+  const char** data = NewTable<const char*>(fieldCount, FatalMessages[kOutOfMemory]);
+  Probe* probes = NewTable<Probe>(fieldCount, FatalMessages[kOutOfMemory]);
+  const std::uint32_t queried = std::min<std::uint32_t>(fieldCount, values.size());
+  for (std::uint32_t i = 0; i < queried; ++i) {
+    lengths[i] = values[i].Length();
+    data[i] = values[i].Data();
   }
+  std::uint32_t probeCount = 0;
+  const bool matchable = MakeProbes(Fields, std::span(lengths, queried), std::span(data, queried),
+                                    probes, probeCount);
 
   bool found = false;
   Go(record);
@@ -110,6 +132,8 @@ bool TStreamDbf::Findvstrings(std::uint32_t& record, std::span<const TString> va
   }
 
   delete[] probes;
+  delete[] data;
+  delete[] lengths;
   delete[] block;
   return found;
 }
