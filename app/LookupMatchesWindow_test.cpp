@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "../tools/ChildProcess.h"  // the tools' child-process runner, header only
+#include "ChildProcess.h"
 #include "CDirectoryDlg.h"
 #include "DirectoryFixture.h"
 #include "Resources.h"
