@@ -190,9 +190,13 @@ int CProgressCtrl::SetPos(int position) {
   auto* bar = qobject_cast<QProgressBar*>(m_widget);
   if (!bar) return 0;
   const int previous = bar->value();
-  bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
+  const int next = std::clamp(position, bar->minimum(), bar->maximum());
+  if (next == previous) return previous;
+  bar->setValue(next);
   // The caller does not return to the event loop until its work ends, so
-  // the bar is drawn now rather than at the next turn of the loop.
+  // the bar is drawn now rather than at the next turn of the loop; only when
+  // it moved, since a search sets it thousands of times, mostly to the same
+  // percentage, and each drawing reaches the display server.
   bar->repaint();
   return previous;
 }

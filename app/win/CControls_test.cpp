@@ -187,14 +187,21 @@ TEST_F(ControlsTest, ProgressMovesAndRepaintsAtOnce) {
     int position;
     int previous;
     int now;
-  } cases[] = {{37, 0, 37}, {38, 37, 38}, {100, 38, 100}, {150, 100, 100}, {-5, 100, 0}};
+    bool moved;
+  } cases[] = {{37, 0, 37, true},     {38, 37, 38, true},    {38, 38, 38, false},
+               {100, 38, 100, true},  {150, 100, 100, false}, {-5, 100, 0, true}};
   int paints = counter.paints;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
     EXPECT_EQ(progress.SetPos(c.position), c.previous);
     EXPECT_EQ(progress.GetPos(), c.now);
-    // Painted before the event loop had a turn.
-    EXPECT_GT(counter.paints, paints);
+    // Painted before the event loop had a turn when it moved, and not drawn
+    // again when it stayed.
+    if (c.moved) {
+      EXPECT_GT(counter.paints, paints);
+    } else {
+      EXPECT_EQ(counter.paints, paints);
+    }
     paints = counter.paints;
   }
 }
