@@ -62,23 +62,12 @@ class CommandsTest : public testing::Test {
   }
 
   QWidget* Control(int id) const { return dialog_->GetDlgItem(id)->Widget(); }
-  QLineEdit* Input(int id) const {
-    QWidget* widget = Control(id);
-    if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->lineEdit();
-    return qobject_cast<QLineEdit*>(widget);
-  }
+  QLineEdit* Input(int id) const { return InputOf(*dialog_, id); }
 
   // Types the query into the emptied inputs and presses Enter in the name
   // input, as a user does.
   void Search(const Query& query) {
-    const std::pair<int, const std::string*> inputs[] = {
-        {IDC_PHONE, &query.phone}, {IDC_NAME, &query.surname}, {IDC_STREET, &query.street},
-        {IDC_HOUSE, &query.house}, {IDC_FLAT, &query.flat}};
-    for (const auto& [id, text] : inputs) {
-      QLineEdit* input = Input(id);
-      input->clear();
-      TypeText(input, TypedText(*text));
-    }
+    TypeQuery(*dialog_, {query.phone, query.surname, query.street, query.house, query.flat});
     QTest::keyClick(Input(IDC_NAME), Qt::Key_Return);
   }
 

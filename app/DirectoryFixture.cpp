@@ -1,7 +1,9 @@
 #include "DirectoryFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QString>
 #include <QTest>
@@ -9,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "CDirectoryDlg.h"
 
 WorkingFolder::WorkingFolder() {
   std::error_code error;
@@ -124,5 +128,19 @@ void TypeText(QWidget* widget, const QString& text) {
     } else {
       QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+  }
+}
+
+QLineEdit* InputOf(const CDirectoryDlg& dialog, int id) {
+  QWidget* widget = dialog.GetDlgItem(id)->Widget();
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->lineEdit();
+  return qobject_cast<QLineEdit*>(widget);
+}
+
+void TypeQuery(const CDirectoryDlg& dialog, const std::string (&texts)[5]) {
+  for (int i = 0; i < 5; ++i) {
+    QLineEdit* input = InputOf(dialog, kQueryInputs[i]);
+    input->clear();
+    TypeText(input, TypedText(texts[i]));
   }
 }

@@ -13,7 +13,10 @@
 #include <QTimer>
 
 #include "DbfWriter.h"
+#include "Resources.h"
 
+class CDirectoryDlg;
+class QLineEdit;
 class QWidget;
 
 class WorkingFolder {
@@ -61,6 +64,17 @@ std::string Cp1251(const char* utf8);
 // Types text into widget key by key, as a keyboard with the text's letters
 // would (the toolkit's own keyClicks knows Latin-1 keys only).
 void TypeText(QWidget* widget, const QString& text);
+
+// The query inputs of the main dialog, in the order of the record's fields:
+// phone, surname, street, house, flat.
+inline constexpr int kQueryInputs[] = {IDC_PHONE, IDC_NAME, IDC_STREET, IDC_HOUSE, IDC_FLAT};
+
+// The line edit of a query input: the edit itself, or the street box's edit
+// part.
+QLineEdit* InputOf(const CDirectoryDlg& dialog, int id);
+// Empties the five query inputs and types the texts (Windows-1251, in the
+// order of kQueryInputs) into them key by key, as a user does.
+void TypeQuery(const CDirectoryDlg& dialog, const std::string (&texts)[5]);
 
 // While it exists, answers every modal window that opens (the About box): it
 // records the window's caption, labels and buttons, then presses its "OK"

@@ -69,11 +69,7 @@ class LookupMatchesWindowTest : public testing::Test {
   }
 
   QWidget* Control(int id) const { return dialog_->GetDlgItem(id)->Widget(); }
-  QLineEdit* Input(int id) const {
-    QWidget* widget = Control(id);
-    if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->lineEdit();
-    return qobject_cast<QLineEdit*>(widget);
-  }
+  QLineEdit* Input(int id) const { return InputOf(*dialog_, id); }
 
   // Opens the window, types the query, presses Enter, clicks the header when
   // the query says so and saves through the button into path. Returns the
@@ -81,15 +77,14 @@ class LookupMatchesWindowTest : public testing::Test {
   int SearchAndSave(const Query& query, const std::string& path) {
     dialog_ = std::make_unique<CDirectoryDlg>(nullptr);
     EXPECT_TRUE(dialog_->Create());
-    const std::pair<int, const std::string*> inputs[] = {
-        {IDC_PHONE, &query.phone}, {IDC_NAME, &query.surname}, {IDC_STREET, &query.street},
-        {IDC_HOUSE, &query.house}, {IDC_FLAT, &query.flat}};
-    for (const auto& [id, text] : inputs) {
-      QLineEdit* input = Input(id);
-      input->clear();
-      TypeText(input, TypedText(Cp1251(text->c_str())));
-      // The query the window takes is what was typed: nothing completed it.
-      EXPECT_EQ(std::string(GetControlText(*dialog_->GetDlgItem(id)).Data()), Cp1251(text->c_str()));
+    const std::string typed[5] = {Cp1251(query.phone.c_str()), Cp1251(query.surname.c_str()),
+                                  Cp1251(query.street.c_str()), Cp1251(query.house.c_str()),
+                                  Cp1251(query.flat.c_str())};
+    TypeQuery(*dialog_, typed);
+    // The query the window takes is what was typed: nothing completed it.
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(std::string(GetControlText(*dialog_->GetDlgItem(kQueryInputs[i])).Data()),
+                typed[i]);
     }
     QTest::keyClick(Input(IDC_NAME), Qt::Key_Return);
     if (query.sortColumn >= 0) {
