@@ -8,15 +8,18 @@
 #include <memory>
 #include <new>
 
+#include "AboutCommand.h"
 #include "CAboutDlg.h"
 #include "CPaintDC.h"
 #include "CString.h"
+#include "ExitProcess.h"
 #include "FatalError.h"
+#include "IconPlacement.h"
+#include "IconStore.h"
 #include "Resources.h"
 #include "SearchCommand.h"
 #include "StreetList.h"
 #include "TStreamFile.h"
-#include "WindowCommands.h"
 
 namespace {
 
@@ -139,7 +142,8 @@ void CDirectoryDlg::OnPaint() {
   const int cy = GetSystemMetrics(SM_CYICON);
   RECT client;
   GetClientRect(&client);
-  const IconPosition position = MinimisedIconPosition(client, cx, cy);
+  const IconPosition position =
+      MinimisedIconPosition(client.right - client.left, client.bottom - client.top, cx, cy);
   dc.DrawIcon(position.x, position.y, m_hIcon);
 }
 

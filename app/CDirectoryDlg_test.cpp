@@ -23,9 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "AboutCommand.h"
 #include "DirectoryFixture.h"
+#include "IconStore.h"
 #include "Resources.h"
-#include "WindowCommands.h"
 
 namespace {
 

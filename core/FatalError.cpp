@@ -12,11 +12,11 @@ const char* const FatalMessages[2] = {"Out of memory", "Boundary error"};
 
 namespace {
 
-FatalBoxFunction fatalBox = nullptr;
+FatalBoxFunction g_fatalBox = nullptr;
 
 // Set once the first fatal error is being reported, so that a box which itself
 // runs out of memory ends the process instead of opening a second box.
-bool reporting = false;
+bool g_reporting = false;
 
 // write(2) goes straight to the descriptor: no stdio buffer that might need
 // memory or be lost by _exit. A failed write is ignored; the exit code still
@@ -38,7 +38,7 @@ void WriteToStandardError(const char* text) {
 
 }  // namespace
 
-void SetFatalBox(FatalBoxFunction box) { fatalBox = box; }
+void SetFatalBox(FatalBoxFunction box) { g_fatalBox = box; }
 
 void FatalError(const char* message) {
   if (message == nullptr) {
@@ -47,9 +47,9 @@ void FatalError(const char* message) {
   WriteToStandardError("Fatal error: ");
   WriteToStandardError(message);
   WriteToStandardError("\n");
-  if (!reporting && fatalBox != nullptr) {
-    reporting = true;
-    fatalBox(kFatalCaption, message);
+  if (!g_reporting && g_fatalBox != nullptr) {
+    g_reporting = true;
+    g_fatalBox(kFatalCaption, message);
   }
   _exit(1);
 }

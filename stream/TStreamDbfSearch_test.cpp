@@ -7,7 +7,7 @@
 
 #include "DbfWriter.h"
 #include "TStreamDbf.h"
-#include "TestDirectory.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ class TStreamDbfSearchTest : public ::testing::Test {
   }
   void OpenBytes(const std::vector<std::uint8_t>& bytes) {
     const std::string path = dir.Path("t.dbf");
-    ASSERT_TRUE(TestDirectory::WriteBytes(path, bytes));
+    ASSERT_TRUE(TestFolder::WriteBytes(path, bytes));
     ASSERT_FALSE(table.Open(path.c_str(), false));
   }
   // A table of count subscribers; records listed in marked hold "Marked" as
@@ -70,7 +70,7 @@ class TStreamDbfSearchTest : public ::testing::Test {
     return hits;
   }
 
-  TestDirectory dir;
+  TestFolder dir;
   TStreamDbf table;
 };
 

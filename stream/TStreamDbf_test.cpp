@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "DbfWriter.h"
-#include "TestDirectory.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -42,10 +42,10 @@ class TStreamDbfTest : public ::testing::Test {
   }
   std::string WriteBytes(const std::vector<std::uint8_t>& bytes, const std::string& name = "t.dbf") {
     const std::string path = dir.Path(name);
-    EXPECT_TRUE(TestDirectory::WriteBytes(path, bytes));
+    EXPECT_TRUE(TestFolder::WriteBytes(path, bytes));
     return path;
   }
-  TestDirectory dir;
+  TestFolder dir;
 };
 
 TEST_F(TStreamDbfTest, NewTableIsClosedAndEmpty) {
@@ -220,7 +220,7 @@ TEST_F(TStreamDbfTest, MalformedTablesAreRefusedCleanly) {
     TStreamDbf update;
     EXPECT_TRUE(update.Open(path.c_str(), true));
     EXPECT_FALSE(update.IsOpen());
-    EXPECT_EQ(TestDirectory::ReadBytes(path), c.bytes);
+    EXPECT_EQ(TestFolder::ReadBytes(path), c.bytes);
   }
 
   TStreamDbf missing;
@@ -441,7 +441,7 @@ TEST_F(TStreamDbfTest, UpdateModeWritesTheHeaderBackOnClose) {
   }
   const std::vector<std::uint8_t> after = TodayBytes();
 
-  const std::vector<std::uint8_t> written = TestDirectory::ReadBytes(path);
+  const std::vector<std::uint8_t> written = TestFolder::ReadBytes(path);
   ASSERT_EQ(written.size(), 193u + (7u + 1u) * 79u);
   EXPECT_EQ(written[0], 3);
   const std::vector<std::uint8_t> date(written.begin() + 1, written.begin() + 4);
@@ -467,7 +467,7 @@ TEST_F(TStreamDbfTest, ACutTableIsNotOpenedForUpdate) {
     TStreamDbf update;
     EXPECT_TRUE(update.Open(path.c_str(), true));
     EXPECT_FALSE(update.IsOpen());
-    EXPECT_EQ(TestDirectory::ReadBytes(path), bytes);
+    EXPECT_EQ(TestFolder::ReadBytes(path), bytes);
     TStreamDbf read;
     EXPECT_FALSE(read.Open(path.c_str(), false));
   }
@@ -495,26 +495,26 @@ TEST_F(TStreamDbfTest, UpdateModeWritesBackOnDestructionAndOnReopen) {
     TStreamDbf table;
     ASSERT_FALSE(table.Open(first.c_str(), true));
     ASSERT_FALSE(table.Open(second.c_str(), false));
-    EXPECT_EQ(TestDirectory::ReadBytes(first)[0], 3) << "the reopen closed it with write-back";
+    EXPECT_EQ(TestFolder::ReadBytes(first)[0], 3) << "the reopen closed it with write-back";
     EXPECT_EQ(table.Fields.Count, 5u) << "the second table's fields replace the first's";
     ASSERT_FALSE(table.Open(first.c_str(), true));
   }
-  EXPECT_EQ(TestDirectory::ReadBytes(first).size(), 193u + 2u * 79u);
-  EXPECT_EQ(TestDirectory::ReadBytes(second), bytes);
+  EXPECT_EQ(TestFolder::ReadBytes(first).size(), 193u + 2u * 79u);
+  EXPECT_EQ(TestFolder::ReadBytes(second), bytes);
 }
 
 TEST_F(TStreamDbfTest, ReadOnlyTableWritesNothing) {
   DbfWriter writer = DirectoryWriter();
   for (int i = 0; i < 3; ++i) writer.Add(Subscriber(i));
   const std::string path = Write(writer);
-  const std::vector<std::uint8_t> bytes = TestDirectory::ReadBytes(path);
+  const std::vector<std::uint8_t> bytes = TestFolder::ReadBytes(path);
   {
     TStreamDbf table;
     ASSERT_FALSE(table.Open(path.c_str(), false));
     std::vector<TString> row(5);
     table.ReadRecord(row);
   }
-  EXPECT_EQ(TestDirectory::ReadBytes(path), bytes);
+  EXPECT_EQ(TestFolder::ReadBytes(path), bytes);
   TStreamDbf again;
   EXPECT_FALSE(again.Open(path.c_str(), false)) << "the destructor released the file";
 }
@@ -523,14 +523,14 @@ TEST_F(TStreamDbfTest, AnOpenTableHoldsItsFile) {
   DbfWriter writer = DirectoryWriter();
   writer.Add(Subscriber(0));
   const std::string path = Write(writer);
-  const std::vector<std::uint8_t> bytes = TestDirectory::ReadBytes(path);
+  const std::vector<std::uint8_t> bytes = TestFolder::ReadBytes(path);
   TStreamDbf table;
   ASSERT_FALSE(table.Open(path.c_str(), false));
   TStreamDbf other;
   EXPECT_TRUE(other.Open(path.c_str(), false));
   TStreamFile save;
   EXPECT_NE(save.OpenCreate(path.c_str()), 0u);
-  EXPECT_EQ(TestDirectory::ReadBytes(path), bytes);
+  EXPECT_EQ(TestFolder::ReadBytes(path), bytes);
 }
 
 TEST_F(TStreamDbfTest, FailedOpenKeepsWhatItHadRead) {

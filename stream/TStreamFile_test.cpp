@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "TestDirectory.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -29,10 +29,10 @@ class TStreamFileTest : public ::testing::Test {
   // A file of count pattern bytes; its path.
   std::string MakeFile(const std::string& name, std::size_t count) {
     const std::string path = dir.Path(name);
-    EXPECT_TRUE(TestDirectory::WriteBytes(path, Pattern(count)));
+    EXPECT_TRUE(TestFolder::WriteBytes(path, Pattern(count)));
     return path;
   }
-  TestDirectory dir;
+  TestFolder dir;
 };
 
 TEST_F(TStreamFileTest, NewStreamIsClosed) {
@@ -63,7 +63,7 @@ TEST_F(TStreamFileTest, OpenRefusesWhatItCannotDo) {
   EXPECT_NE(stream.Open(path.c_str(), TStreamFile::kGenericRead, TStreamFile::kCreateAlways), 0u)
       << "emptying without write access";
   EXPECT_FALSE(stream.IsOpen());
-  EXPECT_EQ(TestDirectory::ReadBytes(path), Pattern(10));
+  EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(10));
 }
 
 TEST_F(TStreamFileTest, NameBytesArePassedAsTheyAre) {
@@ -73,7 +73,7 @@ TEST_F(TStreamFileTest, NameBytesArePassedAsTheyAre) {
   ASSERT_EQ(stream.OpenCreate(dir.Path(name).c_str()), 0u);
   EXPECT_EQ(stream.Write("abc", 3), 0);
   stream.Close();
-  EXPECT_EQ(TestDirectory::ReadBytes(dir.Path(name)).size(), 3u);
+  EXPECT_EQ(TestFolder::ReadBytes(dir.Path(name)).size(), 3u);
 }
 
 TEST_F(TStreamFileTest, OpenOnAnOpenStreamReleasesTheFirstFileEvenWhenTheSecondFails) {
@@ -96,7 +96,7 @@ TEST_F(TStreamFileTest, OpenCreateMakesANewFileOrEmptiesAnExistingOne) {
   ASSERT_EQ(stream.OpenCreate(path.c_str()), 0u);
   EXPECT_EQ(stream.GetSize(), 0u);
   stream.Close();
-  EXPECT_TRUE(TestDirectory::ReadBytes(path).empty());
+  EXPECT_TRUE(TestFolder::ReadBytes(path).empty());
 }
 
 TEST_F(TStreamFileTest, WriteThenReadBack) {
@@ -151,7 +151,7 @@ TEST_F(TStreamFileTest, WriteToAReadOnlyStreamIsIncomplete) {
   TStreamFile stream;
   ASSERT_EQ(stream.OpenRead(path.c_str()), 0u);
   EXPECT_EQ(stream.Write("xy", 2), 1);
-  EXPECT_EQ(TestDirectory::ReadBytes(path), Pattern(5));
+  EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(5));
 }
 
 TEST_F(TStreamFileTest, ClosedStreamRefusesEverything) {
@@ -235,7 +235,7 @@ TEST_F(TStreamFileTest, SetSizeCutsOrExtendsAndKeepsThePosition) {
   EXPECT_EQ(stream.GetSize(), 2000u);
   EXPECT_EQ(stream.SeekBy(0), 800u);
   stream.Close();
-  const std::vector<std::uint8_t> bytes = TestDirectory::ReadBytes(path);
+  const std::vector<std::uint8_t> bytes = TestFolder::ReadBytes(path);
   ASSERT_EQ(bytes.size(), 2000u);
   const std::vector<std::uint8_t> expected = Pattern(1000);
   EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 500, expected.begin()));
@@ -307,7 +307,7 @@ TEST_F(TStreamFileTest, AHeldFileRefusesEveryOtherOpenInTheSameProcess) {
       TStreamFile other;
       EXPECT_NE(open(other, second, path), 0u);
       EXPECT_FALSE(other.IsOpen());
-      EXPECT_EQ(TestDirectory::ReadBytes(path), Pattern(64)) << "the held file is whole";
+      EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(64)) << "the held file is whole";
       first.Close();
       EXPECT_EQ(open(other, second, path), 0u) << "free again once closed";
     }
@@ -322,7 +322,7 @@ TEST_F(TStreamFileTest, OpenCreateOverAHeldFileFailsAndLeavesItWhole) {
   EXPECT_NE(save.OpenCreate(path.c_str()), 0u);
   EXPECT_FALSE(save.IsOpen());
   EXPECT_EQ(holder.GetSize(), 4096u);
-  EXPECT_EQ(TestDirectory::ReadBytes(path), Pattern(4096));
+  EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(4096));
 }
 
 // Runs what in a child process and returns its exit code (or 255).
@@ -351,7 +351,7 @@ TEST_F(TStreamFileTest, AHeldFileRefusesOpensFromAnotherProcess) {
     ASSERT_EQ(holder.OpenRead(path.c_str()), 0u);
     EXPECT_EQ(childOpens(false), 1);
     EXPECT_EQ(childOpens(true), 1);
-    EXPECT_EQ(TestDirectory::ReadBytes(path), Pattern(128));
+    EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(128));
   }
   EXPECT_EQ(childOpens(false), 0) << "free once the holder closed it";
 }
@@ -379,7 +379,7 @@ TEST_F(TStreamFileTest, AFileHeldByAnotherProcessRefusesOpensHere) {
   TStreamFile here;
   EXPECT_NE(here.OpenRead(path.c_str()), 0u);
   EXPECT_NE(here.OpenCreate(path.c_str()), 0u);
-  EXPECT_EQ(TestDirectory::ReadBytes(path), Pattern(32));
+  EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(32));
   ASSERT_EQ(write(done[1], "x", 1), 1);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

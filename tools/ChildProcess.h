@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "TestDirectory.h"
+#include "TestFolder.h"
 
 extern char** environ;
 
@@ -30,7 +30,7 @@ struct ChildResult {
 inline ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
                             const std::string& cwd = "", const std::vector<std::string>& env = {}) {
   ChildResult result;
-  TestDirectory capture;
+  TestFolder capture;
   if (!capture.Ok()) return result;
   const std::string outPath = capture.Path("out");
   const std::string errPath = capture.Path("err");
@@ -74,8 +74,8 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
     if (errno != EINTR) return result;
   }
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  const std::vector<std::uint8_t> out = TestDirectory::ReadBytes(outPath);
-  const std::vector<std::uint8_t> err = TestDirectory::ReadBytes(errPath);
+  const std::vector<std::uint8_t> out = TestFolder::ReadBytes(outPath);
+  const std::vector<std::uint8_t> err = TestFolder::ReadBytes(errPath);
   result.out.assign(out.begin(), out.end());
   result.err.assign(err.begin(), err.end());
   return result;

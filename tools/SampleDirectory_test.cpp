@@ -14,7 +14,7 @@
 #include "StreetList.h"
 #include "TStreamDbf.h"
 #include "TSubscriber.h"
-#include "TestDirectory.h"
+#include "TestFolder.h"
 #include "TextEncoding.h"
 
 namespace {
@@ -69,7 +69,7 @@ bool IsHouse(const std::string& house) {
 }
 
 std::vector<std::string> Streets(const std::string& path) {
-  const std::string bytes = AsText(TestDirectory::ReadBytes(path));
+  const std::string bytes = AsText(TestFolder::ReadBytes(path));
   std::vector<std::string> names;
   SplitStreets(bytes.data(), static_cast<std::uint32_t>(bytes.size()),
                [&](const char* name) { names.emplace_back(name); });
@@ -79,7 +79,7 @@ std::vector<std::string> Streets(const std::string& path) {
 class SampleDirectoryTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = std::make_unique<TestDirectory>();
+    folder_ = std::make_unique<TestFolder>();
     SampleOptions options;
     options.records = kRecords;
     options.seed = 7;
@@ -94,11 +94,11 @@ class SampleDirectoryTest : public ::testing::Test {
   static std::string Table() { return folder_->Path("city/phone.dbf"); }
   static std::string StreetFile() { return folder_->Path("city/streets.bin"); }
 
-  static std::unique_ptr<TestDirectory> folder_;
+  static std::unique_ptr<TestFolder> folder_;
   static bool made_;
 };
 
-std::unique_ptr<TestDirectory> SampleDirectoryTest::folder_;
+std::unique_ptr<TestFolder> SampleDirectoryTest::folder_;
 bool SampleDirectoryTest::made_ = false;
 
 }  // namespace
@@ -128,7 +128,7 @@ TEST_F(SampleDirectoryTest, TheReaderAcceptsTheTableAndItsFields) {
 }
 
 TEST_F(SampleDirectoryTest, TheFileIsStandardDbaseThree) {
-  const std::vector<std::uint8_t> bytes = TestDirectory::ReadBytes(Table());
+  const std::vector<std::uint8_t> bytes = TestFolder::ReadBytes(Table());
   ASSERT_EQ(bytes.size(), kHeaderLength + std::uint64_t{kRecordLength} * kRecords + 1);
   EXPECT_EQ(bytes[0], 3);
   EXPECT_EQ(bytes[1], kDate.year - 1900);
@@ -212,7 +212,7 @@ TEST_F(SampleDirectoryTest, RecordsLookLikeACitysDirectory) {
 }
 
 TEST_F(SampleDirectoryTest, TheStreetFileHoldsDistinctNamesNotSorted) {
-  const std::vector<std::uint8_t> bytes = TestDirectory::ReadBytes(StreetFile());
+  const std::vector<std::uint8_t> bytes = TestFolder::ReadBytes(StreetFile());
   ASSERT_FALSE(bytes.empty());
   EXPECT_EQ(bytes.back(), 0);
   const std::vector<std::string> streets = Streets(StreetFile());
@@ -229,7 +229,7 @@ TEST_F(SampleDirectoryTest, TheStreetFileHoldsDistinctNamesNotSorted) {
 }
 
 TEST(SampleDirectoryBytesTest, TheSameSeedGivesTheSameBytes) {
-  TestDirectory folder;
+  TestFolder folder;
   ASSERT_TRUE(folder.Ok());
   struct Made {
     const char* dir;
@@ -245,7 +245,7 @@ TEST(SampleDirectoryBytesTest, TheSameSeedGivesTheSameBytes) {
     ASSERT_TRUE(WriteSampleDirectory(folder.Path(m.dir), options, error)) << error;
   }
   const auto bytes = [&](const char* dir, const char* file) {
-    return TestDirectory::ReadBytes(folder.Path(dir) + "/" + file);
+    return TestFolder::ReadBytes(folder.Path(dir) + "/" + file);
   };
   EXPECT_EQ(bytes("a", "phone.dbf"), bytes("b", "phone.dbf"));
   EXPECT_EQ(bytes("a", "streets.bin"), bytes("b", "streets.bin"));
@@ -256,7 +256,7 @@ TEST(SampleDirectoryBytesTest, TheSameSeedGivesTheSameBytes) {
 }
 
 TEST(SampleDirectoryBytesTest, WithoutADateTheHeaderHasToday) {
-  TestDirectory folder;
+  TestFolder folder;
   ASSERT_TRUE(folder.Ok());
   SampleOptions options;
   options.records = 10;
@@ -272,14 +272,14 @@ TEST(SampleDirectoryBytesTest, WithoutADateTheHeaderHasToday) {
   std::string error;
   ASSERT_TRUE(WriteSampleDirectory(folder.Path("d"), options, error)) << error;
   const std::vector<std::uint8_t> after = today();
-  const std::vector<std::uint8_t> bytes = TestDirectory::ReadBytes(folder.Path("d/phone.dbf"));
+  const std::vector<std::uint8_t> bytes = TestFolder::ReadBytes(folder.Path("d/phone.dbf"));
   ASSERT_GT(bytes.size(), 4u);
   const std::vector<std::uint8_t> date(bytes.begin() + 1, bytes.begin() + 4);
   EXPECT_TRUE(date == before || date == after);
 }
 
 TEST(SampleDirectoryBytesTest, AnEmptyTableIsWhole) {
-  TestDirectory folder;
+  TestFolder folder;
   ASSERT_TRUE(folder.Ok());
   SampleOptions options;
   options.records = 0;
@@ -289,13 +289,13 @@ TEST(SampleDirectoryBytesTest, AnEmptyTableIsWhole) {
   ASSERT_FALSE(table.Open(TString(folder.Path("e/phone.dbf").c_str()), false));
   EXPECT_EQ(table.RecordCount, 0u);
   EXPECT_EQ(table.Fields.Count, 5u);
-  EXPECT_EQ(TestDirectory::ReadBytes(folder.Path("e/phone.dbf")).size(), kHeaderLength + 1);
+  EXPECT_EQ(TestFolder::ReadBytes(folder.Path("e/phone.dbf")).size(), kHeaderLength + 1);
 }
 
 TEST(SampleDirectoryBytesTest, FailuresNameTheFile) {
-  TestDirectory folder;
+  TestFolder folder;
   ASSERT_TRUE(folder.Ok());
-  ASSERT_TRUE(TestDirectory::WriteBytes(folder.Path("plain"), {'x'}));
+  ASSERT_TRUE(TestFolder::WriteBytes(folder.Path("plain"), {'x'}));
   struct Case {
     const char* name;
     std::string dir;

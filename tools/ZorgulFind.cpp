@@ -173,7 +173,7 @@ std::string MisfitReason(const TStreamDbf& table) {
 
 // Opens the table and checks that it fits; on failure the message names path
 // and says what is wrong with it.
-bool OpenDirectory(TStreamDbf& table, const std::string& path, std::string& error) {
+bool OpenTable(TStreamDbf& table, const std::string& path, std::string& error) {
   if (table.Open(TString(path.c_str()), false)) {
     // Open does not say why; a plain open of the file tells a file that
     // cannot be had from one that is not a table.
@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
   const std::string path = options.directory.empty() ? "phone.dbf" : options.directory + "/phone.dbf";
   TStreamDbf table;
   std::string error;
-  if (!OpenDirectory(table, path, error)) return Fail(error);
+  if (!OpenTable(table, path, error)) return Fail(error);
 
   std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   StdioSink stdoutSink(stdout);

@@ -21,7 +21,7 @@
 #include "SortRows.h"
 #include "TRowTable.h"
 #include "TStreamDbf.h"
-#include "TestDirectory.h"
+#include "TestFolder.h"
 #include "TextEncoding.h"
 
 namespace {
@@ -97,7 +97,7 @@ std::uint32_t WindowSave(const std::string& tablePath, const Lookup& lookup, std
 }
 
 // The folder itself, without the separator that Path adds.
-std::string RootOf(const TestDirectory& folder) {
+std::string RootOf(const TestFolder& folder) {
   std::string path = folder.Path("");
   path.pop_back();
   return path;
@@ -114,7 +114,7 @@ std::size_t Lines(const std::string& bytes) {
 class ZorgulFindTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = std::make_unique<TestDirectory>();
+    folder_ = std::make_unique<TestFolder>();
     SampleOptions options;
     options.records = 30000;
     options.seed = 11;
@@ -138,11 +138,11 @@ class ZorgulFindTest : public ::testing::Test {
     return row.Phone.Data();
   }
 
-  static std::unique_ptr<TestDirectory> folder_;
+  static std::unique_ptr<TestFolder> folder_;
   static bool made_;
 };
 
-std::unique_ptr<TestDirectory> ZorgulFindTest::folder_;
+std::unique_ptr<TestFolder> ZorgulFindTest::folder_;
 bool ZorgulFindTest::made_ = false;
 
 Lookup Make(std::string name, std::vector<std::pair<int, std::string>> inputs) {
@@ -245,7 +245,7 @@ TEST_F(ZorgulFindTest, Utf8OutputIsTheSavedLinesForATerminal) {
 }
 
 TEST_F(ZorgulFindTest, ATableOfFewerFieldsFits) {
-  TestDirectory folder;
+  TestFolder folder;
   ASSERT_TRUE(folder.Ok());
   DbfWriter writer({{"PHONE", 'C', 8, 0}, {"NAME", 'C', 30, 0}});
   writer.RightAlign(0);
@@ -267,25 +267,25 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
   struct Case {
     const char* name;
     // Makes the folder's files; returns false when it could not.
-    std::function<bool(TestDirectory&)> make;
+    std::function<bool(TestFolder&)> make;
     std::vector<std::string> args;  // after -C <folder>
     std::vector<std::string> env;
     std::vector<std::string> in;    // parts of the message; "@" stands for the table's path
     std::vector<std::string> notIn = {};  // texts the message must not hold
   };
   const auto table = [](std::vector<DbfFieldSpec> fields) {
-    return [fields](TestDirectory& folder) {
+    return [fields](TestFolder& folder) {
       DbfWriter writer(fields);
       writer.Add({"1", "2", "3", "4", "5", "6"});
       return writer.WriteTo(folder.Path("phone.dbf"));
     };
   };
   const auto bytes = [](std::vector<std::uint8_t> content) {
-    return [content](TestDirectory& folder) {
-      return TestDirectory::WriteBytes(folder.Path("phone.dbf"), content);
+    return [content](TestFolder& folder) {
+      return TestFolder::WriteBytes(folder.Path("phone.dbf"), content);
     };
   };
-  const auto nothing = [](TestDirectory&) { return true; };
+  const auto nothing = [](TestFolder&) { return true; };
   const std::vector<DbfFieldSpec> directory = SampleFields();
   std::vector<DbfFieldSpec> six = directory;
   six.push_back({"NOTE", 'C', 10, 0});
@@ -302,7 +302,7 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
 
   const Case cases[] = {
       {"no table", nothing, {"--name", "A"}, kUtf8Locale, {"@: cannot be opened: No such file or directory"}},
-      {"a folder in the table's place", [](TestDirectory& f) { return mkdir(f.Path("phone.dbf").c_str(), 0700) == 0; },
+      {"a folder in the table's place", [](TestFolder& f) { return mkdir(f.Path("phone.dbf").c_str(), 0700) == 0; },
        {}, kUtf8Locale, {"@: cannot be opened: Is a directory"}},
       {"a table that is not dBase", bytes({'h', 'e', 'l', 'l', 'o'}), {}, kUtf8Locale, {"@: is damaged"}},
       {"an empty file", bytes({}), {}, kUtf8Locale, {"@: is damaged"}},
@@ -335,7 +335,7 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TestDirectory folder;
+    TestFolder folder;
     ASSERT_TRUE(folder.Ok());
     ASSERT_TRUE(c.make(folder));
     std::vector<std::string> args = {"-C", RootOf(folder)};
@@ -357,7 +357,7 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
 }
 
 TEST(ZorgulFindErrorsTest, ATableHeldByAnotherProgram) {
-  TestDirectory folder;
+  TestFolder folder;
   ASSERT_TRUE(folder.Ok());
   DbfWriter writer(SampleFields());
   writer.Add({"1", "2", "3", "4", "5"});

@@ -9,14 +9,14 @@
 #include "SampleDirectory.h"
 #include "TStreamFile.h"
 #include "TString.h"
-#include "TestDirectory.h"
+#include "TestFolder.h"
 
 namespace {
 
 const std::string kProgram = ZORGUL_SAMPLE_BINARY;
 
 // The folder itself, without the separator that Path adds.
-std::string RootOf(const TestDirectory& folder) {
+std::string RootOf(const TestFolder& folder) {
   std::string path = folder.Path("");
   path.pop_back();
   return path;
@@ -25,7 +25,7 @@ std::string RootOf(const TestDirectory& folder) {
 }  // namespace
 
 TEST(ZorgulSampleTest, WritesTheMakersFilesIntoANewFolder) {
-  TestDirectory folder;
+  TestFolder folder;
   ASSERT_TRUE(folder.Ok());
   // 2024-03-09 12:00:00 UTC.
   const ChildResult run = RunChild(kProgram, {"--records", "3000", "--seed=5", folder.Path("x/y")},
@@ -42,14 +42,14 @@ TEST(ZorgulSampleTest, WritesTheMakersFilesIntoANewFolder) {
   ASSERT_TRUE(WriteSampleDirectory(folder.Path("z"), options, error)) << error;
   for (const char* file : {"phone.dbf", "streets.bin"}) {
     SCOPED_TRACE(file);
-    const std::vector<std::uint8_t> made = TestDirectory::ReadBytes(folder.Path("x/y/") + file);
+    const std::vector<std::uint8_t> made = TestFolder::ReadBytes(folder.Path("x/y/") + file);
     EXPECT_FALSE(made.empty());
-    EXPECT_EQ(made, TestDirectory::ReadBytes(folder.Path("z/") + file));
+    EXPECT_EQ(made, TestFolder::ReadBytes(folder.Path("z/") + file));
   }
 }
 
 TEST(ZorgulSampleTest, HelpAndUsageErrors) {
-  TestDirectory folder;
+  TestFolder folder;
   ASSERT_TRUE(folder.Ok());
   struct Case {
     const char* name;
@@ -93,7 +93,7 @@ TEST(ZorgulSampleTest, HelpAndUsageErrors) {
     }
   }
   // None of the refused runs made anything.
-  EXPECT_TRUE(TestDirectory::ReadBytes(folder.Path("a/phone.dbf")).empty());
+  EXPECT_TRUE(TestFolder::ReadBytes(folder.Path("a/phone.dbf")).empty());
 }
 
 TEST(ZorgulSampleTest, AFileHeldByAnotherProgramIsRefusedAndLeftWhole) {
@@ -101,11 +101,11 @@ TEST(ZorgulSampleTest, AFileHeldByAnotherProgramIsRefusedAndLeftWhole) {
   // the file stream's lock; the maker must not empty either.
   for (const char* held : {"phone.dbf", "streets.bin"}) {
     SCOPED_TRACE(held);
-    TestDirectory folder;
+    TestFolder folder;
     ASSERT_TRUE(folder.Ok());
     const std::string path = folder.Path(held);
     const std::vector<std::uint8_t> before = {'h', 'e', 'l', 'd', '\r', '\n', 0x1A};
-    ASSERT_TRUE(TestDirectory::WriteBytes(path, before));
+    ASSERT_TRUE(TestFolder::WriteBytes(path, before));
     TStreamFile holder;
     ASSERT_EQ(holder.OpenRead(TString(path.c_str())), 0u);
 
@@ -116,11 +116,11 @@ TEST(ZorgulSampleTest, AFileHeldByAnotherProgramIsRefusedAndLeftWhole) {
               std::string::npos)
         << run.err;
     holder.Close();
-    EXPECT_EQ(TestDirectory::ReadBytes(path), before);
+    EXPECT_EQ(TestFolder::ReadBytes(path), before);
 
     // Once free, the same run replaces it.
     const ChildResult free = RunChild(kProgram, {"--records", "100", RootOf(folder)});
     EXPECT_EQ(free.status, 0) << free.err;
-    EXPECT_NE(TestDirectory::ReadBytes(path), before);
+    EXPECT_NE(TestFolder::ReadBytes(path), before);
   }
 }

@@ -60,7 +60,7 @@ constexpr ResourceTable kResources = {kDialogs, kIcons, kStrings, "ru"};
 struct ResourceRegistrar {
   ResourceRegistrar() { AfxSetResources(&kResources); }
 };
-const ResourceRegistrar registrar;
+const ResourceRegistrar g_registrar;
 
 }  // namespace
 

@@ -1,8 +1,6 @@
 // The application object and the end of the process.
 #include "CWinApp.h"
 
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -12,7 +10,7 @@
 #include <cstdio>
 
 #include "FatalError.h"
-#include "MessageBoxes.h"
+#include "MessageBox.h"
 #include "WinResources.h"
 
 namespace {
@@ -64,9 +62,3 @@ int AfxRunApplication() {
 }
 
 void AfxEnableControlContainer() {}
-
-void ExitProcess(UINT code) {
-  // Output already written must reach its files, but no destructor runs.
-  std::fflush(nullptr);
-  _exit(static_cast<int>(code));
-}

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ExitProcess.h"
 #include "WinResources.h"
 
 namespace {

@@ -67,9 +67,5 @@ class CMenu {
   bool AppendMenu(UINT flags, UINT id = 0, const char* text = nullptr);
 };
 
-// Ends the process at once with code: no destructor runs and the framework
-// does not shut down.
-[[noreturn]] void ExitProcess(UINT code);
-
 // The metrics of this platform; SM_CXICON and SM_CYICON give 32.
 int GetSystemMetrics(int index);

@@ -1,7 +1,7 @@
 // Message boxes: each is written to standard error first, so that a failure
 // at start-up is visible from a terminal, then shown (or answered by the test
 // hook).
-#include "MessageBoxes.h"
+#include "MessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>

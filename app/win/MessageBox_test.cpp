@@ -1,5 +1,5 @@
 // Message boxes: standard error, the test hook, and the real box.
-#include "MessageBoxes.h"
+#include "MessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>

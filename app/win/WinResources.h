@@ -65,7 +65,3 @@ struct ResourceTable {
 // Makes table the application's resources. Call once, before any window.
 void AfxSetResources(const ResourceTable* table);
 const ResourceTable* AfxGetResources();
-
-// The icon with that id, loaded once and kept for the life of the process;
-// null when there is none.
-HICON LoadIcon(UINT id);

@@ -11,7 +11,7 @@
 
 #include "DbfWriter.h"
 #include "TRowTable.h"
-#include "TestDirectory.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -136,7 +136,7 @@ class SearchCommandTest : public testing::Test {
     return out;
   }
 
-  TestDirectory dir;
+  TestFolder dir;
   int tables = 0;
   TStreamDbf table;
   TRowTable rows;

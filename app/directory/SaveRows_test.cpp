@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "TRowTable.h"
-#include "TestDirectory.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ TEST(SaveRowsTest, AFailedWriteIsReportedButTheRestIsStillWritten) {
 }
 
 TEST(SaveRowsTest, AFileGetsTheSameBytes) {
-  TestDirectory dir;
+  TestFolder dir;
   ASSERT_TRUE(dir.Ok());
   const std::string path = dir.Path("saved.txt");
   TRowTable table;
@@ -125,7 +125,7 @@ TEST(SaveRowsTest, AFileGetsTheSameBytes) {
     TStreamSink sink(file);
     EXPECT_TRUE(SaveRows(table, sink));
   }
-  const std::vector<std::uint8_t> bytes = TestDirectory::ReadBytes(path);
+  const std::vector<std::uint8_t> bytes = TestFolder::ReadBytes(path);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), memory.Bytes());
   EXPECT_EQ(bytes.size(), 17u + 12u + 255u + 12u);
 }

@@ -1,4 +1,4 @@
-// A fresh directory for the files of one test, removed with everything in it
+// A fresh folder for the files of one test, removed with everything in it
 // when the object goes. Tests only; not thread-safe.
 #pragma once
 
@@ -10,23 +10,23 @@
 #include <string>
 #include <vector>
 
-class TestDirectory {
+class TestFolder {
  public:
-  TestDirectory() {
+  TestFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "stream_test.XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (mkdtemp(buffer.data()) != nullptr) path_ = buffer.data();
   }
-  ~TestDirectory() {
+  ~TestFolder() {
     std::error_code ignored;
     if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
   }
-  TestDirectory(const TestDirectory&) = delete;
-  TestDirectory& operator=(const TestDirectory&) = delete;
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
 
   bool Ok() const { return !path_.empty(); }
-  // The path of name inside the directory.
+  // The path of name inside the folder.
   std::string Path(const std::string& name) const { return path_ + "/" + name; }
 
   static bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {

@@ -1,0 +1,5 @@
+#include "IconPlacement.h"
+
+IconPosition MinimisedIconPosition(int width, int height, int cx, int cy) {
+  return {(width - cx + 1) / 2, (height - cy + 1) / 2};
+}
