@@ -13,15 +13,13 @@
 #include <iterator>
 
 #include "CDirectoryDlg.h"
+#include "TestFolder.h"
 
 WorkingFolder::WorkingFolder() {
   std::error_code error;
   previous_ = std::filesystem::current_path(error).string();
-  std::string pattern = (std::filesystem::temp_directory_path(error) / "zorgul_app.XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) == nullptr) return;
-  root_ = buffer.data();
+  root_ = TestFolder::MakeFolder("zorgul_app");
+  if (root_.empty()) return;
   std::filesystem::current_path(root_, error);
   ok_ = !error;
 }

@@ -1,7 +1,9 @@
 #include "TString.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <cstdint>
 #include <string>
@@ -330,14 +332,19 @@ TEST(TStringTest, ConcatenationWithItself) {
 #endif
 
 void CapAddressSpace() {
+#ifndef _WIN32
   const rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
   setrlimit(RLIMIT_AS, &limit);
+#endif
 }
 
 TEST(TStringDeathTest, FailedAllocationIsAFatalOutOfMemory) {
   if (!ZORGUL_PLAIN_ALLOCATOR) {
     GTEST_SKIP() << "the sanitizer's allocator handles exhausted memory itself";
   }
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows commits memory lazily and has no address-space cap for one process";
+#endif
   EXPECT_EXIT(
       {
         CapAddressSpace();

@@ -1,7 +1,8 @@
 // The dBase III writer for fixtures, sample tables and benchmarks.
 #include "DbfWriter.h"
 
-#include <ctime>
+#include "FileSystem.h"
+
 #include <fstream>
 
 namespace {
@@ -50,16 +51,19 @@ std::vector<std::uint8_t> DbfWriter::HeaderBytes(std::uint32_t recordCount) cons
   const std::uint32_t headerLength = 32 + 32 * static_cast<std::uint32_t>(fields_.size()) +
                                      (terminator_ ? 1 : 0) + padding_;
 
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  // The date of the header, from the system's clock as the table's own
+  // header writer takes it.
+  int year = 1970;
+  int month = 1;
+  int day = 1;
+  FileSystem::LocalDate(year, month, day);
 
   std::vector<std::uint8_t> out;
   out.reserve(headerLength);
   out.push_back(3);
-  out.push_back(static_cast<std::uint8_t>(local.tm_year));
-  out.push_back(static_cast<std::uint8_t>(local.tm_mon + 1));
-  out.push_back(static_cast<std::uint8_t>(local.tm_mday));
+  out.push_back(static_cast<std::uint8_t>(year - 1900));
+  out.push_back(static_cast<std::uint8_t>(month));
+  out.push_back(static_cast<std::uint8_t>(day));
   PutLe32(out, recordCount);
   PutLe16(out, headerLength_ >= 0 ? static_cast<std::uint32_t>(headerLength_) : headerLength);
   PutLe16(out, recordLength_ >= 0 ? static_cast<std::uint32_t>(recordLength_) : recordLength);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <ctime>
 #include <string>
@@ -412,7 +414,11 @@ TEST_F(TStreamDbfTest, GoComputesThePositionInSixtyFourBits) {
 std::vector<std::uint8_t> TodayBytes() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
   localtime_r(&now, &local);
+#endif
   return {static_cast<std::uint8_t>(local.tm_year), static_cast<std::uint8_t>(local.tm_mon + 1),
           static_cast<std::uint8_t>(local.tm_mday)};
 }
@@ -473,6 +479,7 @@ TEST_F(TStreamDbfTest, ACutTableIsNotOpenedForUpdate) {
   }
 }
 
+#ifndef _WIN32
 // A pipe in the table's place has no other end: the open fails at once
 // instead of waiting for a writer.
 TEST_F(TStreamDbfTest, APipeInsteadOfATableFailsWithoutWaiting) {
@@ -483,6 +490,7 @@ TEST_F(TStreamDbfTest, APipeInsteadOfATableFailsWithoutWaiting) {
   EXPECT_FALSE(table.IsOpen());
   EXPECT_TRUE(table.Open(path.c_str(), true));
 }
+#endif
 
 TEST_F(TStreamDbfTest, UpdateModeWritesBackOnDestructionAndOnReopen) {
   DbfWriter writer = DirectoryWriter();
@@ -530,6 +538,7 @@ TEST_F(TStreamDbfTest, AnOpenTableHoldsItsFile) {
   EXPECT_TRUE(other.Open(path.c_str(), false));
   TStreamFile save;
   EXPECT_NE(save.OpenCreate(path.c_str()), 0u);
+  table.Close();
   EXPECT_EQ(TestFolder::ReadBytes(path), bytes);
 }
 

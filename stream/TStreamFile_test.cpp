@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <signal.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,6 +71,7 @@ TEST_F(TStreamFileTest, OpenRefusesWhatItCannotDo) {
   EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(10));
 }
 
+#ifndef _WIN32
 TEST_F(TStreamFileTest, NameBytesArePassedAsTheyAre) {
   // A Windows-1251 name ("Тест.txt"), not valid UTF-8.
   const std::string name = "\xD2\xE5\xF1\xF2.txt";
@@ -74,6 +80,20 @@ TEST_F(TStreamFileTest, NameBytesArePassedAsTheyAre) {
   EXPECT_EQ(stream.Write("abc", 3), 0);
   stream.Close();
   EXPECT_EQ(TestFolder::ReadBytes(dir.Path(name)).size(), 3u);
+}
+#endif
+
+// Names are UTF-8: letters of any script reach the file of that name, also
+// those that the system's code page lacks (Greek beside Cyrillic here).
+TEST_F(TStreamFileTest, NamesAreUtf8) {
+  const std::string name = "Тест αβγ.txt";
+  TStreamFile stream;
+  ASSERT_EQ(stream.OpenCreate(dir.Path(name).c_str()), 0u);
+  EXPECT_EQ(stream.Write("abc", 3), 0);
+  stream.Close();
+  EXPECT_EQ(TestFolder::ReadBytes(dir.Path(name)).size(), 3u);
+  EXPECT_TRUE(TestFolder::Exists(dir.Path(name)));
+  EXPECT_FALSE(TestFolder::Exists(dir.Path("Тест ???.txt")));
 }
 
 TEST_F(TStreamFileTest, OpenOnAnOpenStreamReleasesTheFirstFileEvenWhenTheSecondFails) {
@@ -151,6 +171,7 @@ TEST_F(TStreamFileTest, WriteToAReadOnlyStreamIsIncomplete) {
   TStreamFile stream;
   ASSERT_EQ(stream.OpenRead(path.c_str()), 0u);
   EXPECT_EQ(stream.Write("xy", 2), 1);
+  stream.Close();
   EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(5));
 }
 
@@ -198,25 +219,25 @@ TEST_F(TStreamFileTest, RefusedSeekGivesTheInvalidPositionAndDoesNotMove) {
 TEST_F(TStreamFileTest, PositionsUseAllSixtyFourBits) {
   // A sparse file larger than 4 GiB: a byte written at 2 GiB + 1 and another
   // at 5 GiB + 3 must come back from exactly there.
-  const std::int64_t far = (std::int64_t{5} << 30) + 3;
+  const std::int64_t distant = (std::int64_t{5} << 30) + 3;
   const std::int64_t middle = (std::int64_t{2} << 30) + 1;
   TStreamFile stream;
   ASSERT_EQ(stream.OpenCreate(dir.Path("sparse.bin").c_str()), 0u);
   ASSERT_EQ(stream.SeekTo(middle), static_cast<std::uint64_t>(middle));
   ASSERT_EQ(stream.Write("M", 1), 0);
-  ASSERT_EQ(stream.SeekTo(far), static_cast<std::uint64_t>(far));
+  ASSERT_EQ(stream.SeekTo(distant), static_cast<std::uint64_t>(distant));
   ASSERT_EQ(stream.Write("F", 1), 0);
-  EXPECT_EQ(stream.GetSize(), static_cast<std::uint64_t>(far + 1));
+  EXPECT_EQ(stream.GetSize(), static_cast<std::uint64_t>(distant + 1));
   EXPECT_EQ(stream.SeekTo(3), 3u);
   EXPECT_EQ(stream.SeekBy(middle - 3), static_cast<std::uint64_t>(middle));
   char byte = 0;
   EXPECT_EQ(stream.Read(&byte, 1), 0);
   EXPECT_EQ(byte, 'M');
-  EXPECT_EQ(stream.SeekTo(far), static_cast<std::uint64_t>(far));
+  EXPECT_EQ(stream.SeekTo(distant), static_cast<std::uint64_t>(distant));
   EXPECT_EQ(stream.Read(&byte, 1), 0);
   EXPECT_EQ(byte, 'F');
-  // The low 32 bits of far name position 1 GiB + 3, which holds a zero.
-  EXPECT_EQ(stream.SeekTo(far & 0xFFFFFFFF), static_cast<std::uint64_t>(far & 0xFFFFFFFF));
+  // The low 32 bits of distant name position 1 GiB + 3, which holds a zero.
+  EXPECT_EQ(stream.SeekTo(distant & 0xFFFFFFFF), static_cast<std::uint64_t>(distant & 0xFFFFFFFF));
   EXPECT_EQ(stream.Read(&byte, 1), 0);
   EXPECT_EQ(byte, 0);
   stream.SetSize(0);  // give the blocks back at once
@@ -307,8 +328,9 @@ TEST_F(TStreamFileTest, AHeldFileRefusesEveryOtherOpenInTheSameProcess) {
       TStreamFile other;
       EXPECT_NE(open(other, second, path), 0u);
       EXPECT_FALSE(other.IsOpen());
-      EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(64)) << "the held file is whole";
       first.Close();
+      // Read once the holder is gone: exclusive use may keep out any reader.
+      EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(64)) << "the held file is whole";
       EXPECT_EQ(open(other, second, path), 0u) << "free again once closed";
     }
   }
@@ -322,9 +344,139 @@ TEST_F(TStreamFileTest, OpenCreateOverAHeldFileFailsAndLeavesItWhole) {
   EXPECT_NE(save.OpenCreate(path.c_str()), 0u);
   EXPECT_FALSE(save.IsOpen());
   EXPECT_EQ(holder.GetSize(), 4096u);
+  holder.Close();
   EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(4096));
 }
 
+#ifdef _WIN32
+// The other process of these tests is this test program itself, started with
+// ZORGUL_STREAM_CHILD="open PATH" (exits 0 when OpenRead succeeds, 1 when it
+// is refused), "create PATH" (the same with OpenCreate) or "hold PATH" (opens
+// for update, writes 'y' or 'n' to its standard output and keeps the file
+// until its standard input ends). It acts before any test runs and ends
+// there.
+int RunChildRole(const std::string& role) {
+  const std::size_t space = role.find(' ');
+  if (space == std::string::npos) return 9;
+  const std::string what = role.substr(0, space);
+  const TString path(role.substr(space + 1).c_str());
+  TStreamFile stream;
+  if (what == "open") return stream.OpenRead(path) == 0 ? 0 : 1;
+  if (what == "create") return stream.OpenCreate(path) == 0 ? 0 : 1;
+  if (what != "hold") return 9;
+  const char opened = stream.OpenUpdate(path) == 0 ? 'y' : 'n';
+  DWORD moved = 0;
+  ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), &opened, 1, &moved, nullptr);
+  char rest = 0;
+  while (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), &rest, 1, &moved, nullptr) && moved == 1) {
+  }
+  return 0;
+}
+
+const bool g_childRole = [] {
+  if (const char* role = std::getenv("ZORGUL_STREAM_CHILD")) ::ExitProcess(static_cast<UINT>(RunChildRole(role)));
+  return false;
+}();
+
+// A running copy of this program in a child role, its standard input and
+// output on pipes.
+class ChildRole {
+ public:
+  explicit ChildRole(const std::string& role) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE childIn = nullptr;
+    HANDLE childOut = nullptr;
+    if (!::CreatePipe(&childIn, &in_, &inherit, 0) || !::CreatePipe(&out_, &childOut, &inherit, 0)) return;
+    ::SetHandleInformation(in_, HANDLE_FLAG_INHERIT, 0);
+    ::SetHandleInformation(out_, HANDLE_FLAG_INHERIT, 0);
+    wchar_t self[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    ::SetEnvironmentVariableA("ZORGUL_STREAM_CHILD", role.c_str());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = childIn;
+    startup.hStdOutput = childOut;
+    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    std::wstring command = L"child";
+    started_ = ::CreateProcessW(self, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                &startup, &process_) != FALSE;
+    ::SetEnvironmentVariableA("ZORGUL_STREAM_CHILD", nullptr);
+    ::CloseHandle(childIn);
+    ::CloseHandle(childOut);
+  }
+  ~ChildRole() {
+    Release();
+    if (started_) {
+      ::WaitForSingleObject(process_.hProcess, 30000);
+      ::CloseHandle(process_.hProcess);
+      ::CloseHandle(process_.hThread);
+    }
+    if (out_) ::CloseHandle(out_);
+  }
+  ChildRole(const ChildRole&) = delete;
+  ChildRole& operator=(const ChildRole&) = delete;
+
+  bool Started() const { return started_; }
+  // The first byte the child writes, or 0.
+  char ReadByte() {
+    char byte = 0;
+    DWORD moved = 0;
+    return ::ReadFile(out_, &byte, 1, &moved, nullptr) && moved == 1 ? byte : 0;
+  }
+  // Ends the child's standard input, which lets a holder go.
+  void Release() {
+    if (in_) ::CloseHandle(in_);
+    in_ = nullptr;
+  }
+  // The child's exit code once it ended, or 255.
+  int Wait() {
+    Release();
+    DWORD code = 255;
+    if (!started_ || ::WaitForSingleObject(process_.hProcess, 30000) != WAIT_OBJECT_0 ||
+        !::GetExitCodeProcess(process_.hProcess, &code)) {
+      return 255;
+    }
+    return static_cast<int>(code);
+  }
+
+ private:
+  HANDLE in_ = nullptr;
+  HANDLE out_ = nullptr;
+  PROCESS_INFORMATION process_{};
+  bool started_ = false;
+};
+
+TEST_F(TStreamFileTest, AHeldFileRefusesOpensFromAnotherProcess) {
+  const std::string path = MakeFile("shared.bin", 128);
+  const auto childOpens = [&path](const char* how) {
+    ChildRole child(std::string(how) + " " + path);
+    EXPECT_TRUE(child.Started());
+    return child.Wait();
+  };
+  {
+    TStreamFile holder;
+    ASSERT_EQ(holder.OpenRead(path.c_str()), 0u);
+    EXPECT_EQ(childOpens("open"), 1);
+    EXPECT_EQ(childOpens("create"), 1);
+  }
+  EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(128));
+  EXPECT_EQ(childOpens("open"), 0) << "free once the holder closed it";
+}
+
+TEST_F(TStreamFileTest, AFileHeldByAnotherProcessRefusesOpensHere) {
+  const std::string path = MakeFile("other.bin", 32);
+  ChildRole child("hold " + path);
+  ASSERT_TRUE(child.Started());
+  EXPECT_EQ(child.ReadByte(), 'y');
+  TStreamFile here;
+  EXPECT_NE(here.OpenRead(path.c_str()), 0u);
+  EXPECT_NE(here.OpenCreate(path.c_str()), 0u);
+  EXPECT_EQ(child.Wait(), 0);
+  EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(32));
+  EXPECT_EQ(here.OpenRead(path.c_str()), 0u);
+}
+#else
 // Runs what in a child process and returns its exit code (or 255).
 template <typename Body>
 int InChild(Body what) {
@@ -351,8 +503,8 @@ TEST_F(TStreamFileTest, AHeldFileRefusesOpensFromAnotherProcess) {
     ASSERT_EQ(holder.OpenRead(path.c_str()), 0u);
     EXPECT_EQ(childOpens(false), 1);
     EXPECT_EQ(childOpens(true), 1);
-    EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(128));
   }
+  EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(128));
   EXPECT_EQ(childOpens(false), 0) << "free once the holder closed it";
 }
 
@@ -463,5 +615,7 @@ TEST_F(TStreamFileTest, ReadAndWriteContinuePartialTransfers) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   close(bothEnds);
 }
+
+#endif
 
 }  // namespace

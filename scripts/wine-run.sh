@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Runs a Windows program of a cross build under Wine, as ctest and the test
+# discovery do through CMAKE_CROSSCOMPILING_EMULATOR:
+#   scripts/wine-run.sh PROGRAM.exe [ARGS...]
+# The Wine prefix and a Russian UTF-8 locale live in the build folder that
+# holds the program (ZORGUL_WINE_BUILD overrides it), so the machine's own
+# prefix and locales are never touched. The locale matters: Wine takes its
+# ANSI and console code pages from it (1251 and 866 for Russian; without it
+# 1252), as Windows takes them from its system locale. Both are made once per
+# build folder; parallel runs wait for the one that makes them.
+set -euo pipefail
+
+program="$1"
+shift
+
+build="${ZORGUL_WINE_BUILD:-}"
+if [ -z "$build" ]; then
+  # The nearest folder above the program with a CMakeCache.txt.
+  build="$(cd "$(dirname "$program")" && pwd)"
+  while [ "$build" != / ] && [ ! -f "$build/CMakeCache.txt" ]; do build="$(dirname "$build")"; done
+  [ -f "$build/CMakeCache.txt" ] || build="$(cd "$(dirname "$program")" && pwd)"
+fi
+
+export WINEPREFIX="$build/wine-prefix"
+export WINEARCH=win64
+export WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs them, and their installers would ask.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LOCPATH="$build/locale"
+# Set for Wine only (the shell itself would warn before the locale exists).
+locale=(env -u LANGUAGE LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8)
+
+if [ ! -f "$WINEPREFIX/.zorgul-ready" ] || [ ! -d "$LOCPATH/ru_RU.UTF-8" ]; then
+  mkdir -p "$build"
+  exec 9>"$build/.wine-setup.lock"
+  flock 9
+  if [ ! -d "$LOCPATH/ru_RU.UTF-8" ]; then
+    mkdir -p "$LOCPATH"
+    # localedef warns about the locale's own sources; only its result counts.
+    localedef -i ru_RU -f UTF-8 "$LOCPATH/ru_RU.UTF-8" >/dev/null 2>&1 || true
+    [ -d "$LOCPATH/ru_RU.UTF-8" ] || { echo "wine-run: localedef could not make ru_RU.UTF-8" >&2; exit 1; }
+  fi
+  if [ ! -f "$WINEPREFIX/.zorgul-ready" ]; then
+    "${locale[@]}" wineboot --init >/dev/null 2>&1
+    # Wine draws the window frames itself (title bar, icon, close box), as
+    # Windows does; under an X server without a window manager nothing
+    # else would.
+    "${locale[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
+    "${locale[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    wineserver --wait
+    touch "$WINEPREFIX/.zorgul-ready"
+  fi
+  exec 9>&-
+fi
+
+exec "${locale[@]}" wine "$program" "$@"
