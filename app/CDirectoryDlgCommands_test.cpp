@@ -1,15 +1,11 @@
-// The three commands of the main dialog end to end through the real widgets:
-// typing a query and pressing Enter, clicking the list's headers, and saving
-// the rows through the save dialog (answered by the test).
+// The three commands of the main dialog end to end through the real
+// controls, on whichever window layer is built: typing a query and pressing
+// Enter, clicking the list's headers, and saving the rows through the save
+// dialog (answered by the test).
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
-#include <QApplication>
-#include <QComboBox>
-#include <QHeaderView>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QTest>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -61,14 +57,13 @@ class CommandsTest : public testing::Test {
     ASSERT_TRUE(dialog_->Create());
   }
 
-  QWidget* Control(int id) const { return dialog_->GetDlgItem(id)->Widget(); }
-  QLineEdit* Input(int id) const { return InputOf(*dialog_, id); }
+  CWnd& Control(int id) const { return *dialog_->GetDlgItem(id); }
 
   // Types the query into the emptied inputs and presses Enter in the name
   // input, as a user does.
   void Search(const Query& query) {
     TypeQuery(*dialog_, {query.phone, query.surname, query.street, query.house, query.flat});
-    QTest::keyClick(Input(IDC_NAME), Qt::Key_Return);
+    WindowDriver::PressKey(Control(IDC_NAME), WindowDriver::Key::Enter);
   }
 
   // The list's rows, each cell's whole text.
@@ -94,13 +89,7 @@ class CommandsTest : public testing::Test {
   }
 
   // A click on the header of column, where a user clicks it.
-  void ClickHeader(int column) {
-    auto* list = qobject_cast<QTreeWidget*>(Control(IDC_RESULTS));
-    QHeaderView* header = list->header();
-    const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                        header->height() / 2);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-  }
+  void ClickHeader(int column) { WindowDriver::ClickHeader(dialog_->m_Results, column); }
 
   // Saves through the button, the save dialog answering with path (or a
   // cancel); records what the dialog was asked.
@@ -109,7 +98,7 @@ class CommandsTest : public testing::Test {
       fileDialogs_.push_back(call);
       return path;
     });
-    QTest::mouseClick(Control(IDC_SAVE), Qt::LeftButton);
+    WindowDriver::Click(Control(IDC_SAVE));
   }
 
   WorkingFolder folder_;
@@ -210,10 +199,8 @@ TEST_F(CommandsTest, SecondSearchClearsTheFirst) {
 TEST_F(CommandsTest, ProgressBarMovesDuringTheScanAndEndsAtZero) {
   Rows records(5000, Row{"1", Cp1251("Петров"), Cp1251("Мира"), "1", "1"});
   ASSERT_NO_FATAL_FAILURE(Open(records));
-  auto* bar = qobject_cast<QProgressBar*>(Control(IDC_PROGRESS));
-  ASSERT_NE(bar, nullptr);
   std::vector<int> positions;
-  QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) { positions.push_back(value); });
+  WindowDriver::WatchProgress(dialog_->m_Progress, [&](int value) { positions.push_back(value); });
   Search({"", Cp1251("Я")});  // no record matches: the whole table is scanned
   EXPECT_TRUE(ListRows().empty());
   ASSERT_GE(positions.size(), 3u);
@@ -226,7 +213,7 @@ TEST_F(CommandsTest, ProgressBarMovesDuringTheScanAndEndsAtZero) {
       EXPECT_GT(positions[i], positions[i - 1]);
     }
   }
-  EXPECT_EQ(bar->value(), 0);
+  EXPECT_EQ(dialog_->m_Progress.GetPos(), 0);
 }
 
 TEST_F(CommandsTest, HeaderClickSortsWithEqualKeysChangingPlaces) {
@@ -279,16 +266,11 @@ TEST_F(CommandsTest, HeaderClickSortsWholeRowsByBytes) {
 TEST_F(CommandsTest, SortLeavesTheSelectionAtItsPosition) {
   ASSERT_NO_FATAL_FAILURE(Open({{"1", "b", "", "", ""}, {"2", "c", "", "", ""}, {"3", "a", "", "", ""}}));
   Search({});
-  auto* list = qobject_cast<QTreeWidget*>(Control(IDC_RESULTS));
-  ASSERT_NE(list, nullptr);
-  const QRect first = list->visualItemRect(list->topLevelItem(0));
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+  WindowDriver::ClickRow(dialog_->m_Results, 0);
   ASSERT_EQ(dialog_->m_Results.GetSelectionMark(), 0);
   ClickHeader(1);
   EXPECT_EQ(Column(1), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(dialog_->m_Results.GetSelectionMark(), 0);
-  ASSERT_EQ(list->selectedItems().size(), 1);
-  EXPECT_EQ(list->indexOfTopLevelItem(list->selectedItems().front()), 0);
 }
 
 TEST_F(CommandsTest, ColumnClickResultIsZeroAndAnUnknownColumnChangesNothing) {
@@ -417,20 +399,29 @@ TEST_F(CommandsTest, PathThatCannotBeCreatedIsReported) {
 }
 
 TEST_F(CommandsTest, SaveOverTheOpenTableFailsAndLeavesItWhole) {
+  DbfWriter writer = DirectoryTable();
+  writer.Add({"1", "a", "", "", ""});
+  writer.Add({"2", "b", "", "", ""});
+  const std::vector<std::uint8_t> image = writer.Bytes();
+  const std::string table(image.begin(), image.end());
   ASSERT_NO_FATAL_FAILURE(Open({{"1", "a", "", "", ""}, {"2", "b", "", "", ""}}));
-  const std::string table = ReadBytes(folder_.Path("phone.dbf"));
-  ASSERT_FALSE(table.empty());
   Search({});
   Save(folder_.Path("phone.dbf"));
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, "Немогу создать файл по адресу " + folder_.Path("phone.dbf"));
   EXPECT_EQ(boxes_[0].caption, "Ошибка");
-  EXPECT_EQ(ReadBytes(folder_.Path("phone.dbf")), table);
   // The table still serves searches.
   Search({"", "b"});
   EXPECT_EQ(Column(0), (std::vector<std::string>{"2"}));
+  // Read once the window is gone, since the held table may keep out any
+  // reader.
+  dialog_.reset();
+  EXPECT_EQ(ReadBytes(folder_.Path("phone.dbf")), table);
 }
 
+#ifndef _WIN32
+// A disk that fills up is made here with the file size limit of POSIX
+// systems, which Windows lacks.
 TEST_F(CommandsTest, FailingWriteIsReported) {
   ASSERT_NO_FATAL_FAILURE(Open({{"1", "2", "3", "4", "5"}}));
   Search({});
@@ -456,5 +447,7 @@ TEST_F(CommandsTest, FailingWriteIsReported) {
   // As much as fitted arrived.
   EXPECT_EQ(ReadBytes(path), std::string("1  2  3  4  5  \r\n").substr(0, 10));
 }
+
+#endif
 
 }  // namespace

@@ -1,23 +1,12 @@
-// The main dialog through its real widgets: the controls of its template, the
-// focus and the Tab order, the list's columns, the street box filled from
-// "streets.bin", the About box, Enter in the street box, and the ways the
-// dialog ends.
+// The main dialog through its real controls, on whichever window layer is
+// built: the controls of its template, the focus and the Tab order, the
+// list's columns, the street box filled from "streets.bin", the About box,
+// Enter in the street box, and the ways the dialog ends.
 #include "CDirectoryDlg.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QHeaderView>
-#include <QIcon>
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTest>
-#include <QTimer>
-#include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,10 +16,19 @@
 #include "DirectoryFixture.h"
 #include "IconStore.h"
 #include "Resources.h"
+#include "WinTesting.h"
 
 namespace {
 
+using WindowDriver::ControlInfo;
+using WindowDriver::Key;
+
 std::string Bytes(const char* data, std::size_t size) { return std::string(data, size); }
+
+bool Contains(const RECT& outer, const RECT& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
 
 // A main dialog made (not modally) from a small table and a street file in a
 // fresh working folder. The dialog goes before the folder, so the table is
@@ -47,23 +45,26 @@ class MainDialogTest : public testing::Test {
     ASSERT_TRUE(WriteBytes("streets.bin", Cp1251("Ленина") + '\0' + Cp1251("Мира") + '\0'));
   }
 
-  // Makes the dialog window from the files in the folder and waits until it
-  // is the active window.
+  // Makes the dialog window from the files in the folder.
   CDirectoryDlg& Open() {
     dialog_ = std::make_unique<CDirectoryDlg>(nullptr);
     EXPECT_TRUE(dialog_->Create());
-    QWidget* window = dialog_->Widget();
-    EXPECT_NE(window, nullptr);
-    if (window != nullptr) {
-      window->activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-    }
+    WindowDriver::ProcessEvents();
     return *dialog_;
   }
 
-  QWidget* Control(int id) const {
+  CWnd& Control(int id) const {
     CWnd* control = dialog_->GetDlgItem(id);
-    return control != nullptr ? control->Widget() : nullptr;
+    EXPECT_NE(control, nullptr) << "control " << id;
+    return *control;
+  }
+
+  ControlInfo Info(int id) const {
+    for (const ControlInfo& info : WindowDriver::Controls(*dialog_)) {
+      if (info.id == id) return info;
+    }
+    ADD_FAILURE() << "no control " << id;
+    return ControlInfo{};
   }
 
   std::vector<std::string> StreetEntries() const {
@@ -80,74 +81,46 @@ class MainDialogTest : public testing::Test {
   std::unique_ptr<CDirectoryDlg> dialog_;
 };
 
-// Whether the keyboard focus is in control (or in a part of it, such as the
-// edit part of the street box).
-bool HasFocus(const QWidget* control) {
-  const QWidget* focus = QApplication::focusWidget();
-  return focus != nullptr && control != nullptr && (focus == control || control->isAncestorOf(focus));
-}
-
 TEST_F(MainDialogTest, HasEveryControlOfItsTemplate) {
   Open();
-  enum class Kind { Edit, Combo, List, Button, Progress };
   struct Case {
     int id;
-    Kind kind;
+    ControlClass cls;
     const char* text;  // program text (UTF-8) or directory text (ASCII here)
   };
   const Case cases[] = {
-      {IDC_PHONE, Kind::Edit, ""},          {IDC_NAME, Kind::Edit, ""},
-      {IDC_STREET, Kind::Combo, ""},        {IDC_HOUSE, Kind::Edit, ""},
-      {IDC_FLAT, Kind::Edit, ""},           {IDC_RESULTS, Kind::List, "List2"},
-      {IDC_SEARCH, Kind::Button, "Поиск"},  {IDC_SAVE, Kind::Button, "Сохранить"},
-      {IDC_ABOUT, Kind::Button, "О программе"}, {IDOK, Kind::Button, "Выход"},
-      {IDC_PROGRESS, Kind::Progress, "Progress1"},
+      {IDC_PHONE, ControlClass::Edit, ""},          {IDC_NAME, ControlClass::Edit, ""},
+      {IDC_STREET, ControlClass::ComboBox, ""},     {IDC_HOUSE, ControlClass::Edit, ""},
+      {IDC_FLAT, ControlClass::Edit, ""},           {IDC_RESULTS, ControlClass::ListView, "List2"},
+      {IDC_SEARCH, ControlClass::Button, "Поиск"},  {IDC_SAVE, ControlClass::Button, "Сохранить"},
+      {IDC_ABOUT, ControlClass::Button, "О программе"}, {IDOK, ControlClass::Button, "Выход"},
+      {IDC_PROGRESS, ControlClass::Progress, "Progress1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "control " << c.id);
-    QWidget* widget = Control(c.id);
-    ASSERT_NE(widget, nullptr);
-    EXPECT_TRUE(widget->isVisible());
-    switch (c.kind) {
-      case Kind::Edit:
-        ASSERT_NE(qobject_cast<QLineEdit*>(widget), nullptr);
-        break;
-      case Kind::Combo: {
-        auto* combo = qobject_cast<QComboBox*>(widget);
-        ASSERT_NE(combo, nullptr);
-        EXPECT_TRUE(combo->isEditable());
-        break;
-      }
-      case Kind::List:
-        ASSERT_NE(qobject_cast<QTreeWidget*>(widget), nullptr);
-        break;
-      case Kind::Button: {
-        auto* button = qobject_cast<QPushButton*>(widget);
-        ASSERT_NE(button, nullptr);
-        EXPECT_EQ(button->text(), QString::fromUtf8(c.text));
-        // "Поиск" is the default button, so Enter runs a search.
-        EXPECT_EQ(button->isDefault(), c.id == IDC_SEARCH);
-        break;
-      }
-      case Kind::Progress: {
-        auto* bar = qobject_cast<QProgressBar*>(widget);
-        ASSERT_NE(bar, nullptr);
-        EXPECT_EQ(bar->minimum(), 0);
-        EXPECT_EQ(bar->maximum(), 100);
-        EXPECT_EQ(bar->value(), 0);
-        break;
-      }
+    const ControlInfo info = Info(c.id);
+    EXPECT_EQ(info.cls, c.cls);
+    EXPECT_TRUE(info.visible);
+    if (c.cls == ControlClass::Button) {
+      EXPECT_EQ(info.text, c.text);
+      // "Поиск" is the default button, so Enter runs a search.
+      EXPECT_EQ(info.defaultButton, c.id == IDC_SEARCH);
     }
     char text[64];
-    dialog_->GetDlgItem(c.id)->GetWindowText(text, sizeof text);
+    Control(c.id).GetWindowText(text, sizeof text);
     EXPECT_STREQ(text, c.text);
   }
+  int lower = -1;
+  int upper = -1;
+  dialog_->m_Progress.GetRange(lower, upper);
+  EXPECT_EQ(lower, 0);
+  EXPECT_EQ(upper, 100);
+  EXPECT_EQ(dialog_->m_Progress.GetPos(), 0);
   EXPECT_EQ(dialog_->m_Results.GetItemCount(), 0);
 }
 
 TEST_F(MainDialogTest, LabelsStandAboveTheirInputsInsideTheGroupBox) {
   Open();
-  QWidget* window = dialog_->Widget();
   // The label of the name input reads as it always has; the column title
   // below is spelled right.
   struct Case {
@@ -156,51 +129,57 @@ TEST_F(MainDialogTest, LabelsStandAboveTheirInputsInsideTheGroupBox) {
   };
   const Case cases[] = {{"Телефон", IDC_PHONE}, {"Фимилия И.О.", IDC_NAME}, {"Улица", IDC_STREET},
                         {"Дом", IDC_HOUSE},     {"Квартира", IDC_FLAT}};
-  const QList<QLabel*> labels = window->findChildren<QLabel*>();
-  EXPECT_EQ(labels.size(), 5);
-  const QList<QGroupBox*> groups = window->findChildren<QGroupBox*>();
-  ASSERT_EQ(groups.size(), 1);
-  const QRect group = groups.front()->geometry();
-  EXPECT_EQ(groups.front()->title(), QString::fromUtf8("Форма запроса"));
+  std::vector<ControlInfo> labels;
+  std::vector<ControlInfo> groups;
+  for (const ControlInfo& info : WindowDriver::Controls(*dialog_)) {
+    if (info.cls == ControlClass::Static) labels.push_back(info);
+    if (info.groupBox) groups.push_back(info);
+  }
+  EXPECT_EQ(labels.size(), 5u);
+  ASSERT_EQ(groups.size(), 1u);
+  const RECT group = groups.front().rect;
+  EXPECT_EQ(groups.front().text, "Форма запроса");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    const QLabel* label = nullptr;
-    for (const QLabel* candidate : labels) {
-      if (candidate->text() == QString::fromUtf8(c.label)) label = candidate;
-    }
-    ASSERT_NE(label, nullptr);
-    const QRect input = Control(c.input)->geometry();
-    EXPECT_EQ(label->geometry().left(), input.left());
-    EXPECT_LE(label->geometry().bottom(), input.top());
-    EXPECT_TRUE(group.contains(input));
-    EXPECT_TRUE(group.contains(label->geometry()));
+    const auto label = std::find_if(labels.begin(), labels.end(),
+                                    [&c](const ControlInfo& info) { return info.text == c.label; });
+    ASSERT_NE(label, labels.end());
+    const RECT input = Info(c.input).rect;
+    EXPECT_EQ(label->rect.left, input.left);
+    EXPECT_LE(label->rect.bottom, input.top);
+    EXPECT_TRUE(Contains(group, input));
+    EXPECT_TRUE(Contains(group, label->rect));
   }
   // The buttons stand in a column right of the group, the list fills the
   // width below it, and the progress bar runs along the whole bottom edge.
   for (const int id : {IDC_SEARCH, IDC_SAVE, IDC_ABOUT, IDOK}) {
-    EXPECT_GT(Control(id)->geometry().left(), group.right());
+    EXPECT_GE(Info(id).rect.left, group.right);
   }
-  const QRect list = Control(IDC_RESULTS)->geometry();
-  EXPECT_GT(list.top(), group.bottom());
-  const QRect bar = Control(IDC_PROGRESS)->geometry();
-  EXPECT_EQ(bar.left(), 0);
-  EXPECT_EQ(bar.width(), window->width());
-  EXPECT_GT(bar.top(), list.bottom());
-  EXPECT_LE(bar.bottom(), window->height());
+  const RECT list = Info(IDC_RESULTS).rect;
+  EXPECT_GE(list.top, group.bottom);
+  RECT client;
+  dialog_->GetClientRect(&client);
+  const RECT bar = Info(IDC_PROGRESS).rect;
+  EXPECT_EQ(bar.left, 0);
+  EXPECT_EQ(bar.right, client.right);
+  EXPECT_GE(bar.top, list.bottom);
+  EXPECT_LE(bar.bottom, client.bottom);
 }
 
 TEST_F(MainDialogTest, HasItsCaptionAFixedSizeAndItsIcon) {
   Open();
-  QWidget* window = dialog_->Widget();
-  EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Зоргуль"));
-  EXPECT_EQ(window->minimumSize(), window->maximumSize());
+  char title[64];
+  dialog_->GetWindowText(title, sizeof title);
+  EXPECT_STREQ(title, "Зоргуль");
+  EXPECT_TRUE(WindowDriver::HasFixedSize(*dialog_));
   ASSERT_NE(LoadIcon(IDI_MAIN), nullptr);
   EXPECT_EQ(dialog_->m_hIcon, LoadIcon(IDI_MAIN));
   // The drag icon of the minimised window is the application icon.
   EXPECT_EQ(static_cast<CDialog&>(*dialog_).OnQueryDragIcon(), LoadIcon(IDI_MAIN));
-  const QList<QSize> sizes = window->windowIcon().availableSizes();
-  EXPECT_TRUE(sizes.contains(QSize(32, 32)));
-  EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+  std::vector<int> sides = WindowDriver::IconSides(*dialog_);
+  std::sort(sides.begin(), sides.end());
+  sides.erase(std::unique(sides.begin(), sides.end()), sides.end());
+  EXPECT_EQ(sides, (std::vector<int>{16, 32}));
 }
 
 TEST_F(MainDialogTest, FocusStartsInThePhoneInputAndTabFollowsTheTemplate) {
@@ -209,8 +188,8 @@ TEST_F(MainDialogTest, FocusStartsInThePhoneInputAndTabFollowsTheTemplate) {
                        IDC_SEARCH, IDC_SAVE, IDC_ABOUT,  IDOK,      IDC_PHONE};
   for (std::size_t i = 0; i < std::size(order); ++i) {
     SCOPED_TRACE(testing::Message() << "stop " << i << ", control " << order[i]);
-    ASSERT_TRUE(HasFocus(Control(order[i])));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(WindowDriver::FocusedControl(*dialog_), order[i]);
+    WindowDriver::PressKey(Control(order[i]), Key::Tab);
   }
 }
 
@@ -223,14 +202,10 @@ TEST_F(MainDialogTest, ResultListHasFiveTitledColumns) {
   const Column columns[] = {
       {"Телефон", 64}, {"Фамилия И.О.", 128}, {"Улица", 192}, {"Дом", 64}, {"Квартира", 64}};
   ASSERT_EQ(dialog_->m_Results.GetColumnCount(), 5);
-  auto* list = qobject_cast<QTreeWidget*>(Control(IDC_RESULTS));
-  ASSERT_NE(list, nullptr);
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(columns[i].title);
     EXPECT_EQ(dialog_->m_Results.GetColumnTitle(i), columns[i].title);
-    EXPECT_EQ(list->headerItem()->text(i), QString::fromUtf8(columns[i].title));
     EXPECT_EQ(dialog_->m_Results.GetColumnWidth(i), columns[i].width);
-    EXPECT_EQ(list->header()->sectionSize(i), columns[i].width);
   }
 }
 
@@ -255,12 +230,11 @@ TEST_F(MainDialogTest, StreetBoxHoldsTheNamesOfTheFileInFileOrder) {
     ASSERT_TRUE(WriteBytes("streets.bin", c.file));
     Open();
     EXPECT_EQ(StreetEntries(), c.entries);
-    auto* combo = qobject_cast<QComboBox*>(Control(IDC_STREET));
-    ASSERT_NE(combo, nullptr);
-    ASSERT_EQ(combo->count(), static_cast<int>(c.entries.size()));
-    for (int i = 0; i < combo->count(); ++i) EXPECT_EQ(combo->itemText(i), TypedText(c.entries[i]));
+    for (int i = 0; i < static_cast<int>(c.entries.size()); ++i) {
+      EXPECT_EQ(WindowDriver::ShownEntry(dialog_->m_Street, i), Utf8(c.entries[static_cast<std::size_t>(i)]));
+    }
     // The street input itself starts empty.
-    EXPECT_EQ(combo->currentText(), QString());
+    EXPECT_EQ(dialog_->m_Street.GetWindowTextLength(), 0);
     dialog_.reset();
   }
 }
@@ -270,7 +244,7 @@ TEST_F(MainDialogTest, EmptyStreetFileGivesAWorkingWindow) {
   Open();
   EXPECT_EQ(dialog_->m_Street.GetCount(), 0);
   // All inputs empty: every record is listed.
-  QTest::keyClick(Control(IDC_PHONE), Qt::Key_Return);
+  WindowDriver::PressKey(dialog_->m_Phone, Key::Enter);
   EXPECT_EQ(dialog_->m_Results.GetItemCount(), 3);
 }
 
@@ -292,19 +266,18 @@ TEST_F(MainDialogTest, StreetNameGoesFromTheFileToTheQueryByteForByte) {
   Open();
 
   ASSERT_EQ(StreetEntries(), (std::vector<std::string>{Cp1251("Мира"), name}));
-  auto* combo = qobject_cast<QComboBox*>(Control(IDC_STREET));
-  ASSERT_NE(combo, nullptr);
   // On the screen: the letters as letters, 0x98 as one character of its own.
-  const QString shown = combo->itemText(1);
-  ASSERT_EQ(shown.size(), 67);
-  EXPECT_EQ(shown.left(66), TypedText(name.substr(0, 66)));
+  const std::string shown = WindowDriver::ShownEntry(dialog_->m_Street, 1);
+  const std::string letters = Utf8(name.substr(0, 66));
+  EXPECT_EQ(shown.substr(0, letters.size()), letters);
+  EXPECT_GT(shown.size(), letters.size());
 
-  combo->setCurrentIndex(1);  // the user picks it from the box
+  WindowDriver::PickEntry(dialog_->m_Street, 1);  // the user picks it from the box
   char input[128];
   EXPECT_EQ(dialog_->m_Street.GetWindowText(input, sizeof input), 67);
   EXPECT_EQ(std::string(input), name);
 
-  QTest::mouseClick(Control(IDC_SEARCH), Qt::LeftButton);
+  WindowDriver::Click(Control(IDC_SEARCH));
   ASSERT_EQ(dialog_->m_Results.GetItemCount(), 1);
   char cell[128];
   dialog_->m_Results.GetItemText(0, 1, cell, sizeof cell);
@@ -315,12 +288,8 @@ TEST_F(MainDialogTest, StreetNameGoesFromTheFileToTheQueryByteForByte) {
 
 TEST_F(MainDialogTest, EnterInTheStreetBoxSearchesAndAddsNoEntry) {
   Open();
-  auto* combo = qobject_cast<QComboBox*>(Control(IDC_STREET));
-  ASSERT_NE(combo, nullptr);
-  QWidget* input = combo->lineEdit();
-  ASSERT_NE(input, nullptr);
-  TypeText(input, TypedText(Cp1251("Ленин")));
-  QTest::keyClick(input, Qt::Key_Return);
+  WindowDriver::TypeText(dialog_->m_Street, "Ленин");
+  WindowDriver::PressKey(dialog_->m_Street, Key::Enter);
   // "Ленина" and "Ленинградская", in record order.
   ASSERT_EQ(dialog_->m_Results.GetItemCount(), 2);
   char cell[64];
@@ -328,32 +297,43 @@ TEST_F(MainDialogTest, EnterInTheStreetBoxSearchesAndAddsNoEntry) {
   EXPECT_STREQ(cell, "12345");
   dialog_->m_Results.GetItemText(1, 0, cell, sizeof cell);
   EXPECT_STREQ(cell, "5678");
-  EXPECT_EQ(combo->count(), 2);
   EXPECT_EQ(StreetEntries(), (std::vector<std::string>{Cp1251("Ленина"), Cp1251("Мира")}));
-  EXPECT_EQ(combo->currentText(), TypedText(Cp1251("Ленин")));
+  EXPECT_EQ(std::string(GetControlText(dialog_->m_Street).Data()), Cp1251("Ленин"));
 }
 
 TEST_F(MainDialogTest, AboutBoxOpensFromItsButton) {
   Open();
-  ModalWatcher watcher(dialog_->Widget());
-  QTest::mouseClick(Control(IDC_ABOUT), Qt::LeftButton);
+  ModalWatcher watcher(dialog_.get());
+  WindowDriver::Click(Control(IDC_ABOUT));
   ASSERT_EQ(watcher.seen().size(), 1u);
   const ModalWatcher::Seen& about = watcher.seen().front();
-  EXPECT_EQ(about.title, QString::fromUtf8("О программе"));
-  EXPECT_TRUE(about.labels.contains(QString::fromUtf8("15 марта 2002")));
-  EXPECT_TRUE(about.labels.contains(QString::fromUtf8("Версия 0.1")));
-  EXPECT_EQ(about.buttons, QStringList{QStringLiteral("OK")});
+  EXPECT_EQ(about.title, "О программе");
+  EXPECT_EQ(about.labels, (std::vector<std::string>{"15 марта 2002", "Версия 0.1"}));
+  EXPECT_EQ(about.buttons, std::vector<std::string>{"OK"});
   // The main dialog is still there and takes input again.
-  EXPECT_TRUE(dialog_->Widget()->isVisible());
-  QTest::keyClick(Control(IDC_PHONE), Qt::Key_Return);
+  EXPECT_TRUE(WindowDriver::IsVisible(*dialog_));
+  WindowDriver::PressKey(dialog_->m_Phone, Key::Enter);
   EXPECT_EQ(dialog_->m_Results.GetItemCount(), 3);
+}
+
+TEST_F(MainDialogTest, SystemMenuEndsWithTheAboutItemWhereThereIsOne) {
+  Open();
+  // A layer whose windows have a system menu shows the item after a
+  // separator; one without (Qt's) has none to add it to.
+  const std::vector<std::string> items = WindowDriver::SystemMenuItems(*dialog_);
+  if (!items.empty()) {
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_EQ(items[items.size() - 2], "");
+    EXPECT_EQ(items.back(), "&О программе...");
+  }
+  ModalWatcher watcher(dialog_.get());
+  WindowDriver::SendSysCommand(*dialog_, IDM_ABOUT);
+  ASSERT_EQ(watcher.seen().size(), 1u);
+  EXPECT_EQ(watcher.seen().front().title, "О программе");
 }
 
 TEST_F(MainDialogTest, SystemCommandsOpenTheAboutBoxOnlyForItsItem) {
   Open();
-  // The platform has no system menu, so the item is never added; the choice
-  // of command still routes through the message map.
-  EXPECT_EQ(dialog_->GetSystemMenu(false), nullptr);
   struct Case {
     UINT id;
     bool opensAbout;
@@ -361,13 +341,13 @@ TEST_F(MainDialogTest, SystemCommandsOpenTheAboutBoxOnlyForItsItem) {
   const Case cases[] = {{IDM_ABOUT, true}, {0x001F, true}, {0x0020, false}, {0xF060, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "command 0x" << std::hex << c.id);
-    ModalWatcher watcher(dialog_->Widget());
+    ModalWatcher watcher(dialog_.get());
     EXPECT_TRUE(static_cast<CDialog&>(*dialog_).OnSysCommand(c.id, 0));
     ASSERT_EQ(watcher.seen().size(), c.opensAbout ? 1u : 0u);
     if (c.opensAbout) {
-      EXPECT_EQ(watcher.seen().front().title, QString::fromUtf8("О программе"));
+      EXPECT_EQ(watcher.seen().front().title, "О программе");
     }
-    EXPECT_TRUE(dialog_->Widget()->isVisible());
+    EXPECT_TRUE(WindowDriver::IsVisible(*dialog_));
   }
 }
 
@@ -378,28 +358,25 @@ TEST_F(MainDialogTest, ExitEscAndTheCloseBoxEndTheDialog) {
     int result;
   };
   const Case cases[] = {
-      {"Выход",
-       [](CDirectoryDlg& d) {
-         QTest::mouseClick(d.GetDlgItem(IDOK)->Widget(), Qt::LeftButton);
-       },
-       IDOK},
-      {"Esc", [](CDirectoryDlg& d) { QTest::keyClick(d.m_Phone.Widget(), Qt::Key_Escape); }, IDCANCEL},
-      {"close box", [](CDirectoryDlg& d) { d.Widget()->close(); }, IDCANCEL},
+      {"Выход", [](CDirectoryDlg& d) { WindowDriver::Click(*d.GetDlgItem(IDOK)); }, IDOK},
+      {"Esc", [](CDirectoryDlg& d) { WindowDriver::PressKey(d.m_Phone, Key::Escape); }, IDCANCEL},
+      {"close box", [](CDirectoryDlg& d) { WindowDriver::Close(d); }, IDCANCEL},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CDirectoryDlg dialog(nullptr);
-    QTimer act;
-    act.setSingleShot(true);
-    QObject::connect(&act, &QTimer::timeout, [&] { c.act(dialog); });
-    act.start(0);
+    // The dialog while its modal run lasts, for the actions that come later.
+    const auto running = std::make_shared<CDirectoryDlg*>(&dialog);
+    WindowDriver::RunLater(0, [running, &c] {
+      if (*running) c.act(**running);
+    });
     // Should the dialog not end, the test fails instead of waiting.
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] { dialog.EndDialog(-1); });
-    guard.start(10000);
+    WindowDriver::RunLater(10000, [running] {
+      if (*running) (*running)->EndDialog(-1);
+    });
     EXPECT_EQ(dialog.DoModal(), c.result);
-    EXPECT_EQ(dialog.Widget(), nullptr);
+    *running = nullptr;
+    EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
   }
 }
 

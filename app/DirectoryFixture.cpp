@@ -1,12 +1,5 @@
 #include "DirectoryFixture.h"
 
-#include <QApplication>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QString>
-#include <QTest>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,20 +7,22 @@
 
 #include "CDirectoryDlg.h"
 #include "TestFolder.h"
+#include "WinTesting.h"
 
 WorkingFolder::WorkingFolder() {
   std::error_code error;
-  previous_ = std::filesystem::current_path(error).string();
+  const std::u8string previous = std::filesystem::current_path(error).u8string();
+  previous_.assign(previous.begin(), previous.end());
   root_ = TestFolder::MakeFolder("zorgul_app");
   if (root_.empty()) return;
-  std::filesystem::current_path(root_, error);
+  std::filesystem::current_path(TestFolder::Utf8Path(root_), error);
   ok_ = !error;
 }
 
 WorkingFolder::~WorkingFolder() {
   std::error_code ignored;
-  if (!previous_.empty()) std::filesystem::current_path(previous_, ignored);
-  if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+  if (!previous_.empty()) std::filesystem::current_path(TestFolder::Utf8Path(previous_), ignored);
+  if (!root_.empty()) std::filesystem::remove_all(TestFolder::Utf8Path(root_), ignored);
 }
 
 DbfWriter DirectoryTable(std::uint8_t surnameWidth, std::uint8_t streetWidth) {
@@ -41,34 +36,47 @@ DbfWriter DirectoryTable(std::uint8_t surnameWidth, std::uint8_t streetWidth) {
 }
 
 bool WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  std::ofstream file(TestFolder::Utf8Path(path), std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   file.close();
   return static_cast<bool>(file);
 }
 
 std::string ReadBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(TestFolder::Utf8Path(path), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 bool FileExists(const std::string& path) {
   std::error_code ignored;
-  return std::filesystem::exists(path, ignored);
+  return std::filesystem::exists(TestFolder::Utf8Path(path), ignored);
 }
 
-QString TypedText(const std::string& cp1251) {
-  QString text;
+namespace {
+
+void AppendUtf8(std::string& text, char32_t c) {
+  if (c < 0x80) {
+    text += static_cast<char>(c);
+  } else {
+    text += static_cast<char>(0xC0 | (c >> 6));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string Utf8(const std::string& cp1251) {
+  std::string text;
   for (const char c : cp1251) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0xC0) {
-      text += QChar(static_cast<char16_t>(0x0410 + (byte - 0xC0)));  // А to я
+      AppendUtf8(text, 0x0410 + (byte - 0xC0));  // А to я
     } else if (byte == 0xA8) {
-      text += QChar(static_cast<char16_t>(0x0401));  // Ё
+      AppendUtf8(text, 0x0401);  // Ё
     } else if (byte == 0xB8) {
-      text += QChar(static_cast<char16_t>(0x0451));  // ё
+      AppendUtf8(text, 0x0451);  // ё
     } else {
-      text += QChar(static_cast<char16_t>(byte));
+      AppendUtf8(text, byte);
     }
   }
   return text;
@@ -76,8 +84,15 @@ QString TypedText(const std::string& cp1251) {
 
 std::string Cp1251(const char* utf8) {
   std::string bytes;
-  for (const QChar c : QString::fromUtf8(utf8)) {
-    const char16_t u = c.unicode();
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+  while (*p != 0) {
+    char32_t u = *p++;
+    if (u >= 0xC0 && u < 0xE0 && (*p & 0xC0) == 0x80) {
+      u = ((u & 0x1F) << 6) | (*p++ & 0x3F);
+    } else if (u >= 0x80) {
+      while ((*p & 0xC0) == 0x80) ++p;  // outside the model
+      u = '?';
+    }
     if (u < 0x80) {
       bytes += static_cast<char>(u);
     } else if (u >= 0x0410 && u <= 0x044F) {
@@ -93,52 +108,36 @@ std::string Cp1251(const char* utf8) {
   return bytes;
 }
 
-ModalWatcher::ModalWatcher(const QWidget* main) : main_(main) {
-  QObject::connect(&timer_, &QTimer::timeout, [this] { Check(); });
-  timer_.start(10);
-}
-
-void ModalWatcher::Check() {
-  QWidget* modal = QApplication::activeModalWidget();
-  if (modal == nullptr || modal == main_ || !modal->isVisible()) return;
-  Seen seen;
-  seen.title = modal->windowTitle();
-  for (const QLabel* label : modal->findChildren<QLabel*>()) seen.labels << label->text();
-  QPushButton* ok = nullptr;
-  for (QPushButton* button : modal->findChildren<QPushButton*>()) {
-    seen.buttons << button->text();
-    if (button->text() == QStringLiteral("OK")) ok = button;
-  }
-  seen.ownedByMain = main_ != nullptr && modal->parentWidget() != nullptr &&
-                     modal->parentWidget()->window() == main_;
-  seen_.push_back(seen);
-  if (ok != nullptr) {
-    ok->click();
-  } else {
-    modal->close();
-  }
-}
-
-void TypeText(QWidget* widget, const QString& text) {
-  for (const QChar c : text) {
-    if (c.unicode() >= 0x20 && c.unicode() < 0x7F) {
-      QTest::keyClick(widget, static_cast<char>(c.unicode()));
-    } else {
-      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-  }
-}
-
-QLineEdit* InputOf(const CDirectoryDlg& dialog, int id) {
-  QWidget* widget = dialog.GetDlgItem(id)->Widget();
-  if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->lineEdit();
-  return qobject_cast<QLineEdit*>(widget);
-}
-
-void TypeQuery(const CDirectoryDlg& dialog, const std::string (&texts)[5]) {
+void TypeQuery(CDirectoryDlg& dialog, const std::string (&texts)[5]) {
   for (int i = 0; i < 5; ++i) {
-    QLineEdit* input = InputOf(dialog, kQueryInputs[i]);
-    input->clear();
-    TypeText(input, TypedText(texts[i]));
+    CWnd* input = dialog.GetDlgItem(kQueryInputs[i]);
+    WindowDriver::ClearText(*input);
+    WindowDriver::TypeText(*input, Utf8(texts[i]).c_str());
   }
 }
+
+ModalWatcher::ModalWatcher(const CWnd* main) : main_(main) {
+  SetModalDialogHook([this](CDialog& dialog) {
+    Seen seen;
+    char title[256];
+    dialog.GetWindowText(title, sizeof title);
+    seen.title = title;
+    CWnd* ok = nullptr;
+    for (const WindowDriver::ControlInfo& control : WindowDriver::Controls(dialog)) {
+      if (control.cls == ControlClass::Static) seen.labels.push_back(control.text);
+      if (control.cls == ControlClass::Button && !control.groupBox) {
+        seen.buttons.push_back(control.text);
+        if (control.text == "OK") ok = dialog.GetDlgItem(control.id);
+      }
+    }
+    seen.ownedByMain = main_ != nullptr && WindowDriver::IsOwnedBy(dialog, *main_);
+    seen_.push_back(seen);
+    if (ok != nullptr) {
+      WindowDriver::Click(*ok);
+    } else {
+      WindowDriver::Close(dialog);
+    }
+  });
+}
+
+ModalWatcher::~ModalWatcher() { SetModalDialogHook(nullptr); }

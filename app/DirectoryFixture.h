@@ -8,16 +8,11 @@
 #include <string>
 #include <vector>
 
-#include <QString>
-#include <QStringList>
-#include <QTimer>
-
 #include "DbfWriter.h"
 #include "Resources.h"
 
 class CDirectoryDlg;
-class QLineEdit;
-class QWidget;
+class CWnd;
 
 class WorkingFolder {
  public:
@@ -56,47 +51,39 @@ bool FileExists(const std::string& path);
 
 // Windows-1251 texts as the tests know them: ASCII and the Cyrillic letters
 // (А to я, Ё, ё), a small model of the code page independent of the layer's.
-// The characters of bytes, as a user types them.
-QString TypedText(const std::string& cp1251);
+// The UTF-8 text of bytes, as a user types or reads them.
+std::string Utf8(const std::string& cp1251);
 // The bytes of a UTF-8 literal; a character outside the model gives '?'.
 std::string Cp1251(const char* utf8);
-
-// Types text into widget key by key, as a keyboard with the text's letters
-// would (the toolkit's own keyClicks knows Latin-1 keys only).
-void TypeText(QWidget* widget, const QString& text);
 
 // The query inputs of the main dialog, in the order of the record's fields:
 // phone, surname, street, house, flat.
 inline constexpr int kQueryInputs[] = {IDC_PHONE, IDC_NAME, IDC_STREET, IDC_HOUSE, IDC_FLAT};
 
-// The line edit of a query input: the edit itself, or the street box's edit
-// part.
-QLineEdit* InputOf(const CDirectoryDlg& dialog, int id);
 // Empties the five query inputs and types the texts (Windows-1251, in the
 // order of kQueryInputs) into them key by key, as a user does.
-void TypeQuery(const CDirectoryDlg& dialog, const std::string (&texts)[5]);
+void TypeQuery(CDirectoryDlg& dialog, const std::string (&texts)[5]);
 
-// While it exists, answers every modal window that opens (the About box): it
+// While it exists, answers every modal dialog that opens (the About box): it
 // records the window's caption, labels and buttons, then presses its "OK"
-// button, or closes it when it has none. Checks the toolkit every few
-// milliseconds, from inside the modal window's own event loop.
+// button, or closes it when it has none.
 class ModalWatcher {
  public:
   struct Seen {
-    QString title;
-    QStringList labels;
-    QStringList buttons;
-    bool ownedByMain = false;  // its parent window is the main dialog's
+    std::string title;
+    std::vector<std::string> labels;
+    std::vector<std::string> buttons;
+    bool ownedByMain = false;  // its owner is the main dialog's window
   };
 
-  // main: the window that is never answered (the main dialog), or null.
-  explicit ModalWatcher(const QWidget* main);
+  // main: the main dialog, or null.
+  explicit ModalWatcher(const CWnd* main);
+  ~ModalWatcher();
+  ModalWatcher(const ModalWatcher&) = delete;
+  ModalWatcher& operator=(const ModalWatcher&) = delete;
   const std::vector<Seen>& seen() const { return seen_; }
 
  private:
-  void Check();
-
-  const QWidget* main_;
-  QTimer timer_;
+  const CWnd* main_;
   std::vector<Seen> seen_;
 };

@@ -1,13 +1,8 @@
 // The command-line lookup against the window itself: for the same table and
 // the same query, what the window's "Сохранить" writes after its search (and a
 // header click) is, byte for byte, what zorgul-find prints. The window is
-// driven through its real widgets; the lookup runs as a child process once
-// the window, which holds the table locked, is gone.
-#include <QHeaderView>
-#include <QLineEdit>
-#include <QComboBox>
-#include <QTest>
-#include <QTreeWidget>
+// driven through its real controls; the lookup runs as a child process once
+// the window, which holds the table for exclusive use, is gone.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -68,9 +63,6 @@ class LookupMatchesWindowTest : public testing::Test {
     SetFileDialogHook([](const FileDialogCall&) { return std::optional<std::string>(); });
   }
 
-  QWidget* Control(int id) const { return dialog_->GetDlgItem(id)->Widget(); }
-  QLineEdit* Input(int id) const { return InputOf(*dialog_, id); }
-
   // Opens the window, types the query, presses Enter, clicks the header when
   // the query says so and saves through the button into path. Returns the
   // rows the list showed.
@@ -86,16 +78,10 @@ class LookupMatchesWindowTest : public testing::Test {
       EXPECT_EQ(std::string(GetControlText(*dialog_->GetDlgItem(kQueryInputs[i])).Data()),
                 typed[i]);
     }
-    QTest::keyClick(Input(IDC_NAME), Qt::Key_Return);
-    if (query.sortColumn >= 0) {
-      QHeaderView* header = qobject_cast<QTreeWidget*>(Control(IDC_RESULTS))->header();
-      const QPoint centre(header->sectionViewportPosition(query.sortColumn) +
-                              header->sectionSize(query.sortColumn) / 2,
-                          header->height() / 2);
-      QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
-    }
+    WindowDriver::PressKey(*dialog_->GetDlgItem(IDC_NAME), WindowDriver::Key::Enter);
+    if (query.sortColumn >= 0) WindowDriver::ClickHeader(dialog_->m_Results, query.sortColumn);
     SetFileDialogHook([path](const FileDialogCall&) { return std::optional<std::string>(path); });
-    QTest::mouseClick(Control(IDC_SAVE), Qt::LeftButton);
+    WindowDriver::Click(*dialog_->GetDlgItem(IDC_SAVE));
     return dialog_->m_Results.GetItemCount();
   }
 
@@ -143,7 +129,7 @@ TEST_F(LookupMatchesWindowTest, LookupPrintsWhatTheWindowSaves) {
       EXPECT_GE(rows, 2);
       EXPECT_LT(rows, 257);
     }
-    // The window holds phone.dbf locked while it exists.
+    // The window holds phone.dbf for exclusive use while it exists.
     dialog_.reset();
 
     const std::string bytes = ReadBytes(saved);

@@ -1,15 +1,6 @@
 // The start of the program in a child process: each start-up failure shows
 // its one box (caption "Фатальная ошибка") and ends the process with exit code
 // 1 before any window is shown; a normal run ends with exit code 0.
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <QApplication>
-#include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,17 +11,19 @@
 
 #include "CDirectoryApp.h"
 #include "CWinApp.h"
+#include "ChildProcess.h"
 #include "DirectoryFixture.h"
+#include "TestFolder.h"
 #include "WinTesting.h"
 
 namespace {
 
-int VisibleWindows() {
-  int visible = 0;
-  for (const QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->isVisible()) ++visible;
-  }
-  return visible;
+// Leaves the working folder (for the system's temporary folder) and removes
+// it.
+void LeaveAndRemove(const std::string& folder) {
+  std::error_code ignored;
+  std::filesystem::current_path(std::filesystem::temp_directory_path(ignored), ignored);
+  std::filesystem::remove_all(TestFolder::Utf8Path(folder), ignored);
 }
 
 // Runs the application as the program's main does, in the current folder.
@@ -41,11 +34,9 @@ int VisibleWindows() {
 [[noreturn]] void RunApplication(const std::string& folder) {
   SetMessageBoxHook([folder](const MessageBoxCall& call) {
     std::fprintf(stderr, "[box %s | %s | owner %d | visible %d]\n", call.caption.c_str(),
-                 call.text.c_str(), call.hasOwner ? 1 : 0, VisibleWindows());
+                 call.text.c_str(), call.hasOwner ? 1 : 0, WindowDriver::VisibleWindows());
     std::fflush(stderr);
-    std::error_code ignored;
-    std::filesystem::current_path("/", ignored);
-    std::filesystem::remove_all(folder, ignored);
+    LeaveAndRemove(folder);
     return IDOK;
   });
   // What the program's main does once the toolkit exists: the application
@@ -55,9 +46,7 @@ int VisibleWindows() {
     CDirectoryApp application;
     code = AfxRunApplication();
   }
-  std::error_code ignored;
-  std::filesystem::current_path("/", ignored);
-  std::filesystem::remove_all(folder, ignored);
+  LeaveAndRemove(folder);
   std::exit(code);
 }
 
@@ -123,10 +112,10 @@ TEST(StartupDeathTest, StreetFileOf4GiBIsRefused) {
   ASSERT_TRUE(folder.Ok());
   ASSERT_NO_FATAL_FAILURE(WriteGoodTable());
   // A sparse file: 4 GiB long, no block written.
-  const int fd = ::open("streets.bin", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0);
-  const bool grown = ::ftruncate(fd, off_t{1} << 32) == 0;
-  ::close(fd);
+  ASSERT_TRUE(WriteBytes("streets.bin", ""));
+  std::error_code error;
+  std::filesystem::resize_file("streets.bin", std::uintmax_t{1} << 32, error);
+  const bool grown = !error;
   if (!grown) GTEST_SKIP() << "the file system holds no 4 GiB file";
   EXPECT_EXIT(RunApplication(folder.Root()), testing::ExitedWithCode(1),
               R"(\[box Фатальная ошибка \| Слишком большой файл streets\.bin \| owner 1 \| visible 0\])");
@@ -136,21 +125,18 @@ TEST(StartupDeathTest, FailureIsAlsoWrittenToStandardError) {
   WorkingFolder folder;
   ASSERT_TRUE(folder.Ok());
   EXPECT_EXIT(RunApplication(folder.Root()), testing::ExitedWithCode(1),
-              "Фатальная ошибка: Ошибка базы phone\\.dbf\n");
+              "Фатальная ошибка: Ошибка базы phone\\.dbf\r?\n");
 }
 
 TEST(StartupDeathTest, NormalEndExitsWithCode0) {
   struct Case {
     const char* what;
-    std::function<void(QWidget* window)> end;
+    std::function<void(CWnd& window)> end;
   };
   const Case cases[] = {
-      {"Выход",
-       [](QWidget*) {
-         QTest::mouseClick(AfxGetApp()->m_pMainWnd->GetDlgItem(IDOK)->Widget(), Qt::LeftButton);
-       }},
-      {"Esc", [](QWidget* window) { QTest::keyClick(window, Qt::Key_Escape); }},
-      {"close box", [](QWidget* window) { window->close(); }},
+      {"Выход", [](CWnd& window) { WindowDriver::Click(*window.GetDlgItem(IDOK)); }},
+      {"Esc", [](CWnd& window) { WindowDriver::PressKey(*window.GetDlgItem(IDC_PHONE), WindowDriver::Key::Escape); }},
+      {"close box", [](CWnd& window) { WindowDriver::Close(window); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -162,16 +148,19 @@ TEST(StartupDeathTest, NormalEndExitsWithCode0) {
         {
           // Once the main window is shown, the user ends it; it reports
           // itself first, so the test sees that it was shown.
-          QTimer user;
-          QObject::connect(&user, &QTimer::timeout, [&] {
+          std::function<void()> user = [&] {
             CWinApp* app = AfxGetApp();
-            QWidget* window = app && app->m_pMainWnd ? app->m_pMainWnd->Widget() : nullptr;
-            if (window == nullptr || !window->isVisible()) return;
-            user.stop();
-            std::fprintf(stderr, "[shown %s]\n", window->windowTitle().toUtf8().constData());
-            c.end(window);
-          });
-          user.start(10);
+            CWnd* window = app ? app->m_pMainWnd : nullptr;
+            if (window == nullptr || !WindowDriver::IsVisible(*window)) {
+              WindowDriver::RunLater(10, user);
+              return;
+            }
+            char title[64];
+            window->GetWindowText(title, sizeof title);
+            std::fprintf(stderr, "[shown %s]\n", title);
+            c.end(*window);
+          };
+          WindowDriver::RunLater(10, user);
           RunApplication(folder.Root());
         },
         testing::ExitedWithCode(0), R"(\[shown Зоргуль\])");
@@ -184,34 +173,10 @@ TEST(StartupDeathTest, NormalEndExitsWithCode0) {
 TEST(StartupTest, ProgramReportsAMissingTableOnStandardError) {
   WorkingFolder folder;
   ASSERT_TRUE(folder.Ok());
-  int pipeEnds[2];
-  ASSERT_EQ(pipe(pipeEnds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // Only calls that are safe after fork, up to the program's start.
-    dup2(pipeEnds[1], STDERR_FILENO);
-    close(pipeEnds[0]);
-    if (chdir(folder.Root().c_str()) == 0) execl(ZORGUL_BINARY, ZORGUL_BINARY, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(pipeEnds[1]);
-  const std::string expected = "Фатальная ошибка: Ошибка базы phone.dbf\n";
-  std::string output;
-  // Up to 20 s for the toolkit to start; the line comes long before.
-  for (int waited = 0; waited < 200 && output.find(expected) == std::string::npos; ++waited) {
-    pollfd readable{pipeEnds[0], POLLIN, 0};
-    if (poll(&readable, 1, 100) <= 0) continue;
-    char buffer[256];
-    const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    output.append(buffer, static_cast<std::size_t>(n));
-  }
-  kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
-  close(pipeEnds[0]);
-  EXPECT_NE(output.find(expected), std::string::npos) << output;
+  const std::string expected = "Фатальная ошибка: Ошибка базы phone.dbf";
+  // Up to 20 s for the window system to start; the line comes long before.
+  const ChildResult run = RunChild(ZORGUL_BINARY, {}, folder.Root(), {}, expected, 20000);
+  EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
 }
 
 }  // namespace

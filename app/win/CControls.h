@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CWnd.h"
+#include "WinResources.h"
 
 // A one-line input. It accepts only characters that Windows-1251 has: one it
 // lacks is refused as it is typed or pasted, so an input never holds text that
@@ -65,4 +66,11 @@ class CProgressCtrl : public CWnd {
   // Moves the bar; returns the previous position.
   int SetPos(int position);
   int GetPos() const;
+  void GetRange(int& lower, int& upper) const;
 };
+
+// Whether control (a member of one of the classes above, or a plain CWnd)
+// may be attached to a control of the template class cls; *directoryText
+// tells whether its text is directory text (Windows-1251) rather than
+// program text. For the layers' DDX_Control.
+bool ControlFitsClass(const CWnd& control, ControlClass cls, bool* directoryText);

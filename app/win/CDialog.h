@@ -1,4 +1,6 @@
 // CDialog: a dialog built from a template of the application's resources.
+// The routing of messages to the message map is the same on every layer;
+// making and running the window is the layer's.
 // DoModal creates its window and controls (positions and sizes from dialog
 // units, converted with the dialog font's metrics; a fixed size; template
 // order as tab order), runs OnInitDialog, and runs the dialog modally until
@@ -73,16 +75,19 @@ class CDialog : public CWnd {
   int m_result = IDCANCEL;
 
  private:
-  friend class DialogWindow;  // the toolkit window, which routes to the map
+  friend class DialogWindow;  // the layer's window, which routes to the map
 
-  struct State;
+  struct State;  // the layer's window of the dialog
   // Creates the window and its controls, runs OnInitDialog and places the
   // focus; false when the template is missing.
   bool CreateAndInitialise();
+  // Runs OnInitDialog as a handler of this dialog; its result.
+  bool RunInitDialog();
   // Routes a paint message to the map's paint entry; false when there is
   // none or another handler runs, and the window then paints itself.
   bool RoutePaint();
   const MessageMapEntry* FindEntry(MessageKind kind, int controlId, UINT code) const;
 
   std::unique_ptr<State> m_state;
+  bool m_handling = false;  // a handler of this dialog runs
 };

@@ -12,7 +12,7 @@ class CFileDialog {
   // openFileDialog false makes a save dialog. defaultExt (without the point)
   // is added to a name typed without an extension; OFN_OVERWRITEPROMPT asks
   // before an existing file is replaced; OFN_HIDEREADONLY hides the read-only
-  // box (this toolkit has none). filter null leaves the type list empty.
+  // box. filter null leaves the type list empty.
   CFileDialog(bool openFileDialog, const char* defaultExt = nullptr,
               const char* fileName = nullptr, UINT flags = 0,
               const char* filter = nullptr, CWnd* parent = nullptr);
@@ -23,6 +23,10 @@ class CFileDialog {
   std::string GetPathName() const;
 
  private:
+  // Asks the test hook, when one is set: true with *result IDOK (the path
+  // taken, with the default extension) or IDCANCEL; false without a hook.
+  bool AnsweredByHook(int* result);
+
   bool m_open;
   std::string m_defaultExt;
   std::string m_fileName;

@@ -1,33 +1,10 @@
-// The application object and the end of the process.
+// The application object, and the owner rule of windows made without a
+// parent. The entry point that runs the object is the layer's.
 #include "CWinApp.h"
-
-#include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QString>
-#include <QTranslator>
-
-#include <cstdio>
-
-#include "FatalError.h"
-#include "MessageBox.h"
-#include "WinResources.h"
 
 namespace {
 
 CWinApp* g_application = nullptr;
-
-// The toolkit's own texts in the language of the application's resources,
-// when the toolkit has a translation for it; otherwise they stay as they are.
-void LoadToolkitTexts() {
-  const ResourceTable* resources = AfxGetResources();
-  if (!resources || !resources->language || !QCoreApplication::instance()) return;
-  static QTranslator translator;
-  if (translator.load(QLocale(QString::fromUtf8(resources->language)), QStringLiteral("qtbase"),
-                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QCoreApplication::installTranslator(&translator);
-  }
-}
 
 }  // namespace
 
@@ -49,16 +26,13 @@ void CWinApp::OnHelp() {}
 
 CWinApp* AfxGetApp() { return g_application; }
 
-int AfxRunApplication() {
-  SetFatalBox(&ShowFatalBox);
-  LoadToolkitTexts();
-  CWinApp* app = AfxGetApp();
-  if (!app) {
-    std::fputs("No application object\n", stderr);
-    return 1;
-  }
-  app->InitInstance();
-  return 0;
-}
-
 void AfxEnableControlContainer() {}
+
+CWnd* AfxOwnerFor(CWnd* parent, const CWnd* window) {
+  if (parent && parent->GetSafeHwnd()) return parent;
+  CWinApp* app = AfxGetApp();
+  if (app && app->m_pMainWnd && app->m_pMainWnd != window && app->m_pMainWnd->GetSafeHwnd()) {
+    return app->m_pMainWnd;
+  }
+  return nullptr;
+}

@@ -1,7 +1,8 @@
 // CWinApp: the application object. Exactly one exists, a global object
-// constructed before main; main creates the toolkit, registers the fatal
-// error box, and calls InitInstance. When InitInstance returns, the process
-// ends with exit code 0 (a fatal error or ExitProcess ends it sooner).
+// constructed before the entry point; the layer's entry point prepares the
+// window system, registers the fatal error box, and calls InitInstance.
+// When InitInstance returns, the process ends with exit code 0 (a fatal error
+// or ExitProcess ends it sooner).
 #pragma once
 
 #include "CWnd.h"
@@ -18,10 +19,9 @@ class CWinApp {
   // Runs the application; the result says whether a message loop should
   // follow, and a dialog application returns false.
   virtual bool InitInstance();
-  // Three-dimensional controls are what this toolkit draws anyway; true.
+  // Three-dimensional controls are what every layer draws anyway; true.
   bool Enable3dControls();
-  // The help command: there is no help file on this platform, so it does
-  // nothing.
+  // The help command: the program has no help file, so it does nothing.
   void OnHelp();
 
   CWnd* m_pMainWnd = nullptr;
@@ -33,5 +33,11 @@ CWinApp* AfxGetApp();
 // runs the application object's InitInstance. Returns the process's exit code
 // (0; 1 when there is no application object). Tests call it in a child process.
 int AfxRunApplication();
-// Hosting of embedded controls: nothing to enable with this toolkit.
+// Hosting of embedded controls: no dialog here embeds any, so there is
+// nothing to enable.
 void AfxEnableControlContainer();
+
+// The window that owns a window made with parent: parent itself, or without
+// one the application's main window (so that a dialog or a box stands above
+// the window it blocks), unless window is the main window; null for none.
+CWnd* AfxOwnerFor(CWnd* parent, const CWnd* window);

@@ -11,3 +11,12 @@ const ResourceTable* g_resources = nullptr;
 void AfxSetResources(const ResourceTable* table) { g_resources = table; }
 
 const ResourceTable* AfxGetResources() { return g_resources; }
+
+const DialogTemplate* FindDialogTemplate(UINT id) {
+  const ResourceTable* resources = AfxGetResources();
+  if (!resources) return nullptr;
+  for (const DialogTemplate& dialog : resources->dialogs) {
+    if (dialog.id == id) return &dialog;
+  }
+  return nullptr;
+}

@@ -65,3 +65,6 @@ struct ResourceTable {
 // Makes table the application's resources. Call once, before any window.
 void AfxSetResources(const ResourceTable* table);
 const ResourceTable* AfxGetResources();
+
+// The template of the registered resources with that id, or null.
+const DialogTemplate* FindDialogTemplate(UINT id);

@@ -1,13 +1,23 @@
-// Hooks through which tests answer the layer's modal boxes and the save
-// dialog without a person. The program itself never sets them and so uses the
-// real dialogs. Not thread-safe.
+// What tests need of the window layer, toolkit-free, so that the same tests
+// run on every layer: hooks that answer the modal boxes, the save dialog and
+// modal dialogs without a person, and a driver that works the real controls
+// as a user does (typing, keys, clicks) and reads what the window shows. Each
+// layer implements the driver over its own windows. The program itself never
+// sets a hook and so uses the real dialogs. Not thread-safe.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "WinTypes.h"
+#include "CWnd.h"
+#include "WinResources.h"
+
+class CComboBox;
+class CDialog;
+class CListCtrl;
+class CProgressCtrl;
 
 struct MessageBoxCall {
   std::string text;     // as shown (UTF-8)
@@ -19,11 +29,14 @@ struct MessageBoxCall {
 // Called instead of showing a box; returns the button pressed (IDOK).
 using MessageBoxHook = std::function<int(const MessageBoxCall&)>;
 void SetMessageBoxHook(MessageBoxHook hook);
+// The hook set, or an empty function; for the layers.
+const MessageBoxHook& CurrentMessageBoxHook();
 
 struct FileDialogCall {
   bool open;
   std::string defaultExt;
   UINT flags;
+  bool hasOwner;  // the dialog has an owner window (the main window)
 };
 
 // Called instead of running a file dialog; returns the chosen path, as the
@@ -31,3 +44,79 @@ struct FileDialogCall {
 // adds it), or nothing for a cancel.
 using FileDialogHook = std::function<std::optional<std::string>(const FileDialogCall&)>;
 void SetFileDialogHook(FileDialogHook hook);
+const FileDialogHook& CurrentFileDialogHook();
+
+// Called with each dialog whose modal run has begun (its window shown, its
+// loop running), such as the About box; the hook may read it and end it.
+// Null removes the hook.
+using ModalDialogHook = std::function<void(CDialog&)>;
+void SetModalDialogHook(ModalDialogHook hook);
+const ModalDialogHook& CurrentModalDialogHook();
+
+// Writes "caption: text" and a line end to standard error, so that a box
+// shown at start-up is also seen from a terminal; every box does so first.
+void EchoMessageBox(const MessageBoxCall& call);
+
+namespace WindowDriver {
+
+enum class Key { Enter, Escape, Tab };
+
+// Input, as a user gives it. Each call returns once the window has handled
+// it (a handler that it started has run to its end).
+//
+// Empties an input (an edit, or the street box's edit part).
+void ClearText(CWnd& input);
+// Types text (UTF-8) into an input, character by character as a keyboard of
+// any layout sends them; a character that the input refuses stays out.
+void TypeText(CWnd& input, const char* utf8);
+// Presses a key while the control has the keyboard focus.
+void PressKey(CWnd& control, Key key);
+// A click of the left mouse button on a button.
+void Click(CWnd& button);
+// A click on the header of a list's column, and on a row.
+void ClickHeader(CListCtrl& list, int column);
+void ClickRow(CListCtrl& list, int row);
+// Picks an entry of the street box's list, as with the mouse.
+void PickEntry(CComboBox& box, int index);
+// The close box of a window's title bar.
+void Close(CWnd& window);
+// A command of the window's system menu, as the menu sends it.
+void SendSysCommand(CWnd& window, UINT id);
+// Runs what the window system has queued.
+void ProcessEvents();
+// Runs action from the window system's loop once at least milliseconds have
+// passed, also from inside a modal dialog's loop.
+void RunLater(int milliseconds, std::function<void()> action);
+// Calls moved with every new position of the bar, as it is drawn.
+void WatchProgress(CProgressCtrl& bar, std::function<void(int position)> moved);
+
+// What the window shows.
+struct ControlInfo {
+  int id;
+  ControlClass cls;
+  bool groupBox;       // a button control drawn as a group box
+  bool defaultButton;  // the push button that Enter presses
+  std::string text;    // the text shown, UTF-8 ("" for inputs and lists)
+  RECT rect;           // in pixels, in the dialog's client area
+  bool visible;
+};
+// The controls of a dialog window, in template order.
+std::vector<ControlInfo> Controls(const CWnd& dialog);
+bool IsVisible(const CWnd& window);
+// The user cannot change the window's size.
+bool HasFixedSize(const CWnd& window);
+bool IsOwnedBy(const CWnd& window, const CWnd& owner);
+// The sides in pixels of the window's icon pictures (32 and 16 for ours).
+std::vector<int> IconSides(const CWnd& window);
+// The id of the control that has the keyboard focus (or a part of which has
+// it, as the street box's edit part), or 0.
+int FocusedControl(const CWnd& dialog);
+// The items of the window's system menu (UTF-8; "" for a separator), empty
+// when the window has none.
+std::vector<std::string> SystemMenuItems(const CWnd& window);
+// The text of an entry of the street box's list as it is shown, UTF-8.
+std::string ShownEntry(const CComboBox& box, int index);
+// How many top-level windows of this process are shown.
+int VisibleWindows();
+
+}  // namespace WindowDriver

@@ -24,6 +24,7 @@ namespace {
 
 constexpr const char* kIdProperty = "controlId";
 constexpr const char* kClassProperty = "controlClass";
+constexpr const char* kIndexProperty = "templateIndex";  // the place in the template
 constexpr const char* kTabStopsProperty = "tabStops";  // on the window: its tab order
 constexpr const char* kTextProperty = "windowText";    // as in CWnd.cpp
 
@@ -67,7 +68,7 @@ class EnterToDefaultButton final : public QObject {
 
 QString ProgramText(const char* text) { return QString::fromUtf8(text ? text : ""); }
 
-QWidget* CreateControl(QDialog* window, const DialogItemTemplate& item, DialogBaseUnits base,
+QWidget* CreateControl(QDialog* window, const DialogItemTemplate& item, int index, DialogBaseUnits base,
                        const DialogCallbacks& callbacks, QPushButton** defaultButton) {
   QWidget* widget = nullptr;
   const int id = item.id;
@@ -155,6 +156,7 @@ QWidget* CreateControl(QDialog* window, const DialogItemTemplate& item, DialogBa
     }
   }
   widget->setProperty(kIdProperty, id);
+  widget->setProperty(kIndexProperty, index);
   widget->setProperty(kClassProperty, static_cast<int>(item.cls));
   widget->setObjectName(QStringLiteral("control_%1").arg(id));
   const int x = DialogUnitsToPixelsX(item.x, base);
@@ -170,15 +172,6 @@ QWidget* CreateControl(QDialog* window, const DialogItemTemplate& item, DialogBa
 
 }  // namespace
 
-const DialogTemplate* FindDialogTemplate(UINT id) {
-  const ResourceTable* resources = AfxGetResources();
-  if (!resources) return nullptr;
-  for (const DialogTemplate& dialog : resources->dialogs) {
-    if (dialog.id == id) return &dialog;
-  }
-  return nullptr;
-}
-
 void BuildDialog(QDialog* window, const DialogTemplate& tmpl, const DialogCallbacks& callbacks) {
   window->setWindowTitle(ProgramText(tmpl.caption));
   // A fixed frame with a title and a close box: no resizing, no minimise or
@@ -193,8 +186,9 @@ void BuildDialog(QDialog* window, const DialogTemplate& tmpl, const DialogCallba
 
   QPushButton* defaultButton = nullptr;
   std::vector<QWidget*> controls;
+  int index = 0;
   for (const DialogItemTemplate& item : tmpl.items) {
-    QWidget* widget = CreateControl(window, item, base, callbacks, &defaultButton);
+    QWidget* widget = CreateControl(window, item, index++, base, callbacks, &defaultButton);
     // Earlier controls lie above later ones, as in a dialog manager, so a
     // group box listed after its inputs never covers them.
     widget->lower();

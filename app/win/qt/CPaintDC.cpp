@@ -1,6 +1,8 @@
 // Painting of a window during its paint message.
 #include "CPaintDC.h"
 
+#include "QtWindow.h"
+
 #include <QIcon>
 #include <QPainter>
 #include <QWidget>
@@ -8,7 +10,7 @@
 #include "IconStore.h"
 
 CPaintDC::CPaintDC(CWnd* window) : m_window(window) {
-  QWidget* widget = window ? window->Widget() : nullptr;
+  QWidget* widget = window ? WidgetOf(window) : nullptr;
   // The toolkit lets a widget be painted only inside its paint event;
   // elsewhere the object paints nothing.
   if (widget && widget->testAttribute(Qt::WA_WState_InPaintEvent)) {
@@ -20,7 +22,7 @@ CPaintDC::~CPaintDC() = default;
 
 void CPaintDC::EraseIconBackground() {
   if (!m_painter || !m_painter->isActive()) return;
-  QWidget* widget = m_window->Widget();
+  QWidget* widget = WidgetOf(m_window);
   m_painter->fillRect(widget->rect(), widget->palette().color(QPalette::Window));
 }
 

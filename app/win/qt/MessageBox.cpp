@@ -10,21 +10,11 @@
 #include <cstdio>
 
 #include "CWnd.h"
+#include "QtWindow.h"
 #include "WinTesting.h"
 
-namespace {
-
-MessageBoxHook& Hook() {
-  static MessageBoxHook hook;
-  return hook;
-}
-
-}  // namespace
-
-void SetMessageBoxHook(MessageBoxHook hook) { Hook() = std::move(hook); }
-
 int ShowMessageBox(const MessageBoxCall& call, QWidget* owner) {
-  if (Hook()) return Hook()(call);
+  if (const MessageBoxHook& hook = CurrentMessageBoxHook()) return hook(call);
   // Without the toolkit's application object no window can be shown; the
   // text on standard error is then all there is.
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return IDOK;
@@ -42,10 +32,9 @@ int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
   call.text = text ? text : "";
   call.caption = caption ? caption : "Error";
   call.type = type;
-  call.hasOwner = m_widget != nullptr;
-  std::fprintf(stderr, "%s: %s\n", call.caption.c_str(), call.text.c_str());
-  std::fflush(stderr);
-  return ShowMessageBox(call, m_widget ? m_widget->window() : nullptr);
+  call.hasOwner = WidgetOf(m_hWnd) != nullptr;
+  EchoMessageBox(call);
+  return ShowMessageBox(call, WidgetOf(m_hWnd) ? WidgetOf(m_hWnd)->window() : nullptr);
 }
 
 void ShowFatalBox(const char* caption, const char* message) {

@@ -2,6 +2,8 @@
 // the result list and the progress bar.
 #include "CControls.h"
 
+#include "QtWindow.h"
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QProgressBar>
@@ -43,7 +45,7 @@ int CopyOut(const QByteArray& bytes, char* buffer, int size) {
 // --- CComboBox -------------------------------------------------------------
 
 int CComboBox::AddString(const char* text) {
-  auto* combo = qobject_cast<QComboBox*>(m_widget);
+  auto* combo = qobject_cast<QComboBox*>(WidgetOf(m_hWnd));
   if (!combo) return -1;
   const QByteArray bytes = BytesOf(text);
   // Adding to the list leaves the input as it was: the toolkit would select
@@ -57,12 +59,12 @@ int CComboBox::AddString(const char* text) {
 }
 
 int CComboBox::GetCount() const {
-  const auto* combo = qobject_cast<const QComboBox*>(m_widget);
+  const auto* combo = qobject_cast<const QComboBox*>(WidgetOf(m_hWnd));
   return combo ? combo->count() : 0;
 }
 
 int CComboBox::GetLBTextLen(int index) const {
-  const auto* combo = qobject_cast<const QComboBox*>(m_widget);
+  const auto* combo = qobject_cast<const QComboBox*>(WidgetOf(m_hWnd));
   if (!combo || index < 0 || index >= combo->count()) return -1;
   return static_cast<int>(combo->itemData(index).toByteArray().size());
 }
@@ -70,14 +72,14 @@ int CComboBox::GetLBTextLen(int index) const {
 int CComboBox::GetLBText(int index, char* buffer) const {
   const int length = GetLBTextLen(index);
   if (length < 0 || !buffer) return -1;
-  const auto* combo = qobject_cast<const QComboBox*>(m_widget);
+  const auto* combo = qobject_cast<const QComboBox*>(WidgetOf(m_hWnd));
   return CopyOut(combo->itemData(index).toByteArray(), buffer, length + 1);
 }
 
 // --- CListCtrl -------------------------------------------------------------
 
 int CListCtrl::InsertColumn(int index, const char* title, int /*format*/, int width, int /*subItem*/) {
-  auto* list = qobject_cast<QTreeWidget*>(m_widget);
+  auto* list = qobject_cast<QTreeWidget*>(WidgetOf(m_hWnd));
   if (!list || index < 0) return -1;
   const int count = list->columnCount();
   index = std::min(index, count);
@@ -102,24 +104,24 @@ int CListCtrl::InsertColumn(int index, const char* title, int /*format*/, int wi
 }
 
 int CListCtrl::GetColumnCount() const {
-  const auto* list = qobject_cast<const QTreeWidget*>(m_widget);
+  const auto* list = qobject_cast<const QTreeWidget*>(WidgetOf(m_hWnd));
   return list ? list->columnCount() : 0;
 }
 
 std::string CListCtrl::GetColumnTitle(int column) const {
-  const auto* list = qobject_cast<const QTreeWidget*>(m_widget);
+  const auto* list = qobject_cast<const QTreeWidget*>(WidgetOf(m_hWnd));
   if (!list || column < 0 || column >= list->columnCount()) return {};
   return list->headerItem()->text(column).toStdString();
 }
 
 int CListCtrl::GetColumnWidth(int column) const {
-  const auto* list = qobject_cast<const QTreeWidget*>(m_widget);
+  const auto* list = qobject_cast<const QTreeWidget*>(WidgetOf(m_hWnd));
   if (!list || column < 0 || column >= list->columnCount()) return 0;
   return list->columnWidth(column);
 }
 
 int CListCtrl::InsertItem(int index, const char* text, int /*image*/) {
-  auto* list = qobject_cast<QTreeWidget*>(m_widget);
+  auto* list = qobject_cast<QTreeWidget*>(WidgetOf(m_hWnd));
   if (!list || index < 0) return -1;
   index = std::min(index, list->topLevelItemCount());
   auto* item = new QTreeWidgetItem;
@@ -132,7 +134,7 @@ int CListCtrl::InsertItem(int index, const char* text, int /*image*/) {
 }
 
 bool CListCtrl::SetItemText(int row, int column, const char* text) {
-  auto* list = qobject_cast<QTreeWidget*>(m_widget);
+  auto* list = qobject_cast<QTreeWidget*>(WidgetOf(m_hWnd));
   if (!list || row < 0 || row >= list->topLevelItemCount() || column < 0 ||
       column >= std::max(list->columnCount(), 1)) {
     return false;
@@ -144,38 +146,38 @@ bool CListCtrl::SetItemText(int row, int column, const char* text) {
 int CListCtrl::GetItemText(int row, int column, char* buffer, int size) const {
   if (!buffer || size <= 0) return 0;
   buffer[0] = '\0';
-  const auto* list = qobject_cast<const QTreeWidget*>(m_widget);
+  const auto* list = qobject_cast<const QTreeWidget*>(WidgetOf(m_hWnd));
   if (!list || row < 0 || row >= list->topLevelItemCount() || column < 0) return 0;
   return CopyOut(CellOf(list->topLevelItem(row), column), buffer, size);
 }
 
 int CListCtrl::GetItemTextLength(int row, int column) const {
-  const auto* list = qobject_cast<const QTreeWidget*>(m_widget);
+  const auto* list = qobject_cast<const QTreeWidget*>(WidgetOf(m_hWnd));
   if (!list || row < 0 || row >= list->topLevelItemCount() || column < 0) return 0;
   return static_cast<int>(CellOf(list->topLevelItem(row), column).size());
 }
 
 int CListCtrl::GetItemCount() const {
-  const auto* list = qobject_cast<const QTreeWidget*>(m_widget);
+  const auto* list = qobject_cast<const QTreeWidget*>(WidgetOf(m_hWnd));
   return list ? list->topLevelItemCount() : 0;
 }
 
 bool CListCtrl::DeleteAllItems() {
-  auto* list = qobject_cast<QTreeWidget*>(m_widget);
+  auto* list = qobject_cast<QTreeWidget*>(WidgetOf(m_hWnd));
   if (!list) return false;
   list->clear();
   return true;
 }
 
 int CListCtrl::GetSelectionMark() const {
-  const auto* list = qobject_cast<const QTreeWidget*>(m_widget);
+  const auto* list = qobject_cast<const QTreeWidget*>(WidgetOf(m_hWnd));
   if (!list) return -1;
   const QList<QTreeWidgetItem*> selected = list->selectedItems();
   return selected.isEmpty() ? -1 : list->indexOfTopLevelItem(selected.first());
 }
 
 void CListCtrl::SetSelectionMark(int row) {
-  auto* list = qobject_cast<QTreeWidget*>(m_widget);
+  auto* list = qobject_cast<QTreeWidget*>(WidgetOf(m_hWnd));
   if (!list) return;
   if (row < 0 || row >= list->topLevelItemCount()) {
     list->clearSelection();
@@ -187,7 +189,7 @@ void CListCtrl::SetSelectionMark(int row) {
 // --- CProgressCtrl ---------------------------------------------------------
 
 int CProgressCtrl::SetPos(int position) {
-  auto* bar = qobject_cast<QProgressBar*>(m_widget);
+  auto* bar = qobject_cast<QProgressBar*>(WidgetOf(m_hWnd));
   if (!bar) return 0;
   const int previous = bar->value();
   const int next = std::clamp(position, bar->minimum(), bar->maximum());
@@ -202,6 +204,12 @@ int CProgressCtrl::SetPos(int position) {
 }
 
 int CProgressCtrl::GetPos() const {
-  const auto* bar = qobject_cast<const QProgressBar*>(m_widget);
+  const auto* bar = qobject_cast<const QProgressBar*>(WidgetOf(m_hWnd));
   return bar ? bar->value() : 0;
+}
+
+void CProgressCtrl::GetRange(int& lower, int& upper) const {
+  const auto* bar = qobject_cast<const QProgressBar*>(WidgetOf(m_hWnd));
+  lower = bar ? bar->minimum() : 0;
+  upper = bar ? bar->maximum() : 0;
 }

@@ -12,7 +12,6 @@
 
 #include "WinTypes.h"
 
-class QWidget;
 class CMenu;
 
 class CWnd {
@@ -47,15 +46,16 @@ class CWnd {
   // The default handling of the message being handled.
   LRESULT Default();
 
-  // The widget behind this window, for the layer itself and for tests.
-  QWidget* Widget() const { return m_widget; }
-  // Binds this object to a widget; done by DDX_Control and by the dialog.
-  // When the widget is destroyed, the object is detached by itself.
-  void Attach(QWidget* widget, bool directoryText);
+  // The window behind this object, or null while none is attached. Only the
+  // layer itself (and its tests) knows what the handle stands for.
+  HWND GetSafeHwnd() const { return m_hWnd; }
+  // Binds this object to a window; done by DDX_Control and by the dialog.
+  // When the window is destroyed, the object is detached by itself.
+  void Attach(HWND window, bool directoryText);
   void Detach();
 
  protected:
-  QWidget* m_widget = nullptr;
+  HWND m_hWnd = nullptr;
   bool m_directoryText = false;  // the text is Windows-1251, not UTF-8
 };
 

@@ -11,6 +11,10 @@ using LPARAM = std::intptr_t;
 using WPARAM = std::uintptr_t;
 using LRESULT = std::intptr_t;
 
+// A window of the layer, opaque to everything but the layer itself.
+struct WindowHandle;
+using HWND = WindowHandle*;
+
 struct IconHandle;  // an icon loaded from the resources; owned by the layer
 using HICON = const IconHandle*;
 using HCURSOR = HICON;

@@ -1,6 +1,8 @@
 // Dialogs built from a template, driven through their real widgets.
 #include "CDialog.h"
 
+#include "QtWindow.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -48,7 +50,7 @@ class DialogTest : public testing::Test {
   // Creates the dialog non-modally and makes it the active window.
   QDialog* Show(TestDialog& dialog) {
     EXPECT_TRUE(dialog.Create());
-    auto* window = qobject_cast<QDialog*>(dialog.Widget());
+    auto* window = qobject_cast<QDialog*>(WidgetOf(dialog));
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
     return window;
@@ -60,7 +62,7 @@ class DialogTest : public testing::Test {
     // The timers belong to this call, so none fires after it has returned.
     QObject context;
     QTimer::singleShot(0, &context, [&dialog, act] {
-      auto* window = qobject_cast<QDialog*>(dialog.Widget());
+      auto* window = qobject_cast<QDialog*>(WidgetOf(dialog));
       if (!window) return;
       EXPECT_TRUE(QTest::qWaitForWindowActive(window));
       act(window);
@@ -73,7 +75,7 @@ class DialogTest : public testing::Test {
 TEST_F(DialogTest, BuildsEveryControlWithItsIdTextAndGeometry) {
   TestDialog dialog;
   ASSERT_TRUE(dialog.Create());
-  auto* window = qobject_cast<QDialog*>(dialog.Widget());
+  auto* window = qobject_cast<QDialog*>(WidgetOf(dialog));
   ASSERT_NE(window, nullptr);
   const DialogBaseUnits base = BaseUnitsOf(window->font());
   auto px = [&](int x) { return DialogUnitsToPixelsX(x, base); };
@@ -175,13 +177,13 @@ TEST_F(DialogTest, InitialisesBeforeShowingAndFocusesTheFirstTabStop) {
   Show(dialog);
   EXPECT_FALSE(dialog.visibleDuringInit);
   EXPECT_TRUE(dialog.attachedDuringInit);
-  EXPECT_TRUE(dialog.Widget()->isVisible());
+  EXPECT_TRUE(WidgetOf(dialog)->isVisible());
   EXPECT_EQ(FocusedControlId(), kIdPhone);
   EXPECT_EQ(dialog.m_Results.GetColumnCount(), 3);
 
   dialog.DestroyWindow();
-  EXPECT_EQ(dialog.Widget(), nullptr);
-  EXPECT_EQ(dialog.m_Phone.Widget(), nullptr);  // detached with the window
+  EXPECT_EQ(WidgetOf(dialog), nullptr);
+  EXPECT_EQ(WidgetOf(dialog.m_Phone), nullptr);  // detached with the window
   EXPECT_EQ(dialog.m_Phone.GetWindowTextLength(), 0);
 }
 
@@ -207,7 +209,7 @@ TEST_F(DialogTest, EnterInAnyInputRunsTheDefaultButtonAndAddsNothingToTheStreetB
   int searches = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    FindDialogControl(dialog.Widget(), c.id)->setFocus();
+    FindDialogControl(WidgetOf(dialog), c.id)->setFocus();
     ASSERT_EQ(FocusedControlId(), c.id);
     TypeText(QApplication::focusWidget(), c.typed);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -217,13 +219,13 @@ TEST_F(DialogTest, EnterInAnyInputRunsTheDefaultButtonAndAddsNothingToTheStreetB
   }
   EXPECT_EQ(dialog.m_Street.GetCount(), 0);
   EXPECT_EQ(TextOf(&dialog.m_Street), "\xCB\xE5\xED\xE8\xED\xE0");  // kept in the input
-  EXPECT_TRUE(dialog.Widget()->isVisible());
+  EXPECT_TRUE(WidgetOf(dialog)->isVisible());
 }
 
 TEST_F(DialogTest, ButtonClickGoesThroughTheMessageMapOneHandlerAtATime) {
   TestDialog dialog;
   Show(dialog);
-  QTest::mouseClick(FindDialogControl(dialog.Widget(), kIdSearch), Qt::LeftButton);
+  QTest::mouseClick(FindDialogControl(WidgetOf(dialog), kIdSearch), Qt::LeftButton);
   EXPECT_EQ(dialog.searches, 1);
   EXPECT_FALSE(dialog.nestedCommandRouted);
   EXPECT_TRUE(dialog.OnCommand(kIdSearch));
@@ -236,7 +238,7 @@ TEST_F(DialogTest, ButtonClickGoesThroughTheMessageMapOneHandlerAtATime) {
 TEST_F(DialogTest, HeaderClickNotifiesWithTheColumn) {
   TestDialog dialog;
   Show(dialog);
-  auto* list = qobject_cast<QTreeWidget*>(FindDialogControl(dialog.Widget(), kIdResults));
+  auto* list = qobject_cast<QTreeWidget*>(FindDialogControl(WidgetOf(dialog), kIdResults));
   QHeaderView* header = list->header();
   for (int column : {1, 0, 2}) {
     SCOPED_TRACE(column);
@@ -267,7 +269,7 @@ TEST_F(DialogTest, EscCloseBoxAndButtonsEndTheModalDialog) {
     SCOPED_TRACE(c.what);
     TestDialog dialog;
     EXPECT_EQ(RunModal(dialog, c.act), c.result);
-    EXPECT_EQ(dialog.Widget(), nullptr);  // destroyed when DoModal returns
+    EXPECT_EQ(WidgetOf(dialog), nullptr);  // destroyed when DoModal returns
     EXPECT_EQ(dialog.searches, 0);
   }
 }
@@ -316,7 +318,7 @@ class OpenerDialog : public CDialog {
     TestDialog about;
     QObject context;
     QTimer::singleShot(0, &context, [&] {
-      auto* window = qobject_cast<QDialog*>(about.Widget());
+      auto* window = qobject_cast<QDialog*>(WidgetOf(about));
       ownerOfAbout = window->parentWidget();
       EXPECT_TRUE(QTest::qWaitForWindowActive(window));
       QTest::mouseClick(FindDialogControl(window, kIdSearch), Qt::LeftButton);
@@ -336,10 +338,10 @@ TEST_F(DialogTest, HandlerRunsASecondDialogOwnedByTheMainWindow) {
   OpenerDialog opener;
   app.m_pMainWnd = &opener;
   ASSERT_TRUE(opener.Create());
-  QTest::mouseClick(FindDialogControl(opener.Widget(), kIdSearch), Qt::LeftButton);
+  QTest::mouseClick(FindDialogControl(WidgetOf(opener), kIdSearch), Qt::LeftButton);
   EXPECT_EQ(opener.aboutResult, IDCANCEL);
   EXPECT_EQ(opener.aboutSearches, 1);  // its own handlers ran meanwhile
-  EXPECT_EQ(opener.ownerOfAbout, opener.Widget());
+  EXPECT_EQ(opener.ownerOfAbout, WidgetOf(opener));
   app.m_pMainWnd = nullptr;
 }
 
@@ -347,7 +349,7 @@ TEST_F(DialogTest, MissingTemplateCreatesNoWindow) {
   CDialog dialog(4711);
   EXPECT_EQ(dialog.DoModal(), -1);
   EXPECT_FALSE(dialog.Create());
-  EXPECT_EQ(dialog.Widget(), nullptr);
+  EXPECT_EQ(WidgetOf(dialog), nullptr);
 }
 
 class MisboundDialog : public CDialog {

@@ -1,6 +1,8 @@
 // Resources: icons, strings, and the icon drawn in a paint message.
 #include "WinResources.h"
 
+#include "QtWindow.h"
+
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -82,11 +84,11 @@ class IconDialog : public TestDialog {
 TEST_F(ResourcesTest, PaintDeviceDrawsTheIconOnlyDuringPainting) {
   IconDialog dialog;
   ASSERT_TRUE(dialog.Create());
-  const QImage image = dialog.Widget()->grab().toImage();
+  const QImage image = WidgetOf(dialog)->grab().toImage();
   EXPECT_TRUE(dialog.drawn);
   EXPECT_EQ(image.pixelColor(2, 3), QColor(0xFF, 0, 0));
   EXPECT_EQ(image.pixelColor(2 + 27, 3 + 20), QColor(0, 0, 0xFF));
-  EXPECT_EQ(image.pixelColor(2 + 33, 3), dialog.Widget()->palette().color(QPalette::Window));
+  EXPECT_EQ(image.pixelColor(2 + 33, 3), WidgetOf(dialog)->palette().color(QPalette::Window));
   CPaintDC outside(&dialog);
   EXPECT_FALSE(outside.DrawIcon(0, 0, LoadIcon(kTestIconId)));
 }

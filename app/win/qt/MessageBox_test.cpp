@@ -1,6 +1,8 @@
 // Message boxes: standard error, the test hook, and the real box.
 #include "MessageBox.h"
 
+#include "QtWindow.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>

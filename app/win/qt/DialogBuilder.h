@@ -32,6 +32,3 @@ bool ControlClassOf(const QWidget* widget, ControlClass* cls);
 // Gives the focus to the first control of window, in template order, that
 // has a tab stop and is enabled; false when there is none.
 bool FocusFirstTabStop(QWidget* window);
-
-// The template of the application's resources with that id, or null.
-const DialogTemplate* FindDialogTemplate(UINT id);

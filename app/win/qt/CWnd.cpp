@@ -20,6 +20,7 @@
 #include "DefaultHandling.h"
 #include "DialogBuilder.h"
 #include "IconStore.h"
+#include "QtWindow.h"
 
 namespace {
 
@@ -73,9 +74,10 @@ void SetTextOf(QWidget* widget, const QString& text) {
 
 CWnd::~CWnd() { Detach(); }
 
-void CWnd::Attach(QWidget* widget, bool directoryText) {
+void CWnd::Attach(HWND handle, bool directoryText) {
   Detach();
-  m_widget = widget;
+  QWidget* widget = WidgetOf(handle);
+  m_hWnd = handle;
   m_directoryText = directoryText;
   if (!widget) return;
   Attachments& registry = Registry();
@@ -86,7 +88,7 @@ void CWnd::Attach(QWidget* widget, bool directoryText) {
       r.objectOf.erase(found);
     }
     r.connections.erase(this);
-    m_widget = nullptr;
+    m_hWnd = nullptr;
   });
 }
 
@@ -96,26 +98,26 @@ void CWnd::Detach() {
     QObject::disconnect(found->second);
     registry.connections.erase(found);
   }
-  if (m_widget) {
-    if (const auto found = registry.objectOf.find(m_widget);
+  if (WidgetOf(m_hWnd)) {
+    if (const auto found = registry.objectOf.find(WidgetOf(m_hWnd));
         found != registry.objectOf.end() && found->second == this) {
       registry.objectOf.erase(found);
     }
   }
-  m_widget = nullptr;
+  m_hWnd = nullptr;
 }
 
 int CWnd::GetWindowTextLength() const {
-  if (!m_widget) return 0;
-  const QString text = TextOf(m_widget);
+  if (!WidgetOf(m_hWnd)) return 0;
+  const QString text = TextOf(WidgetOf(m_hWnd));
   return static_cast<int>(m_directoryText ? EncodeCp1251(text).size() : text.toUtf8().size());
 }
 
 int CWnd::GetWindowText(char* buffer, int size) const {
   if (!buffer || size <= 0) return 0;
   buffer[0] = '\0';
-  if (!m_widget) return 0;
-  const QString text = TextOf(m_widget);
+  if (!WidgetOf(m_hWnd)) return 0;
+  const QString text = TextOf(WidgetOf(m_hWnd));
   const QByteArray bytes = m_directoryText ? EncodeCp1251(text) : text.toUtf8();
   const int count = static_cast<int>(std::min<qsizetype>(bytes.size(), size - 1));
   std::memcpy(buffer, bytes.constData(), static_cast<std::size_t>(count));
@@ -124,13 +126,13 @@ int CWnd::GetWindowText(char* buffer, int size) const {
 }
 
 void CWnd::SetWindowText(const char* text) {
-  if (!m_widget) return;
+  if (!WidgetOf(m_hWnd)) return;
   const char* bytes = text ? text : "";
-  SetTextOf(m_widget, m_directoryText ? DecodeCp1251(bytes) : QString::fromUtf8(bytes));
+  SetTextOf(WidgetOf(m_hWnd), m_directoryText ? DecodeCp1251(bytes) : QString::fromUtf8(bytes));
 }
 
 CWnd* CWnd::GetDlgItem(int id) const {
-  QWidget* control = m_widget ? FindDialogControl(m_widget, id) : nullptr;
+  QWidget* control = WidgetOf(m_hWnd) ? FindDialogControl(WidgetOf(m_hWnd), id) : nullptr;
   if (!control) return nullptr;
   Attachments& registry = Registry();
   if (const auto found = registry.objectOf.find(control); found != registry.objectOf.end()) {
@@ -150,7 +152,7 @@ CWnd* CWnd::GetDlgItem(int id) const {
   }
   const bool directoryText =
       cls == ControlClass::Edit || cls == ControlClass::ComboBox || cls == ControlClass::ListView;
-  object->Attach(control, directoryText);
+  object->Attach(HandleOf(control), directoryText);
   CWnd* result = object.get();
   registry.temporaries[control] = std::move(object);
   QObject::connect(control, &QObject::destroyed, [control] { Registry().temporaries.erase(control); });
@@ -159,29 +161,29 @@ CWnd* CWnd::GetDlgItem(int id) const {
 
 CMenu* CWnd::GetSystemMenu(bool /*revert*/) { return nullptr; }
 
-bool CWnd::IsIconic() const { return m_widget && m_widget->window()->isMinimized(); }
+bool CWnd::IsIconic() const { return WidgetOf(m_hWnd) && WidgetOf(m_hWnd)->window()->isMinimized(); }
 
 void CWnd::GetClientRect(RECT* rect) const {
   if (!rect) return;
   *rect = RECT{};
-  if (!m_widget) return;
-  rect->right = m_widget->width();
-  rect->bottom = m_widget->height();
+  if (!WidgetOf(m_hWnd)) return;
+  rect->right = WidgetOf(m_hWnd)->width();
+  rect->bottom = WidgetOf(m_hWnd)->height();
 }
 
 void CWnd::SetIcon(HICON icon, int /*which*/) {
   // The toolkit keeps one icon of several sizes per window and picks the
   // size itself, so the big and the small icon are the same setting.
   const QIcon* qicon = IconOf(icon);
-  if (m_widget) m_widget->setWindowIcon(qicon ? *qicon : QIcon());
+  if (WidgetOf(m_hWnd)) WidgetOf(m_hWnd)->setWindowIcon(qicon ? *qicon : QIcon());
 }
 
 void CWnd::SetFocus() {
-  if (m_widget) m_widget->setFocus(Qt::OtherFocusReason);
+  if (WidgetOf(m_hWnd)) WidgetOf(m_hWnd)->setFocus(Qt::OtherFocusReason);
 }
 
 LRESULT CWnd::Default() {
-  DefaultHandlingScope::Run(m_widget);
+  DefaultHandlingScope::Run(WidgetOf(m_hWnd));
   return 0;
 }
 

@@ -1,6 +1,8 @@
 // The tests' dialog and resources.
 #include "TestDialog.h"
 
+#include "QtWindow.h"
+
 #include <QKeyEvent>
 #include <QTest>
 #include <QWidget>
@@ -83,8 +85,8 @@ void TestDialog::DoDataExchange(CDataExchange* dx) {
 
 bool TestDialog::OnInitDialog() {
   CDialog::OnInitDialog();
-  visibleDuringInit = Widget()->isVisible();
-  attachedDuringInit = m_Phone.Widget() != nullptr && m_Results.Widget() != nullptr;
+  visibleDuringInit = WidgetOf(m_hWnd)->isVisible();
+  attachedDuringInit = WidgetOf(m_Phone) != nullptr && WidgetOf(m_Results) != nullptr;
   m_Results.InsertColumn(0, "Телефон", LVCFMT_LEFT, 64);
   m_Results.InsertColumn(1, "Фамилия И.О.", LVCFMT_LEFT, 128);
   m_Results.InsertColumn(2, "Улица", LVCFMT_LEFT, 100);

@@ -2,6 +2,8 @@
 // cells' bytes, the street box, the inputs and the progress bar.
 #include "CControls.h"
 
+#include "QtWindow.h"
+
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -70,7 +72,7 @@ TEST_F(ControlsTest, ListCellsKeepEveryByte) {
     EXPECT_EQ(CellOf(list, 0, 1), "");
     EXPECT_EQ(list.GetItemTextLength(0, 2), static_cast<int>(c.bytes.size()));
     // The screen shows the decoded text.
-    auto* tree = qobject_cast<QTreeWidget*>(list.Widget());
+    auto* tree = qobject_cast<QTreeWidget*>(WidgetOf(list));
     EXPECT_EQ(tree->topLevelItem(0)->text(2), DecodeCp1251(QByteArray::fromStdString(c.bytes)));
   }
   // A cell is cut to the buffer: at most size - 1 bytes and a NUL.
@@ -136,7 +138,7 @@ TEST_F(ControlsTest, StreetBoxKeepsEntriesInOrderAndItsInputRoundTrips) {
 
   // Picked from the list, set by the program or typed: the input gives the
   // same bytes back.
-  auto* combo = qobject_cast<QComboBox*>(street.Widget());
+  auto* combo = qobject_cast<QComboBox*>(WidgetOf(street));
   combo->setCurrentIndex(0);
   EXPECT_EQ(TextOf(street), CyrillicStreet());
   street.SetWindowText("");
@@ -178,11 +180,11 @@ class PaintCounter : public QObject {
 };
 
 TEST_F(ControlsTest, ProgressMovesAndRepaintsAtOnce) {
-  dialog.Widget()->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.Widget()));
+  WidgetOf(dialog)->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(dialog)));
   CProgressCtrl& progress = dialog.m_Progress;
   PaintCounter counter;
-  progress.Widget()->installEventFilter(&counter);
+  WidgetOf(progress)->installEventFilter(&counter);
   const struct Case {
     int position;
     int previous;

@@ -1,0 +1,37 @@
+// The save dialog over the toolkit.
+#include "CFileDialog.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QStringList>
+
+#include "CWinApp.h"
+#include "DefaultExtension.h"
+#include "QtWindow.h"
+#include "WinTesting.h"
+
+int CFileDialog::DoModal() {
+  m_path.clear();
+  int answer = IDCANCEL;
+  if (AnsweredByHook(&answer)) return answer;
+  QWidget* owner = WidgetOf(AfxOwnerFor(m_parent, nullptr));
+  if (!owner) owner = QApplication::activeWindow();
+  QFileDialog dialog(owner);
+  // The toolkit's own dialog: a desktop's native one adds the default suffix
+  // only after it has closed, so it would ask about replacing "name" and then
+  // replace "name.txt" unasked.
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  dialog.setFileMode(m_open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QString::fromUtf8(m_defaultExt));
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, (m_flags & OFN_OVERWRITEPROMPT) == 0);
+  if (!m_fileName.empty()) dialog.selectFile(QFile::decodeName(m_fileName.c_str()));
+  if (dialog.exec() != QDialog::Accepted) return IDCANCEL;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return IDCANCEL;
+  // The dialog has added the default suffix already; the rule is the same,
+  // so applying it again changes nothing and keeps both paths alike.
+  m_path = WithDefaultExtension(QFile::encodeName(files.first()).toStdString(), m_defaultExt);
+  return IDOK;
+}
