@@ -1,0 +1,6 @@
+// The end of the process after a start-up failure is the system's own
+// ExitProcess: output already written reaches its files, but no destructor
+// runs and the program does not shut down.
+#pragma once
+
+#include "WinTypes.h"

@@ -1,0 +1,18 @@
+// The vocabulary of the window layer on Windows is the system's own: the
+// handles, rectangles, notification headers and constants of <windows.h> and
+// the common controls, so that nothing here redefines RECT or IDOK. Only the
+// command id of help, which the system headers lack, is added.
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX  // std::min and std::max stay usable
+#endif
+#ifndef UNICODE
+#define UNICODE  // the wide functions everywhere; texts are converted explicitly
+#endif
+#include <windows.h>
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+inline constexpr UINT ID_HELP = 0xE146;

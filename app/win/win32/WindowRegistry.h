@@ -1,0 +1,22 @@
+// The layer's own registry of which objects stand for which windows, and its
+// window-side helpers. For the layer's code and its tests only.
+#pragma once
+
+#include "CWnd.h"
+#include "WinResources.h"
+
+// The object attached to window, or null.
+CWnd* ObjectOf(HWND window);
+// Detaches every object attached to window or to one of its descendants and
+// drops the layer's temporary objects for them; done when a dialog window is
+// destroyed.
+void DetachTree(HWND window);
+// The control class of a window made from a template, by its window class;
+// false for any other window.
+bool ControlClassOfWindow(HWND window, ControlClass* cls);
+// The window that takes the keys of control: the edit part of a drop-down
+// combo box, or the control itself.
+HWND KeyTargetOf(HWND control);
+// Makes an edit accept only characters that Windows-1251 has: one that it
+// lacks, typed or pasted, is refused with the bell.
+void RestrictToCp1251(HWND edit);
