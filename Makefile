@@ -1,13 +1,15 @@
-# make run   builds the program and opens the window on a sample directory
-# make test  installs what is missing, builds, and runs every test
+# make run      builds the program and opens the window on a sample directory
+# make test     installs what is missing, builds, and runs every test
+# make windows  cross-builds zorgul.exe and the tests for Windows
 BUILD   ?= build
+WINBUILD ?= build-windows
 ASAN    ?= build-asan
 WORK    ?= work
 RECORDS ?= 200000
 JOBS    ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test test-unit test-sanitize fuzz bench clean
+.PHONY: deps configure build run test test-unit test-sanitize fuzz bench clean windows test-windows
 
 deps:
 	bash scripts/install-deps.sh
@@ -38,10 +40,22 @@ test-sanitize: deps
 fuzz: deps
 	bash stream/fuzz/run-fuzz.sh $(FUZZ_SECONDS)
 
-test: build test-sanitize fuzz test-unit
+# The Windows build: one self-contained zorgul.exe (and the tests), made with
+# mingw-w64 on this machine; its tests run under Wine.
+windows: deps
+	cmake -S . -B $(WINBUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(WINBUILD) -j$(JOBS)
+
+# Every test of the Windows build under Wine with an X server of its own,
+# then one scripted run of the window checked against the Linux zorgul-find.
+test-windows: windows build
+	bash scripts/test-windows.sh $(WINBUILD) $(BUILD) $(JOBS)
+
+# The Linux tests come last, so that ctest's closing line is the last line.
+test: build test-sanitize fuzz test-windows test-unit
 
 bench: build
 	bash bench/run-bench.sh
 
 clean:
-	rm -rf $(BUILD) $(ASAN) build-fuzz
+	rm -rf $(BUILD) $(ASAN) $(WINBUILD) build-fuzz

@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n fonts-dejavu-core
   clang libclang-rt-14-dev
   xvfb sqlite3 time hyperfine
+  g++-mingw-w64-x86-64-posix wine wine64 googletest locales xdotool
 )
 
 missing=()

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Tests the Windows build under Wine: every unit and window test of the cross
+# build (ctest), then one scripted run of zorgul.exe through the X server as
+# a person works it: type a Cyrillic surname, Enter, save, and compare the
+# saved file with what the Linux build's zorgul-find prints for the same
+# query. An X server (Xvfb) of its own serves the run; it and the Wine server
+# are ended by their own ids when the script ends.
+#   scripts/test-windows.sh BUILD_WINDOWS [BUILD_LINUX] [JOBS]
+set -euo pipefail
+
+build="$(cd "$1" && pwd)"
+linux="${2:-}"
+jobs="${3:-8}"
+here="$(cd "$(dirname "$0")" && pwd)"
+runner="$here/wine-run.sh"
+
+xvfb_pid=""
+cleanup() {
+  # The Wine server of this build's prefix, then the X server.
+  WINEPREFIX="$build/wine-prefix" wineserver -k 2>/dev/null || true
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+
+# A display number that no X server uses yet.
+display=90
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display"
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+# One Wine server for the whole run, rather than one started (and its
+# services with it) for each test program.
+# Its services are started now, away from ctest's output: a service that
+# a test program started would hold ctest's pipes open for the whole run.
+WINEPREFIX="$build/wine-prefix" wineserver -k 2>/dev/null || true  # one left from the build's test discovery
+WINEPREFIX="$build/wine-prefix" wineserver -p
+"$runner" "$build/app/win/win32/win_tests.exe" --gtest_list_tests >/dev/null 2>&1 </dev/null || true
+
+ctest --test-dir "$build" --output-on-failure -j"$jobs"
+
+# The scripted run needs the Linux build's tools and xdotool.
+if [ -z "$linux" ] || [ ! -x "$linux/tools/zorgul-find" ] || ! command -v xdotool >/dev/null; then
+  echo "test-windows: no Linux build or xdotool: the scripted run is skipped"
+  exit 0
+fi
+work="$build/scripted-run"
+rm -rf "$work"
+mkdir -p "$work"
+"$linux/tools/zorgul-sample" --records 5000 --seed 7 "$work" >/dev/null
+(cd "$work" && exec "$runner" "$build/app/zorgul.exe") &
+program=$!
+
+# Waits until a window with that title is shown; its id.
+window_of() {
+  local id=""
+  for _ in $(seq 200); do
+    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)"
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+main="$(window_of 'Зоргуль')" || { echo "test-windows: the main window did not appear"; exit 1; }
+sleep 1  # drawn, and its key map read
+# Wine drops keys that come before it has read a key map for a new script,
+# so a first key of the script primes it, is checked for, and is removed.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+name_x=$((X + 436)); name_y=$((Y + 68))
+xdotool mousemove "$name_x" "$name_y" click 1
+sleep 0.3
+xdotool type --delay 250 "Ж"
+sleep 0.5
+xdotool key End shift+Home BackSpace
+sleep 0.3
+xdotool type --delay 250 "Иванов"
+sleep 0.3
+xdotool key Return
+sleep 1
+# "Сохранить" is the second button of the column on the right.
+xdotool mousemove $((X + 624)) $((Y + 67)) click 1
+save="$(window_of 'Сохранить|Save')" || { echo "test-windows: the save dialog did not appear"; kill "$program"; exit 1; }
+sleep 1
+xdotool type --delay 100 'Z:'"${work//\//\\}"'\found'
+sleep 0.3
+xdotool key Return
+for _ in $(seq 50); do [ -s "$work/found.txt" ] && break; sleep 0.1; done
+sleep 0.5
+xdotool key --window "$main" Escape || true
+wait "$program" 2>/dev/null || true
+
+LC_ALL=C.UTF-8 "$linux/tools/zorgul-find" -C "$work" --name "Иванов" > "$work/expected.txt" || true
+if [ -s "$work/expected.txt" ] && cmp -s "$work/found.txt" "$work/expected.txt"; then
+  echo "test-windows: the scripted run saved what zorgul-find prints ($(wc -l < "$work/expected.txt") rows)"
+else
+  echo "test-windows: the scripted run's file differs from zorgul-find's output"
+  ls -la "$work"
+  exit 1
+fi
