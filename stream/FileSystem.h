@@ -10,9 +10,9 @@ namespace FileSystem {
 
 inline constexpr std::intptr_t kNoHandle = -1;
 
-// Opens name (bytes in the system's encoding) with the access and disposition
-// of TStreamFile::Open, for exclusive use: the open fails when another open
-// holds the file. With kCreateAlways the file is created, or locked first and
+// Opens name (UTF-8 on Windows; bytes as they are on POSIX systems) with the
+// access and disposition of TStreamFile::Open, for exclusive use: the open
+// fails when another open holds the file. With kCreateAlways the file is created, or locked first and
 // then emptied. Stores the handle, or kNoHandle on failure; returns 0 or the
 // system's error code (EINVAL for another disposition, or for kCreateAlways
 // without write access).

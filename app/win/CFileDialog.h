@@ -19,7 +19,7 @@ class CFileDialog {
 
   // IDOK when a file was chosen, IDCANCEL when the user cancelled.
   int DoModal();
-  // The chosen file's full path, in the encoding of file names.
+  // The chosen file's full path, UTF-8 (the encoding of file names).
   std::string GetPathName() const;
 
  private:
