@@ -301,6 +301,18 @@ TEST_F(MainDialogTest, EnterInTheStreetBoxSearchesAndAddsNoEntry) {
   EXPECT_EQ(std::string(GetControlText(dialog_->m_Street).Data()), Cp1251("Ленин"));
 }
 
+TEST_F(MainDialogTest, InputsRefuseCharactersThatWindows1251Lacks) {
+  Open();
+  // Greek and a CJK letter have no byte in the code page; the letters and
+  // digits around them arrive.
+  for (const int id : {IDC_NAME, IDC_STREET}) {
+    SCOPED_TRACE(id);
+    CWnd& input = Control(id);
+    WindowDriver::TypeText(input, "Ив\u03B1\u4E2Dан 7");
+    EXPECT_EQ(std::string(GetControlText(input).Data()), Cp1251("Иван 7"));
+  }
+}
+
 TEST_F(MainDialogTest, AboutBoxOpensFromItsButton) {
   Open();
   ModalWatcher watcher(dialog_.get());
