@@ -227,7 +227,6 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   StdioSink stdoutSink(stdout);
   Utf8Sink utf8Sink(stdoutSink);
-  if (options.utf8 && !utf8Sink.Ok()) return Fail("the C library cannot convert Windows-1251 to UTF-8");
   TByteSink& out = options.utf8 ? static_cast<TByteSink&>(utf8Sink) : stdoutSink;
 
   TerminalProgress progress(stderr, isatty(STDERR_FILENO) == 1 && table.RecordCount >= kLongScanRecords);

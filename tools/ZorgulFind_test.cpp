@@ -23,6 +23,7 @@
 #include "TStreamDbf.h"
 #include "TestFolder.h"
 #include "TextEncoding.h"
+#include "Windows1251.h"
 
 namespace {
 
@@ -89,9 +90,8 @@ std::uint32_t WindowSave(const std::string& tablePath, const Lookup& lookup, std
   EXPECT_TRUE(SaveRows(rows, sink));
   bytes = sink.bytes;
   if (lookup.utf8) {
-    TextConverter converter(kDirectoryCodeset, "UTF-8");
     bytes.clear();
-    converter.ConvertReplacing(sink.bytes, bytes, "\xEF\xBF\xBD");
+    AppendWindows1251AsUtf8(sink.bytes, bytes);
   }
   return found;
 }
@@ -261,6 +261,48 @@ TEST_F(ZorgulFindTest, ATableOfFewerFieldsFits) {
   EXPECT_EQ(run.out, expected);
   EXPECT_EQ(run.out, "12345  " + Utf8ToDirectoryText("Орлов И.И.") + std::string(8, ' ') + "\r\n777  " +
                          Utf8ToDirectoryText("Орлова Е.В.") + std::string(8, ' ') + "\r\n");
+}
+
+// Every byte of a directory text but NUL reaches a UTF-8 terminal as the
+// character the window shows for it (the unassigned 0x98 as U+0098), and that
+// character, typed back, finds the bytes again.
+TEST(ZorgulFindCodePageTest, EveryByteIsShownAsInTheWindowAndTypedBack) {
+  TestFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  std::string controls;  // 0x01 to 0x1F
+  std::string others;    // 0x21 to 0xFF: no space, which a field's end loses
+  for (int byte = 0x01; byte <= 0xFF; ++byte) {
+    if (byte == 0x20) continue;
+    (byte < 0x20 ? controls : others) += static_cast<char>(byte);
+  }
+  DbfWriter writer({{"PHONE", 'C', 8, 0}, {"NAME", 'C', 250, 0}, {"STREET", 'C', 40, 0}});
+  writer.RightAlign(0);
+  writer.Add({"1", others, controls});
+  writer.Add({"2", "\x98", ""});
+  writer.Add({"3", "\x99\x98", ""});
+  ASSERT_TRUE(writer.WriteTo(folder.Path("phone.dbf")));
+
+  std::string name;
+  std::string street;
+  AppendWindows1251AsUtf8(others, name);
+  AppendWindows1251AsUtf8(controls, street);
+  ASSERT_NE(name.find("\xE2\x80\x94\xC2\x98\xE2\x84\xA2"), std::string::npos);  // —, U+0098, ™
+  const ChildResult all = RunChild(kProgram, {"-C", RootOf(folder), "--utf8"}, "", kUtf8Locale);
+  EXPECT_EQ(all.status, 0) << all.err;
+  // Five cells a line, each followed by two spaces; the cells the table
+  // lacks (house, flat) are empty.
+  const std::string end(8, ' ');
+  EXPECT_TRUE(all.out == "1  " + name + "  " + street + "      \r\n2  \xC2\x98" + end + "\r\n3  \xE2\x84\xA2\xC2\x98" +
+                             end + "\r\n");
+
+  // U+0098 as typed finds the record of 0x98 alone; the whole name as shown
+  // finds its record, byte for byte.
+  const ChildResult typed = RunChild(kProgram, {"-C", RootOf(folder), "--name", "\xC2\x98"}, "", kUtf8Locale);
+  EXPECT_EQ(typed.status, 0) << typed.err;
+  EXPECT_EQ(typed.out, "2  \x98" + end + "\r\n");
+  const ChildResult back = RunChild(kProgram, {"-C", RootOf(folder), "--name", name}, "", kUtf8Locale);
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_TRUE(back.out == "1  " + others + "  " + controls + "      \r\n");
 }
 
 TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
