@@ -54,8 +54,8 @@ TString TDbfRefusal::Text() const {
         return "is damaged: its record length, " + Number(Limit) + AtOffset(Offset) +
                ", leaves no room for the deletion flag";
       }
-      return "is damaged: " + FieldText(*this) + " ends at byte " + Number(Value) +
-             " of the record, beyond the record length, " + Number(Limit) + AtOffset(Offset);
+      return "is damaged: " + FieldText(*this) + " needs a record of " + Number(Value) +
+             " bytes, longer than the record length, " + Number(Limit) + AtOffset(Offset);
     case kCutForUpdate:
       return "is cut: it ends at byte " + Number(Value) + ", before the end of the records that " +
              "its header counts, at byte " + Number(Limit) + "; a cut table is not opened for update";

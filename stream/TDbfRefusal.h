@@ -19,8 +19,8 @@ struct TDbfRefusal {
     kShorterThanHeader,    // the file ends at Value, before the header length Limit (at Offset)
     kDescriptorCut,        // Value of the Limit (32) bytes of Field's descriptor (at Offset) came
     kDisplacement,         // Field's displacement Value (at Offset) is not the running offset Limit
-    kFieldOutsideRecord,   // Field ends at byte Value of a record of Limit bytes (length at
-                           // Offset); Field 0: not even the deletion flag fits
+    kFieldOutsideRecord,   // Field needs a record of Value bytes, longer than the record
+                           // length Limit (at Offset); Field 0: not even the flag fits
     kCutForUpdate,         // opened for update, the file ends at Value, before the end Limit of
                            // the records that its header counts
   };
