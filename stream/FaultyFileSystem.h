@@ -34,19 +34,15 @@ class FaultyFileSystem : public TFileSystemWrapper {
 
   std::int64_t Read(Handle handle, void* buffer, std::uint32_t count,
                     std::uint32_t& error) override {
-    const Fault* fault = Planned(kRead);
-    if (fault != nullptr && fault->kind != kOtherFailure) return Failed(*fault, error);
-    if (fault != nullptr) count = std::min(count, fault->bytes);
-    if (count == 0) return 0;
-    return TFileSystemWrapper::Read(handle, buffer, count, error);
+    return Transfer(kRead, count, error, [&](std::uint32_t bytes) {
+      return TFileSystemWrapper::Read(handle, buffer, bytes, error);
+    });
   }
   std::int64_t Write(Handle handle, const void* buffer, std::uint32_t count,
                      std::uint32_t& error) override {
-    const Fault* fault = Planned(kWrite);
-    if (fault != nullptr && fault->kind != kOtherFailure) return Failed(*fault, error);
-    if (fault != nullptr) count = std::min(count, fault->bytes);
-    if (count == 0) return 0;
-    return TFileSystemWrapper::Write(handle, buffer, count, error);
+    return Transfer(kWrite, count, error, [&](std::uint32_t bytes) {
+      return TFileSystemWrapper::Write(handle, buffer, bytes, error);
+    });
   }
   std::uint32_t Flush(Handle handle) override {
     const Fault* fault = Planned(kFlush);
@@ -73,9 +69,17 @@ class FaultyFileSystem : public TFileSystemWrapper {
     }
     return nullptr;
   }
-  std::int64_t Failed(const Fault& fault, std::uint32_t& error) const {
-    error = ErrorOf(fault.kind);
-    return -1;
+  // A Read or Write of count bytes as planned: failed, cut, or passed on
+  // whole to pass (which moves the bytes it is given).
+  template <typename Pass>
+  std::int64_t Transfer(Operation operation, std::uint32_t count, std::uint32_t& error, Pass pass) {
+    const Fault* fault = Planned(operation);
+    if (fault != nullptr && fault->kind != kOtherFailure) {
+      error = ErrorOf(fault->kind);
+      return -1;
+    }
+    if (fault != nullptr) count = std::min(count, fault->bytes);
+    return count == 0 ? 0 : pass(count);
   }
 
   std::vector<Fault> faults_;

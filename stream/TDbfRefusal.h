@@ -35,6 +35,7 @@ struct TDbfRefusal {
 
   // The reason in words, to follow the table's name and a colon ("cannot be
   // opened: it is held by another program", "is damaged: field 3 (STREET)
-  // must start at byte 39 of the record (was 5; ...)"); empty for kNone.
+  // must start at byte 39 of the record (was 5, the displacement at byte
+  // offset 108)"); empty for kNone.
   TString Text() const;
 };

@@ -150,6 +150,8 @@ TString TStreamFile::ErrorText(std::uint32_t error) {
   TFileSystem& system = CurrentFileSystem();
   // The system's words for a held file speak of a lock or of trying again,
   // which tells a person nothing about what to do.
-  if (system.KindOf(error) == TFileSystem::kHeldElsewhere) return TString("it is held by another program");
+  if (system.KindOf(error) == TFileSystem::kHeldElsewhere) {
+    return TString("it is held by another program");
+  }
   return system.ErrorText(error);
 }
