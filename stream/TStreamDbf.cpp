@@ -105,8 +105,8 @@ bool TStreamDbf::Open(const TString& name, bool writable) {
     std::uint8_t descriptor[kDescriptorBytes] = {};
     if (const std::uint32_t arrived = ReadUpTo(descriptor, kDescriptorBytes);
         arrived != kDescriptorBytes) {
-      // The size was checked, so only a file that shrank meanwhile, or a
-      // system that failed, gets here.
+      // The size was checked, so only a file that shrank meanwhile, a read
+      // that the system cut short or one that it failed gets here.
       if (LastError() != 0) return RefuseUnreadable(position + arrived);
       return Refuse({.Cause = TDbfRefusal::kDescriptorCut, .Field = number, .Offset = position,
                      .Value = arrived, .Limit = kDescriptorBytes});

@@ -70,16 +70,18 @@ class TStreamFile {
   std::uint64_t SeekBy(std::int64_t offset) { return Seek(offset, kFromCurrent); }
 
   // Reads up to count bytes, continuing partial transfers, and returns how
-  // many arrived: fewer only at the end of the file or on an error.
+  // many arrived: fewer only at the end of the file or on an error (LastError
+  // tells which).
   std::uint32_t ReadUpTo(void* buffer, std::uint32_t count);
 
   // The system's error code of the last operation, 0 when it succeeded or
   // ended early without an error from the system (a Read that met the end
   // of the file, a Write that the system stopped taking without one). Every
-  // operation sets it except IsOpen, Close and the three below, which leave
-  // it as it was, so the reason of a failed open or read can still be asked
-  // after the stream was closed. A composite operation (Available, SetSize)
-  // keeps the first error of its steps; GetSize of a closed stream sets 0.
+  // operation sets it except IsOpen, Close and the questions below, which
+  // leave it as it was, so the reason of a failed open or read can still be
+  // asked after the stream was closed. A composite operation (Available,
+  // SetSize) keeps the first error of its steps; GetSize of a closed stream
+  // sets 0.
   std::uint32_t LastError() const { return lastError_; }
   // Whether the last operation failed because another open holds the file
   // (another program, or another stream of this one).
