@@ -1,22 +1,12 @@
 // The tools' message texts.
 #include "CommandLineText.h"
 
-#include <cstdio>
+#include <cstdint>
+
+#include "PrintableText.h"
 
 std::string PrintableBytes(std::string_view text) {
-  std::string shown;
-  shown.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte <= 0x7E) {
-      shown += c;
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
-      shown += escaped;
-    }
-  }
-  return shown;
+  return PrintableText(text.data(), static_cast<std::uint32_t>(text.size())).Data();
 }
 
 std::string RefusedOption(int optopt, const char* argument) {

@@ -11,9 +11,8 @@
 // val), so that no long option can be taken for a short option's character.
 inline constexpr int kFirstLongOption = 256;
 
-// text with printable ASCII (0x20 to 0x7E) as it is and every other byte
-// (control bytes, the bytes of any other character set) as \xNN, so that
-// nothing in it can move the cursor or change the terminal's state.
+// PrintableText (core) of text, for the tools' std::string messages: printable
+// ASCII as it is and every other byte as \xNN.
 std::string PrintableBytes(std::string_view text);
 
 // The option that getopt_long has just refused (returned '?' or ':'):

@@ -4,24 +4,11 @@
 
 #include <string>
 
+// The rule itself is the core's PrintableText; the tools' form takes the whole
+// view, NUL bytes too.
 TEST(CommandLineTextTest, PrintableBytesEscapesAllButPrintableAscii) {
-  struct Case {
-    const char* name;
-    std::string text;
-    std::string shown;
-  };
-  const Case cases[] = {
-      {"plain ASCII", "NAME_1 a~", "NAME_1 a~"},
-      {"empty", "", ""},
-      {"an escape sequence", "N\x1B[2J", "N\\x1B[2J"},
-      {"a Windows-1251 letter", "\xC8MA", "\\xC8MA"},
-      {"NUL, DEL and the ends of the range", std::string("\0\x7F\x1F\x20\x7E\xFF", 6),
-       "\\x00\\x7F\\x1F ~\\xFF"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(PrintableBytes(c.text), c.shown);
-  }
+  EXPECT_EQ(PrintableBytes(std::string("N\x1B[2J\0\xC8", 7)), "N\\x1B[2J\\x00\\xC8");
+  EXPECT_EQ(PrintableBytes(""), "");
 }
 
 TEST(CommandLineTextTest, RefusedOptionNamesTheShortCharacterOrTheLongArgument) {

@@ -341,15 +341,36 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
   controlName[1].name = "N\x1B[2J\xC8";
   DbfWriter longHeader(directory);
   longHeader.SetHeaderLength(4000);
+  DbfWriter shortHeaderLength(directory);
+  shortHeaderLength.SetHeaderLength(20);
+  DbfWriter shortRecord(directory);
+  shortRecord.SetRecordLength(70);
+  shortRecord.Add({"1", "2", "3", "4", "5"});
+  const std::vector<std::uint8_t> longBytes = longHeader.Bytes();
+  const auto pipe = [](TestFolder& f) { return mkfifo(f.Path("phone.dbf").c_str(), 0600) == 0; };
 
+  // One case for each refusal that a file on disk can show the lookup; each
+  // reason is the table reader's or the directory's own.
   const Case cases[] = {
       {"no table", nothing, {"--name", "A"}, kUtf8Locale, {"@: cannot be opened: No such file or directory"}},
       {"a folder in the table's place", [](TestFolder& f) { return mkdir(f.Path("phone.dbf").c_str(), 0700) == 0; },
        {}, kUtf8Locale, {"@: cannot be opened: Is a directory"}},
-      {"a table that is not dBase", bytes({'h', 'e', 'l', 'l', 'o'}), {}, kUtf8Locale, {"@: is damaged"}},
-      {"an empty file", bytes({}), {}, kUtf8Locale, {"@: is damaged"}},
-      {"a header longer than the file", bytes(longHeader.Bytes()), {}, kUtf8Locale, {"@: is damaged"}},
-      {"fields that do not lie back to back", table(misplaced), {}, kUtf8Locale, {"@: is damaged"}},
+      {"a pipe in the table's place", pipe, {}, kUtf8Locale,
+       {"@: is not a table: it cannot be read by position, as a table is (Illegal seek)"}},
+      {"a table that is not dBase", bytes({'h', 'e', 'l', 'l', 'o'}), {}, kUtf8Locale,
+       {"@: is damaged: it ends after 5 bytes, before the 32 bytes of a dBase III header"}},
+      {"an empty file", bytes({}), {}, kUtf8Locale,
+       {"@: is damaged: it ends after 0 bytes, before the 32 bytes"}},
+      {"a header length below the header", bytes(shortHeaderLength.Bytes()), {}, kUtf8Locale,
+       {"@: is damaged: its header length, 20 at byte offset 8, is below the 32 bytes of the header itself"}},
+      {"a header longer than the file", bytes(std::vector<std::uint8_t>(longBytes.begin(), longBytes.begin() + 100)), {},
+       kUtf8Locale, {"@: is damaged: it ends at byte 100, before its header length, 4000 at byte offset 8"}},
+      {"fields that do not lie back to back", table(misplaced), {}, kUtf8Locale,
+       {"@: is damaged: field 3 (STREET) must start at byte 39 of the record (was 5, the displacement at "
+        "byte offset 108)"}},
+      {"fields beyond the record length", bytes(shortRecord.Bytes()), {}, kUtf8Locale,
+       {"@: is damaged: field 4 (HOUSE) needs a record of 74 bytes, longer than the record length, 70 at "
+        "byte offset 10"}},
       {"six fields", table(six), {}, kUtf8Locale, {"@: does not fit the directory's five character fields", "it has 6 fields"}},
       {"a numeric field", table(numeric), {}, kUtf8Locale,
        {"@: does not fit the directory's five character fields", "field 2 (NAME) is of type 'N'"}},
