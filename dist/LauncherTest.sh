@@ -133,7 +133,8 @@ check '[[ $err == *"$t/empty: has neither phone.dbf nor streets.bin (the folder 
 
 run "current folder lacks files, xmessage" xmessage "$t/empty" XDG_CONFIG_HOME="$t/nowhere" DISPLAY=:9
 check '[ "$status" = 1 ] && [ -z "$started" ] && [ "$(head -n 1 <<<"$box")" = xmessage ]'
-check '[[ $box == *"Это текущая папка"* && $box == *"$t/empty"* ]]'
+check '[[ $box == *"has neither phone.dbf nor streets.bin (the folder current;"* && $box == *"  $t/empty"* ]]'
+check '[[ $box != *"Это текущая папка"* ]]'
 
 run "a folder that does not exist" zenity "$t/cur" ZORGUL_DIRECTORY="$t/missing" WAYLAND_DISPLAY=wayland-0
 check '[ "$status" = 1 ] && [ -z "$started" ] && [ "$(head -n 1 <<<"$box")" = zenity ]'
