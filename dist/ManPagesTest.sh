@@ -35,7 +35,7 @@ done
 
 render() { LC_ALL=C.UTF-8 MANWIDTH=80 man -l "man1/$1.1" 2>/dev/null | col -bx; }
 cases=$((cases + 1))
-render zorgul-find | grep -q 'zorgul-find -C ~/directory --name Иванова' ||
+render zorgul-find | grep -q 'zorgul-find -C ~/directory --name Иванова --utf8' ||
   fail "zorgul-find.1: the example does not render as written"
 cases=$((cases + 1))
 render zorgul-launch | grep -q 'ZORGUL_DIRECTORY' || fail "zorgul-launch.1: does not show the launcher's page"

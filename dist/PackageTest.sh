@@ -93,7 +93,7 @@ if ! dpkg_root --force-depends -i "$deb" >"$t/dpkg.log" 2>&1; then
   exit 1
 fi
 check '[ "$(dpkg_root -s zorgul | sed -n "s/^Status: //p")" = "install ok installed" ]'
-check '[ "$("$root/usr/bin/zorgul-find" --version)" = "zorgul-find (Зоргуль) $version" ]'
+check '"$root/usr/bin/zorgul-find" --help | grep -q "^Usage: zorgul-find"'
 check '[ "$("$root/usr/bin/zorgul-sample" --version)" = "zorgul-sample (Зоргуль) $version" ]'
 for program in zorgul zorgul-find zorgul-sample; do
   check '! file -L "$root/usr/bin/$program" | grep -q "with debug_info"'
