@@ -27,7 +27,7 @@ find=$build/tools/zorgul-find
 floor=$build/bench/bench_floor
 search=$build/bench/bench_search
 for program in "$sample" "$find" "$floor" "$search"; do
-  [ -x "$program" ] || { echo "run-bench: $program is missing; build first (make build)" >&2; exit 2; }
+  [ -x "$program" ] || { echo "run-bench: $program is missing; make bench builds it" >&2; exit 2; }
 done
 for command in hyperfine sqlite3 iconv od awk; do
   command -v "$command" >/dev/null || { echo "run-bench: $command is missing (make deps)" >&2; exit 2; }

@@ -15,3 +15,7 @@ std::string RefusedOption(int optopt, const char* argument) {
   // char, so a byte above 0x7F may arrive negative.
   return "-" + PrintableBytes(std::string(1, static_cast<char>(optopt)));
 }
+
+std::string VersionText(std::string_view program) {
+  return std::string(program) + " (Зоргуль) " ZORGUL_VERSION "\n";
+}

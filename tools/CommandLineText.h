@@ -1,7 +1,7 @@
 // Texts for the messages of the command-line tools: bytes from outside (a
-// damaged table's field names) made safe to print on a terminal, and the
-// option that getopt_long refused, named as the user wrote it. Free functions
-// without state; safe from any thread.
+// damaged table's field names) made safe to print on a terminal, the option
+// that getopt_long refused, named as the user wrote it, and the version line.
+// Free functions without state; safe from any thread.
 #pragma once
 
 #include <string>
@@ -21,3 +21,7 @@ std::string PrintableBytes(std::string_view text);
 // (argv[optind - 1]) for a long option, which getopt_long marks with an
 // optopt of 0 (unknown) or of its val (kFirstLongOption or more).
 std::string RefusedOption(int optopt, const char* argument);
+
+// The text of a tool's --version: "zorgul-find (Зоргуль) 0.1" and a line end,
+// the tool's name, the system's and the version of the build.
+std::string VersionText(std::string_view program);

@@ -75,6 +75,8 @@ TEST(ZorgulSampleTest, HelpAndUsageErrors) {
        "zorgul-sample: unknown option -x\n"},
       {"an unknown short option", {folder.Path("a"), "-r", "5"}, {}, 2, "unknown option -r\n"},
       {"help in a cluster before an unknown option", {"-hx"}, {}, 0, "Usage: zorgul-sample"},
+      {"version", {"--version"}, {}, 0, "zorgul-sample (Зоргуль) " ZORGUL_VERSION "\n"},
+      {"version, short", {"-V", folder.Path("a")}, {}, 0, "zorgul-sample (Зоргуль) " ZORGUL_VERSION "\n"},
       {"a bad SOURCE_DATE_EPOCH", {folder.Path("a")}, {"SOURCE_DATE_EPOCH=yesterday"}, 2,
        "SOURCE_DATE_EPOCH"},
       {"a folder that cannot be made", {"--records", "1", "/proc/zorgul-no-such/dir"}, {}, 2,
