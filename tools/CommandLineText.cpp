@@ -1,7 +1,9 @@
 // The tools' message texts.
 #include "CommandLineText.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 std::string PrintableBytes(std::string_view text) {
   std::string shown;
@@ -24,4 +26,64 @@ std::string RefusedOption(int optopt, const char* argument) {
   // A short option's character; getopt_long keeps it as a (possibly signed)
   // char, so a byte above 0x7F may arrive negative.
   return "-" + PrintableBytes(std::string(1, static_cast<char>(optopt)));
+}
+
+namespace {
+
+// Characters of UTF-8 text: every byte but the continuation bytes.
+std::size_t Characters(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+}  // namespace
+
+std::string WrappedItems(const std::vector<std::string>& items, std::size_t indent) {
+  std::string text;
+  std::size_t column = indent;
+  bool lineEmpty = true;
+  for (const std::string& item : items) {
+    const std::size_t length = Characters(item);
+    if (!lineEmpty && column + 1 + length > kUsageWidth) {
+      text += '\n';
+      text.append(indent, ' ');
+      column = indent;
+      lineEmpty = true;
+    }
+    if (!lineEmpty) {
+      text += ' ';
+      ++column;
+    }
+    text += item;
+    column += length;
+    lineEmpty = false;
+  }
+  return text;
+}
+
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    if (end > start) words.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
+std::string FieldNames(const char* DirectoryField::*text, std::string_view last) {
+  std::string names;
+  for (std::size_t i = 0; i < kDirectoryFields.size(); ++i) {
+    if (i > 0) names += i + 1 == kDirectoryFields.size() ? last : std::string_view(", ");
+    names += kDirectoryFields[i].*text;
+  }
+  return names;
+}
+
+std::string CountWord(std::uint32_t count) {
+  static constexpr const char* kWords[] = {"one", "two",   "three", "four",   "five",  "six",
+                                           "seven", "eight", "nine",  "ten", "eleven", "twelve"};
+  return count >= 1 && count <= std::size(kWords) ? kWords[count - 1] : std::to_string(count);
 }

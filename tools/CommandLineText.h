@@ -1,11 +1,16 @@
 // Texts for the messages of the command-line tools: bytes from outside (a
-// damaged table's field names) made safe to print on a terminal, and the
-// option that getopt_long refused, named as the user wrote it. Free functions
+// damaged table's field names) made safe to print on a terminal, the option
+// that getopt_long refused, named as the user wrote it, and the pieces of the
+// usage texts that come from the directory's field table. Free functions
 // without state; safe from any thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "DirectoryFields.h"
 
 // The value from which the tools number their long options (getopt_long's
 // val), so that no long option can be taken for a short option's character.
@@ -22,3 +27,24 @@ std::string PrintableBytes(std::string_view text);
 // (argv[optind - 1]) for a long option, which getopt_long marks with an
 // optopt of 0 (unknown) or of its val (kFirstLongOption or more).
 std::string RefusedOption(int optopt, const char* argument);
+
+// The width, in characters, to which the tools wrap their usage texts.
+inline constexpr std::size_t kUsageWidth = 78;
+
+// items joined by single spaces, wrapped before an item that would pass
+// kUsageWidth (an item is never split): the first line goes on from column
+// indent, where the caller's text left off, and every further line starts
+// with indent spaces. Characters are counted, not bytes, so UTF-8 text wraps
+// as it is seen. No newline at the end.
+std::string WrappedItems(const std::vector<std::string>& items, std::size_t indent);
+
+// The words of text, split at spaces, for WrappedItems.
+std::vector<std::string> Words(std::string_view text);
+
+// One text of every directory field, in field order (the member of
+// DirectoryField named by text: option or meaning), with ", " between them
+// and last instead before the final one: "phone, name, street, house or flat".
+std::string FieldNames(const char* DirectoryField::*text, std::string_view last);
+
+// A count in words for the tools' texts: "one" to "twelve", digits above.
+std::string CountWord(std::uint32_t count);

@@ -2,14 +2,20 @@
 // and the scan loop over the table's record search.
 #include "SearchCommand.h"
 
-void AlignPhone(TString& phone) {
-  const std::uint32_t length = phone.Length();
-  if (length == 0 || length >= kPhoneWidth) return;
-  // The field holds the number right-aligned, so the query must carry the
-  // same spaces in front to be compared with the whole field.
-  TString spaces;
-  spaces.SetLength(kPhoneWidth - length, ' ');
-  phone.Assign(spaces + phone);
+#include "DirectoryFields.h"
+
+void AlignQuery(TSubscriber& query) {
+  for (const DirectoryField& field : kDirectoryFields) {
+    if (!field.rightAligned) continue;
+    TString& text = query.Value(field.key);
+    const std::uint32_t length = text.Length();
+    if (length == 0 || length >= field.width) continue;
+    // The field holds its value right-aligned, so the query must carry the
+    // same spaces in front to be compared with the whole field.
+    TString spaces;
+    spaces.SetLength(field.width - length, ' ');
+    text.Assign(spaces + text);
+  }
 }
 
 std::uint32_t ProgressPercent(std::uint32_t record, std::uint32_t count) {
