@@ -5,6 +5,7 @@
 #include "CDirectoryDlg.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -27,6 +28,15 @@ namespace {
 
 constexpr const char* kFatalStartCaption = "Фатальная ошибка";
 
+// Ends the process after a start-up failure's box, with the reason on
+// standard error in one line ("<file>: <reason>") for whoever looks there:
+// the box names no cause.
+[[noreturn]] void ExitWithReason(const TString& file, const TString& reason) {
+  std::fprintf(stderr, "%s: %s\n", file.Data(), reason.Data());
+  std::fflush(stderr);
+  ExitProcess(1);
+}
+
 }  // namespace
 
 CDirectoryDlg::CDirectoryDlg(CWnd* parent) : CDialog(IDD_MAIN, parent) {
@@ -34,10 +44,12 @@ CDirectoryDlg::CDirectoryDlg(CWnd* parent) : CDialog(IDD_MAIN, parent) {
   m_hIcon = LoadIcon(IDI_MAIN);
   // A table whose record is not the directory's character fields would not
   // fit the strings of a row: it is refused like a damaged one.
-  if (m_Table.Open(TString("phone.dbf"), false) || !FitsDirectory(m_Table)) {
+  const TString table("phone.dbf");
+  TString reason;
+  if (OpenDirectoryTable(m_Table, table, reason)) {
     // The window does not exist yet, so the box has no owner.
     MessageBox("Ошибка базы phone.dbf", kFatalStartCaption, MB_OK);
-    ExitProcess(1);
+    ExitWithReason(table, reason);
   }
 }
 
@@ -107,10 +119,11 @@ bool CDirectoryDlg::OnInitDialog() {
 }
 
 void CDirectoryDlg::LoadStreets() {
+  const TString name("streets.bin");
   TStreamFile streets;
-  if (streets.OpenRead(TString("streets.bin")) != 0) {
+  if (streets.OpenRead(name) != 0) {
     MessageBox("Немогу открыть файл streets.bin", kFatalStartCaption, MB_OK);
-    ExitProcess(1);
+    ExitWithReason(name, "cannot be opened: " + streets.ErrorText());
   }
   const std::uint64_t size = streets.GetSize();
   if ((size >> 32) != 0) {

@@ -2,23 +2,12 @@
 #include "CommandLineText.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <iterator>
+#include <cstdint>
+
+#include "PrintableText.h"
 
 std::string PrintableBytes(std::string_view text) {
-  std::string shown;
-  shown.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte <= 0x7E) {
-      shown += c;
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
-      shown += escaped;
-    }
-  }
-  return shown;
+  return PrintableText(text.data(), static_cast<std::uint32_t>(text.size())).Data();
 }
 
 std::string RefusedOption(int optopt, const char* argument) {
@@ -71,19 +60,4 @@ std::vector<std::string> Words(std::string_view text) {
     start = end + 1;
   }
   return words;
-}
-
-std::string FieldNames(const char* DirectoryField::*text, std::string_view last) {
-  std::string names;
-  for (std::size_t i = 0; i < kDirectoryFields.size(); ++i) {
-    if (i > 0) names += i + 1 == kDirectoryFields.size() ? last : std::string_view(", ");
-    names += kDirectoryFields[i].*text;
-  }
-  return names;
-}
-
-std::string CountWord(std::uint32_t count) {
-  static constexpr const char* kWords[] = {"one", "two",   "three", "four",   "five",  "six",
-                                           "seven", "eight", "nine",  "ten", "eleven", "twelve"};
-  return count >= 1 && count <= std::size(kWords) ? kWords[count - 1] : std::to_string(count);
 }

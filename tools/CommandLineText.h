@@ -1,24 +1,20 @@
 // Texts for the messages of the command-line tools: bytes from outside (a
 // damaged table's field names) made safe to print on a terminal, the option
-// that getopt_long refused, named as the user wrote it, and the pieces of the
-// usage texts that come from the directory's field table. Free functions
-// without state; safe from any thread.
+// that getopt_long refused, named as the user wrote it, and the wrapping of
+// usage texts. Free functions without state; safe from any thread.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "DirectoryFields.h"
 
 // The value from which the tools number their long options (getopt_long's
 // val), so that no long option can be taken for a short option's character.
 inline constexpr int kFirstLongOption = 256;
 
-// text with printable ASCII (0x20 to 0x7E) as it is and every other byte
-// (control bytes, the bytes of any other character set) as \xNN, so that
-// nothing in it can move the cursor or change the terminal's state.
+// PrintableText (core) of text, for the tools' std::string messages: printable
+// ASCII as it is and every other byte as \xNN.
 std::string PrintableBytes(std::string_view text);
 
 // The option that getopt_long has just refused (returned '?' or ':'):
@@ -40,11 +36,3 @@ std::string WrappedItems(const std::vector<std::string>& items, std::size_t inde
 
 // The words of text, split at spaces, for WrappedItems.
 std::vector<std::string> Words(std::string_view text);
-
-// One text of every directory field, in field order (the member of
-// DirectoryField named by text: option or meaning), with ", " between them
-// and last instead before the final one: "phone, name, street, house or flat".
-std::string FieldNames(const char* DirectoryField::*text, std::string_view last);
-
-// A count in words for the tools' texts: "one" to "twelve", digits above.
-std::string CountWord(std::uint32_t count);

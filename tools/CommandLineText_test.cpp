@@ -5,24 +5,11 @@
 #include <string>
 #include <vector>
 
+// The rule itself is the core's PrintableText; the tools' form takes the whole
+// view, NUL bytes too.
 TEST(CommandLineTextTest, PrintableBytesEscapesAllButPrintableAscii) {
-  struct Case {
-    const char* name;
-    std::string text;
-    std::string shown;
-  };
-  const Case cases[] = {
-      {"plain ASCII", "NAME_1 a~", "NAME_1 a~"},
-      {"empty", "", ""},
-      {"an escape sequence", "N\x1B[2J", "N\\x1B[2J"},
-      {"a Windows-1251 letter", "\xC8MA", "\\xC8MA"},
-      {"NUL, DEL and the ends of the range", std::string("\0\x7F\x1F\x20\x7E\xFF", 6),
-       "\\x00\\x7F\\x1F ~\\xFF"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(PrintableBytes(c.text), c.shown);
-  }
+  EXPECT_EQ(PrintableBytes(std::string("N\x1B[2J\0\xC8", 7)), "N\\x1B[2J\\x00\\xC8");
+  EXPECT_EQ(PrintableBytes(""), "");
 }
 
 TEST(CommandLineTextTest, RefusedOptionNamesTheShortCharacterOrTheLongArgument) {
@@ -78,20 +65,4 @@ TEST(CommandLineTextTest, WordsSplitsAtSpaces) {
   EXPECT_EQ(Words("a bc  d "), (std::vector<std::string>{"a", "bc", "d"}));
   EXPECT_EQ(Words(""), std::vector<std::string>{});
   EXPECT_EQ(Words(" (phone, name)"), (std::vector<std::string>{"(phone,", "name)"}));
-}
-
-TEST(CommandLineTextTest, FieldNamesListsEveryFieldInOrder) {
-  EXPECT_EQ(FieldNames(&DirectoryField::option, " or "), "phone, name, street, house or flat");
-  EXPECT_EQ(FieldNames(&DirectoryField::option, ", "), "phone, name, street, house, flat");
-  EXPECT_EQ(FieldNames(&DirectoryField::meaning, ", "),
-            "phone, surname with initials, street, house, flat");
-}
-
-TEST(CommandLineTextTest, CountWordSpellsSmallCounts) {
-  EXPECT_EQ(CountWord(1), "one");
-  EXPECT_EQ(CountWord(5), "five");
-  EXPECT_EQ(CountWord(6), "six");
-  EXPECT_EQ(CountWord(12), "twelve");
-  EXPECT_EQ(CountWord(13), "13");
-  EXPECT_EQ(CountWord(0), "0");
 }

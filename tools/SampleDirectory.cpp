@@ -4,8 +4,6 @@
 #include "SampleDirectory.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include "DirectoryFields.h"
@@ -160,8 +158,9 @@ class RecordMaker {
   std::uint64_t made_ = 0;
 };
 
-std::string SystemError(const std::string& path, const char* what, int error) {
-  return path + ": " + what + ": " + std::strerror(error);
+// "<path>: <what>: <the stream's reason>".
+std::string StreamError(const std::string& path, const char* what, const TStreamFile& file) {
+  return path + ": " + what + ": " + file.ErrorText().Data();
 }
 
 // Opens path for writing through the directory's own file stream, so that a
@@ -169,13 +168,8 @@ std::string SystemError(const std::string& path, const char* what, int error) {
 // of it is emptied (the stream locks the file first). False with error set
 // when the file cannot be had.
 bool CreateFile(TStreamFile& file, const std::string& path, std::string& error) {
-  const std::uint32_t code = file.OpenCreate(TString(path.c_str()));
-  if (code == 0) return true;
-  if (code == EWOULDBLOCK) {
-    error = path + ": cannot be replaced: it is held by another program";
-  } else {
-    error = SystemError(path, "cannot be created", static_cast<int>(code));
-  }
+  if (file.OpenCreate(TString(path.c_str())) == 0) return true;
+  error = StreamError(path, file.IsHeldElsewhere() ? "cannot be replaced" : "cannot be created", file);
   return false;
 }
 
@@ -183,10 +177,10 @@ bool CreateFile(TStreamFile& file, const std::string& path, std::string& error) 
 bool WriteAll(TStreamFile& file, const void* data, std::size_t size, const std::string& path,
               std::string& error) {
   if (size == 0) return true;
-  errno = 0;
   if (file.Write(data, static_cast<std::uint32_t>(size)) == 0) return true;
-  // A write that took fewer bytes without an error is a full disk.
-  error = SystemError(path, "cannot be written", errno != 0 ? errno : ENOSPC);
+  // A write that the system stopped taking without an error is a full disk.
+  error = file.LastError() != 0 ? StreamError(path, "cannot be written", file)
+                                : path + ": cannot be written: the disk took no more bytes";
   return false;
 }
 

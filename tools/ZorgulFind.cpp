@@ -76,7 +76,7 @@ std::string UsageText() {
   // its breaks whatever their number.
   text += OptionLine("--sort COLUMN",
                      "sort the rows as a click on the window's column header does:");
-  text += "                  " + FieldNames(&DirectoryField::option, " or ") +
+  text += std::string(18, ' ') + FieldNames(&DirectoryField::option, " or ").Data() +
           " (the window's sort takes\n"
           "                  time growing with the square of the rows: meant for\n"
           "                  hundreds of rows, slow for hundreds of thousands)\n";
@@ -172,8 +172,9 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
       case kSort: {
         const std::uint32_t column = FieldOfOption(optarg);
         if (column >= TSubscriber::kFieldCount) {
-          return FailUsage("--sort wants " + FieldNames(&DirectoryField::option, " or ") +
-                           ", not '" + optarg + "'");
+          return FailUsage(std::string("--sort wants ") +
+                           FieldNames(&DirectoryField::option, " or ").Data() + ", not '" + optarg +
+                           "'");
         }
         options.sortColumn = static_cast<int>(column);
         break;
@@ -194,50 +195,14 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
   return -1;
 }
 
-// Why a table that does not fit the directory's record was refused.
-std::string MisfitReason(const TStreamDbf& table) {
-  if (table.Fields.Count > TSubscriber::kFieldCount) {
-    return "it has " + std::to_string(table.Fields.Count) + " fields";
-  }
-  for (std::uint32_t i = 0; i < table.Fields.Count; ++i) {
-    const TDbfField& field = *table.Fields.Get(i);
-    if (field.Type != TDbfField::kCharacter) {
-      const char type = static_cast<char>(field.Type);
-      // The name is the damaged file's bytes: shown escaped, never sent raw to
-      // a terminal.
-      return "field " + std::to_string(i + 1) + " (" + PrintableBytes(field.Name.Data()) +
-             ") is of type '" +
-             (type >= 0x21 && type <= 0x7E ? std::string(1, type) : "?") +
-             "', not a character field";
-    }
-  }
-  return "its fields are not the directory's";
-}
-
 // Opens the table and checks that it fits; on failure the message names path
-// and says what is wrong with it.
+// and says what is wrong with it, as the table reader or the directory's rule
+// gives it.
 bool OpenTable(TStreamDbf& table, const std::string& path, std::string& error) {
-  if (table.Open(TString(path.c_str()), false)) {
-    // Open does not say why; a plain open of the file tells a file that
-    // cannot be had from one that is not a table.
-    TStreamFile probe;
-    const std::uint32_t code = probe.OpenRead(TString(path.c_str()));
-    if (code == EWOULDBLOCK) {
-      error = path + ": cannot be opened: it is held by another program";
-    } else if (code != 0) {
-      error = path + ": cannot be opened: " + std::strerror(static_cast<int>(code));
-    } else {
-      error = path + ": is damaged: not a dBase III table that can be read";
-    }
-    return false;
-  }
-  if (!FitsDirectory(table)) {
-    error = path + ": does not fit the directory's " + CountWord(TSubscriber::kFieldCount) +
-            " character fields (" + FieldNames(&DirectoryField::option, ", ") +
-            "): " + MisfitReason(table);
-    return false;
-  }
-  return true;
+  TString reason;
+  if (!OpenDirectoryTable(table, TString(path.c_str()), reason)) return true;
+  error = path + ": " + reason.Data();
+  return false;
 }
 
 }  // namespace
@@ -270,7 +235,6 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   StdioSink stdoutSink(stdout);
   Utf8Sink utf8Sink(stdoutSink);
-  if (options.utf8 && !utf8Sink.Ok()) return Fail("the C library cannot convert Windows-1251 to UTF-8");
   TByteSink& out = options.utf8 ? static_cast<TByteSink&>(utf8Sink) : stdoutSink;
 
   TerminalProgress progress(stderr, isatty(STDERR_FILENO) == 1 && table.RecordCount >= kLongScanRecords);

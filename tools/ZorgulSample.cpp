@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CommandLineText.h"
+#include "DirectoryFields.h"
 #include "SampleDirectory.h"
 
 namespace {
@@ -18,8 +19,8 @@ namespace {
 std::string UsageText() {
   const std::string table =
       "Writes a sample telephone directory of a made-up city into DIR (made when missing): "
-      "phone.dbf, a dBase III table of " + CountWord(TSubscriber::kFieldCount) +
-      " character fields (" + FieldNames(&DirectoryField::meaning, ", ") +
+      "phone.dbf, a dBase III table of " + std::string(FieldCountWords().Data()) +
+      " character fields (" + FieldNames(&DirectoryField::meaning, ", ").Data() +
       ") in Windows-1251, and";
   return "Usage: zorgul-sample [--records N] [--seed S] DIR\n" + WrappedItems(Words(table), 0) +
          "\n"

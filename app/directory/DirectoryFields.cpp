@@ -1,5 +1,9 @@
-// The checks of the directory's field table, and looking a field up by name.
+// The checks of the directory's field table, and the texts made from it.
 #include "DirectoryFields.h"
+
+#include <iterator>
+
+#include "NumberText.h"
 
 namespace {
 
@@ -36,4 +40,22 @@ std::uint32_t FieldOfOption(std::string_view name) {
     if (name == field.option) return field.key;
   }
   return TSubscriber::kFieldCount;
+}
+
+TString FieldNames(const char* DirectoryField::*text, const char* last) {
+  TString names;
+  for (std::size_t i = 0; i < kDirectoryFields.size(); ++i) {
+    if (i > 0) names = names + (i + 1 == kDirectoryFields.size() ? last : ", ");
+    names = names + kDirectoryFields[i].*text;
+  }
+  return names;
+}
+
+TString FieldCountWords() {
+  static constexpr const char* kWords[] = {"one", "two",   "three", "four", "five",   "six",
+                                           "seven", "eight", "nine", "ten", "eleven", "twelve"};
+  static_assert(TSubscriber::kFieldCount >= 1);
+  return TSubscriber::kFieldCount <= std::size(kWords)
+             ? TString(kWords[TSubscriber::kFieldCount - 1])
+             : DecString(TSubscriber::kFieldCount);
 }

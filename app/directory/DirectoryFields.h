@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "TString.h"
 #include "TSubscriber.h"
 
 struct DirectoryField {
@@ -55,3 +56,12 @@ static_assert(kDirectoryFields.size() == TSubscriber::kFieldCount,
 // The index of the field whose lookup name (DirectoryField::option) is name,
 // exactly as written, or TSubscriber::kFieldCount when no field has it.
 std::uint32_t FieldOfOption(std::string_view name);
+
+// One text of every field, in field order (the member of DirectoryField named
+// by text: option or meaning), with ", " between them and last instead before
+// the final one: "phone, name, street, house or flat".
+TString FieldNames(const char* DirectoryField::*text, const char* last);
+
+// The number of fields in words, for the programs' texts: "five"; digits for
+// more than twelve.
+TString FieldCountWords();

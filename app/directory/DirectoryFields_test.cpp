@@ -78,3 +78,15 @@ TEST(DirectoryFieldsTest, FieldOfOptionFindsOnlyTheExactName) {
     EXPECT_EQ(FieldOfOption(c.name), c.field);
   }
 }
+
+TEST(DirectoryFieldsTest, FieldNamesListsEveryFieldInOrder) {
+  EXPECT_STREQ(FieldNames(&DirectoryField::option, " or ").Data(),
+               "phone, name, street, house or flat");
+  EXPECT_STREQ(FieldNames(&DirectoryField::option, ", ").Data(), "phone, name, street, house, flat");
+  EXPECT_STREQ(FieldNames(&DirectoryField::meaning, ", ").Data(),
+               "phone, surname with initials, street, house, flat");
+}
+
+TEST(DirectoryFieldsTest, FieldCountWordsSpellsTheCount) {
+  EXPECT_STREQ(FieldCountWords().Data(), "five");
+}

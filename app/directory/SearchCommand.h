@@ -33,14 +33,24 @@ std::uint32_t ProgressPercent(std::uint32_t record, std::uint32_t count);
 
 // Whether the table fits the directory's record: at most
 // TSubscriber::kFieldCount fields, all of the character type. A table that
-// does not fit is refused as damaged.
-bool FitsDirectory(const TStreamDbf& table);
+// does not fit is refused as damaged. When it does not, reason says which
+// field breaks the rule, in words that follow the table's name and a colon
+// ("does not fit ...: field 2 (NAME) is of type 'N', not a character field");
+// when it does, reason is emptied.
+bool FitsDirectory(const TStreamDbf& table, TString& reason);
+
+// Opens name read only as the directory's table. As TStreamDbf::Open: false
+// when the table is open and fits the directory's record, true on failure,
+// with the stream closed and reason in words that follow the table's name and
+// a colon (the table reader's refusal, or the rule that the table breaks).
+bool OpenDirectoryTable(TStreamDbf& table, const TString& name, TString& reason);
 
 // Clears rows, then appends every record of table that matches query (already
 // aligned by AlignQuery), in record order, until maxRows rows were added
 // (0: no limit). Moves progress before every call of the record search and
 // back to 0 at the end. Returns the number of rows added. Safe on any table
 // that Open accepted (the record reader fills no more than the row's
-// strings); FitsDirectory is the caller's test of whether to use one.
+// strings); FitsDirectory, or OpenDirectoryTable, is the caller's test of
+// whether to use one.
 std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& rows,
                         TProgressSink& progress, std::uint32_t maxRows = kMaxResultRows);
