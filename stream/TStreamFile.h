@@ -36,7 +36,8 @@ class TStreamFile {
   TStreamFile(const TStreamFile&) = delete;
   TStreamFile& operator=(const TStreamFile&) = delete;
 
-  // The seven stream operations, in this slot order.
+  // The seven stream operations, virtual so that a stream built on this one
+  // can take any of them over (TStreamDbf uses them as they are).
   // 0 when all count bytes were written, 1 otherwise.
   virtual int Write(const void* buffer, std::uint32_t count);
   // 0 when count bytes were read, 1 otherwise (end of file or an error); the
@@ -49,7 +50,10 @@ class TStreamFile {
   virtual int Flush();
   // The file's size; 0 when the stream is closed.
   virtual std::uint64_t GetSize();
-  // Cuts or extends the file to size and keeps the position. Always false.
+  // Cuts or extends the file to size and keeps the position. The result says
+  // nothing: false whatever happened, since the one caller, the table writing
+  // its header back as it closes, has no one to tell; a caller that must know
+  // asks LastError.
   virtual bool SetSize(std::uint64_t size);
   // Moves by offset from origin (kFromBegin or kFromCurrent) and returns the
   // new position, the full 64-bit one, or kInvalidPosition when refused.

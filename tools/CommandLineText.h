@@ -1,11 +1,14 @@
 // Texts for the messages of the command-line tools: bytes from outside (a
 // damaged table's field names) made safe to print on a terminal, the option
-// that getopt_long refused, named as the user wrote it, and the version line.
-// Free functions without state; safe from any thread.
+// that getopt_long refused, named as the user wrote it, the version line and
+// the wrapping of usage texts. Free functions without state; safe from any
+// thread.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The value from which the tools number their long options (getopt_long's
 // val), so that no long option can be taken for a short option's character.
@@ -25,3 +28,16 @@ std::string RefusedOption(int optopt, const char* argument);
 // The text of a tool's --version: "zorgul-find (Зоргуль) 0.1" and a line end,
 // the tool's name, the system's and the version of the build.
 std::string VersionText(std::string_view program);
+
+// The width, in characters, to which the tools wrap their usage texts.
+inline constexpr std::size_t kUsageWidth = 78;
+
+// items joined by single spaces, wrapped before an item that would pass
+// kUsageWidth (an item is never split): the first line goes on from column
+// indent, where the caller's text left off, and every further line starts
+// with indent spaces. Characters are counted, not bytes, so UTF-8 text wraps
+// as it is seen. No newline at the end.
+std::string WrappedItems(const std::vector<std::string>& items, std::size_t indent);
+
+// The words of text, split at spaces, for WrappedItems.
+std::vector<std::string> Words(std::string_view text);

@@ -50,6 +50,8 @@ struct Lookup {
 
 constexpr const char* kInputOptions[] = {"--phone", "--name", "--street", "--house", "--flat"};
 constexpr const char* kColumns[] = {"phone", "name", "street", "house", "flat"};
+static_assert(std::size(kInputOptions) == TSubscriber::kFieldCount &&
+              std::size(kColumns) == TSubscriber::kFieldCount);
 
 std::vector<std::string> Arguments(const Lookup& lookup, const std::string& folder) {
   std::vector<std::string> args;
@@ -77,7 +79,7 @@ std::uint32_t WindowSave(const std::string& tablePath, const Lookup& lookup, std
   for (std::uint32_t i = 0; i < TSubscriber::kFieldCount; ++i) {
     if (lookup.inputs[i]) query.Value(i).Assign(Utf8ToDirectoryText(*lookup.inputs[i]).c_str());
   }
-  AlignPhone(query.Phone);
+  AlignQuery(query);
   TStreamDbf table;
   EXPECT_FALSE(table.Open(TString(tablePath.c_str()), false));
   TRowTable rows;
@@ -442,6 +444,22 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
   EXPECT_EQ(run.err, "");
   for (const char* part : {"Usage: zorgul-find", "--phone", "--name", "--street", "--house", "--flat",
                            "--limit", "--all", "--sort", "--utf8", "-C DIR", "Exit status"}) {
+    EXPECT_NE(run.out.find(part), std::string::npos) << part;
+  }
+  // The parts made from the field table, as a user reads them.
+  for (const char* part :
+       {"Usage: zorgul-find [-C DIR] [--phone P] [--name N] [--street S] [--house H]\n"
+        "                   [--flat F] [--limit N | --all] [--sort COLUMN] [--utf8]\n",
+        "the whole 8-byte phone field",
+        "\n  -C DIR          the folder that holds phone.dbf\n"
+        "  --phone P       the phone number\n"
+        "  --name N        the start of the surname with initials (\"Иванова А.\")\n"
+        "  --street S      the start of the street\n"
+        "  --house H       the start of the house number\n"
+        "  --flat F        the start of the flat number\n"
+        "  --limit N       at most N rows",
+        "  --sort COLUMN   sort the rows as a click on the window's column header does:\n"
+        "                  phone, name, street, house or flat (the window's sort takes\n"}) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
   }
 }

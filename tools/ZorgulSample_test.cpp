@@ -98,6 +98,17 @@ TEST(ZorgulSampleTest, HelpAndUsageErrors) {
   EXPECT_TRUE(TestFolder::ReadBytes(folder.Path("a/phone.dbf")).empty());
 }
 
+TEST(ZorgulSampleTest, HelpDescribesTheTablesFields) {
+  const ChildResult run = RunChild(kProgram, {"--help"}, "", {});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("Writes a sample telephone directory of a made-up city into DIR (made when\n"
+                         "missing): phone.dbf, a dBase III table of five character fields (phone,\n"
+                         "surname with initials, street, house, flat) in Windows-1251, and\n"
+                         "streets.bin, the city's street names for the street box.\n"),
+            std::string::npos)
+      << run.out;
+}
+
 TEST(ZorgulSampleTest, AFileHeldByAnotherProgramIsRefusedAndLeftWhole) {
   // A running window holds its table (and a reader its street file) through
   // the file stream's lock; the maker must not empty either.

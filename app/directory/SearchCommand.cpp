@@ -3,17 +3,22 @@
 // table's record search.
 #include "SearchCommand.h"
 
+#include "DirectoryFields.h"
 #include "NumberText.h"
 #include "PrintableText.h"
 
-void AlignPhone(TString& phone) {
-  const std::uint32_t length = phone.Length();
-  if (length == 0 || length >= kPhoneWidth) return;
-  // The field holds the number right-aligned, so the query must carry the
-  // same spaces in front to be compared with the whole field.
-  TString spaces;
-  spaces.SetLength(kPhoneWidth - length, ' ');
-  phone.Assign(spaces + phone);
+void AlignQuery(TSubscriber& query) {
+  for (const DirectoryField& field : kDirectoryFields) {
+    if (!field.rightAligned) continue;
+    TString& text = query.Value(field.key);
+    const std::uint32_t length = text.Length();
+    if (length == 0 || length >= field.width) continue;
+    // The field holds its value right-aligned, so the query must carry the
+    // same spaces in front to be compared with the whole field.
+    TString spaces;
+    spaces.SetLength(field.width - length, ' ');
+    text.Assign(spaces + text);
+  }
 }
 
 std::uint32_t ProgressPercent(std::uint32_t record, std::uint32_t count) {
@@ -25,8 +30,9 @@ std::uint32_t ProgressPercent(std::uint32_t record, std::uint32_t count) {
 
 bool FitsDirectory(const TStreamDbf& table, TString& reason) {
   reason = TString();
-  const TString misfit = "does not fit the directory's five character fields (phone, name, "
-                         "street, house, flat): ";
+  const TString misfit = "does not fit the directory's " + FieldCountWords() +
+                         " character fields (" + FieldNames(&DirectoryField::option, ", ") +
+                         "): ";
   if (table.Fields.Count > TSubscriber::kFieldCount) {
     reason = misfit + "it has " + DecString(table.Fields.Count) + " fields";
     return false;

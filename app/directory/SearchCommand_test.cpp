@@ -124,7 +124,7 @@ class SearchCommandTest : public testing::Test {
   std::vector<Record> Search(const Record& inputs, std::uint32_t maxRows = kMaxResultRows) {
     TSubscriber query;
     for (std::uint32_t f = 0; f < inputs.size(); ++f) query.Value(f).Assign(inputs[f].c_str());
-    AlignPhone(query.Phone);
+    AlignQuery(query);
     progress.positions.clear();
     added = RunSearch(table, query, rows, progress, maxRows);
     return Contents(rows);
@@ -160,7 +160,7 @@ const std::vector<Entry>& People() {
 
 }  // namespace
 
-TEST(AlignPhoneTest, FillsOneToSevenBytesOnTheLeft) {
+TEST(AlignQueryTest, FillsAPhoneOfOneToSevenBytesOnTheLeft) {
   struct Case {
     const char* typed;
     const char* query;
@@ -178,9 +178,25 @@ TEST(AlignPhoneTest, FillsOneToSevenBytesOnTheLeft) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    TString phone(c.typed);
-    AlignPhone(phone);
-    EXPECT_STREQ(phone.Data(), c.query);
+    TSubscriber query;
+    query.Phone.Assign(c.typed);
+    AlignQuery(query);
+    EXPECT_STREQ(query.Phone.Data(), c.query);
+  }
+}
+
+TEST(AlignQueryTest, LeavesTheOtherFieldsAsTyped) {
+  // Short texts, with spaces at either end, that would be filled if they were
+  // phones.
+  const char* typed[] = {"1", " 12", "Ab ", "7", ""};
+  static_assert(std::size(typed) == TSubscriber::kFieldCount);
+  TSubscriber query;
+  for (std::uint32_t f = 0; f < TSubscriber::kFieldCount; ++f) query.Value(f).Assign(typed[f]);
+  AlignQuery(query);
+  EXPECT_STREQ(query.Phone.Data(), "       1");
+  for (std::uint32_t f = 1; f < TSubscriber::kFieldCount; ++f) {
+    SCOPED_TRACE(f);
+    EXPECT_STREQ(query.Value(f).Data(), typed[f]);
   }
 }
 
