@@ -108,8 +108,9 @@ std::string Cp1251(const char* utf8) {
   return bytes;
 }
 
-void TypeQuery(CDirectoryDlg& dialog, const std::string (&texts)[5]) {
-  for (int i = 0; i < 5; ++i) {
+void TypeQuery(const CDirectoryDlg& dialog,
+               const std::string (&texts)[TSubscriber::kFieldCount]) {
+  for (std::uint32_t i = 0; i < TSubscriber::kFieldCount; ++i) {
     CWnd* input = dialog.GetDlgItem(kQueryInputs[i]);
     WindowDriver::ClearText(*input);
     WindowDriver::TypeText(*input, Utf8(texts[i]).c_str());

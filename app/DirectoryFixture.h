@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "DbfWriter.h"
 #include "Resources.h"
+#include "TSubscriber.h"
 
 class CDirectoryDlg;
 class CWnd;
@@ -59,10 +61,12 @@ std::string Cp1251(const char* utf8);
 // The query inputs of the main dialog, in the order of the record's fields:
 // phone, surname, street, house, flat.
 inline constexpr int kQueryInputs[] = {IDC_PHONE, IDC_NAME, IDC_STREET, IDC_HOUSE, IDC_FLAT};
+static_assert(std::size(kQueryInputs) == TSubscriber::kFieldCount,
+              "the window tests type into one input per field");
 
-// Empties the five query inputs and types the texts (Windows-1251, in the
+// Empties the query inputs and types the texts (Windows-1251, in the
 // order of kQueryInputs) into them key by key, as a user does.
-void TypeQuery(CDirectoryDlg& dialog, const std::string (&texts)[5]);
+void TypeQuery(const CDirectoryDlg& dialog, const std::string (&texts)[TSubscriber::kFieldCount]);
 
 // While it exists, answers every modal dialog that opens (the About box): it
 // records the window's caption, labels and buttons, then presses its "OK"

@@ -10,6 +10,9 @@ packages=(
   qt6-base-dev qt6-translations-l10n fonts-dejavu-core
   clang libclang-rt-14-dev
   xvfb sqlite3 time hyperfine
+  # the .deb (dpkg-shlibdeps, file) and the tests of what it installs
+  dpkg-dev file desktop-file-utils man-db bsdextrautils python3
+  # the Windows build and its tests under Wine
   g++-mingw-w64-x86-64-posix wine wine64 googletest locales xdotool
 )
 

@@ -56,7 +56,7 @@ std::vector<std::uint8_t> DbfWriter::HeaderBytes(std::uint32_t recordCount) cons
   int year = 1970;
   int month = 1;
   int day = 1;
-  FileSystem::LocalDate(year, month, day);
+  CurrentFileSystem().LocalDate(year, month, day);
 
   std::vector<std::uint8_t> out;
   out.reserve(headerLength);

@@ -1,18 +1,18 @@
-// The Windows implementation of FileSystem: the only file of the stream
-// library that includes system headers. Exclusive use is the system's own
-// share mode 0, which every other open of the file (from this process or any
-// other) must respect, unlike the advisory lock of POSIX systems. Every
-// failure is reported as the GetLastError value through one helper. File
-// names arrive as UTF-8 and go to the wide functions, since the ANSI ones
-// would turn a character outside the system's code page into '?' and so open
-// another file, or none.
+// The Windows file system: the only file of the stream library that includes
+// system headers. Exclusive use is the system's own share mode 0, which every
+// other open of the file (from this process or any other) must respect,
+// unlike the advisory lock of POSIX systems. Every failure is reported as its
+// GetLastError value through one helper, and the questions about a code (is
+// the file held elsewhere? what does it mean?) are answered here, where the
+// codes are known. File names arrive as UTF-8 and go to the wide functions,
+// since the ANSI ones would turn a character outside the system's code page
+// into '?' and so open another file, or none.
 #include "FileSystem.h"
 
 #include <windows.h>
 
 #include <string>
 
-namespace FileSystem {
 namespace {
 
 // The access bits and dispositions of TStreamFile::Open, which are the
@@ -23,6 +23,16 @@ constexpr std::uint32_t kOpenExisting = 3;
 static_assert(kAccessWrite == GENERIC_WRITE && kCreateAlways == CREATE_ALWAYS &&
               kOpenExisting == OPEN_EXISTING);
 
+// The code that stands for an interrupted call. No file call of Windows is
+// cut short by a signal, so the system never gives it here; it is the
+// system's own code for an interrupted call (of its sockets), so that a test
+// can stage one and its text still reads right. ERROR_OPERATION_ABORTED is
+// not taken: that is a cancelled transfer, which must not be repeated.
+constexpr std::uint32_t kInterruptedCode = WSAEINTR;
+
+// A full quota, ERROR_DISK_QUOTA_EXCEEDED, which the compiler's headers lack.
+constexpr std::uint32_t kQuotaExceeded = 1295;
+
 // The stream's result for the last failure: its code, never 0, so that a
 // failure can never pass for success even if a call left no code behind.
 std::uint32_t ErrorResult() {
@@ -31,7 +41,11 @@ std::uint32_t ErrorResult() {
                                 : static_cast<std::uint32_t>(ERROR_GEN_FAILURE);
 }
 
-HANDLE HandleOf(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+// The system's handle, or null for the stream's closed value: -1 is also the
+// pseudo-handle of this process, which must never reach a file call.
+HANDLE HandleOf(TFileSystem::Handle handle) {
+  return handle == TFileSystem::kNoHandle ? nullptr : reinterpret_cast<HANDLE>(handle);
+}
 
 // The UTF-16 form of a UTF-8 name; false for bytes that are not UTF-8.
 bool WideName(const char* name, std::wstring& wide) {
@@ -45,10 +59,73 @@ bool WideName(const char* name, std::wstring& wide) {
   return true;
 }
 
-}  // namespace
+// A count of a transfer, or -1 with error set from the last error.
+std::int64_t Transferred(BOOL done, DWORD moved, std::uint32_t& error) {
+  if (done) return static_cast<std::int64_t>(moved);
+  error = ErrorResult();
+  return -1;
+}
 
-std::uint32_t OpenFile(const char* name, std::uint32_t access,
-                       std::uint32_t disposition, std::intptr_t& handle) {
+// The two calls of a transfer, each with the count it moved. (The count is
+// read after the call: as two arguments of one call the two would be
+// evaluated in no fixed order.)
+std::int64_t ReadOnce(HANDLE file, void* buffer, std::uint32_t count, std::uint32_t& error) {
+  DWORD moved = 0;
+  const BOOL done = ::ReadFile(file, buffer, count, &moved, nullptr);
+  return Transferred(done, moved, error);
+}
+
+std::int64_t WriteOnce(HANDLE file, const void* buffer, std::uint32_t count, std::uint32_t& error) {
+  DWORD moved = 0;
+  const BOOL done = ::WriteFile(file, buffer, count, &moved, nullptr);
+  return Transferred(done, moved, error);
+}
+
+class Win32FileSystem : public TFileSystem {
+ public:
+  std::uint32_t Open(const char* name, std::uint32_t access, std::uint32_t disposition,
+                     Handle& handle) override;
+  void Close(Handle handle) override {
+    if (const HANDLE file = HandleOf(handle)) ::CloseHandle(file);
+  }
+  std::int64_t Read(Handle handle, void* buffer, std::uint32_t count,
+                    std::uint32_t& error) override {
+    return ReadOnce(HandleOf(handle), buffer, count, error);
+  }
+  std::int64_t Write(Handle handle, const void* buffer, std::uint32_t count,
+                     std::uint32_t& error) override {
+    return WriteOnce(HandleOf(handle), buffer, count, error);
+  }
+  std::int64_t Seek(Handle handle, std::int64_t offset, std::uint32_t origin,
+                    std::uint32_t& error) override;
+  std::int64_t Size(Handle handle, std::uint32_t& error) override {
+    LARGE_INTEGER size;
+    if (!::GetFileSizeEx(HandleOf(handle), &size)) {
+      error = ErrorResult();
+      return -1;
+    }
+    return size.QuadPart;
+  }
+  std::uint32_t SetEnd(Handle handle) override {
+    return ::SetEndOfFile(HandleOf(handle)) ? 0 : ErrorResult();
+  }
+  std::uint32_t Flush(Handle handle) override {
+    return ::FlushFileBuffers(HandleOf(handle)) ? 0 : ErrorResult();
+  }
+  void LocalDate(int& year, int& month, int& day) override {
+    SYSTEMTIME now;
+    ::GetLocalTime(&now);
+    year = now.wYear;
+    month = now.wMonth;
+    day = now.wDay;
+  }
+  Failure KindOf(std::uint32_t error) const override;
+  std::uint32_t ErrorOf(Failure kind) const override;
+  TString ErrorText(std::uint32_t error) const override;
+};
+
+std::uint32_t Win32FileSystem::Open(const char* name, std::uint32_t access,
+                                    std::uint32_t disposition, Handle& handle) {
   handle = kNoHandle;
   const bool write = (access & kAccessWrite) != 0;
   bool empty = false;
@@ -83,58 +160,105 @@ std::uint32_t OpenFile(const char* name, std::uint32_t access,
     ::CloseHandle(file);
     return result;
   }
-  handle = reinterpret_cast<std::intptr_t>(file);
+  handle = reinterpret_cast<Handle>(file);
   return 0;
 }
 
-void CloseFile(std::intptr_t handle) {
-  if (handle != kNoHandle) ::CloseHandle(HandleOf(handle));
-}
-
-std::int64_t ReadFile(std::intptr_t handle, void* buffer, std::uint32_t count) {
-  DWORD moved = 0;
-  if (!::ReadFile(HandleOf(handle), buffer, count, &moved, nullptr)) return -1;
-  return static_cast<std::int64_t>(moved);
-}
-
-std::int64_t WriteFile(std::intptr_t handle, const void* buffer, std::uint32_t count) {
-  DWORD moved = 0;
-  if (!::WriteFile(HandleOf(handle), buffer, count, &moved, nullptr)) return -1;
-  return static_cast<std::int64_t>(moved);
-}
-
-std::int64_t SeekFile(std::intptr_t handle, std::int64_t offset, std::uint32_t origin) {
+std::int64_t Win32FileSystem::Seek(Handle handle, std::int64_t offset, std::uint32_t origin,
+                                   std::uint32_t& error) {
   DWORD method;
   switch (origin) {
     case 0: method = FILE_BEGIN; break;
     case 1: method = FILE_CURRENT; break;
     case 2: method = FILE_END; break;
-    default: return -1;
+    default:
+      error = ERROR_INVALID_PARAMETER;
+      return -1;
   }
   // The whole 64-bit distance: the stream keeps positions from 2 GiB on.
   LARGE_INTEGER distance;
   distance.QuadPart = offset;
   LARGE_INTEGER position;
-  if (!::SetFilePointerEx(HandleOf(handle), distance, &position, method)) return -1;
+  if (!::SetFilePointerEx(HandleOf(handle), distance, &position, method)) {
+    error = ErrorResult();
+    return -1;
+  }
   return position.QuadPart;
 }
 
-std::int64_t FileSize(std::intptr_t handle) {
-  LARGE_INTEGER size;
-  if (!::GetFileSizeEx(HandleOf(handle), &size)) return -1;
-  return size.QuadPart;
+TFileSystem::Failure Win32FileSystem::KindOf(std::uint32_t error) const {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE: return kNotFound;
+    // Another handle's share mode, or a range that another handle locked.
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return kHeldElsewhere;
+    case kInterruptedCode: return kInterrupted;
+    case ERROR_IO_DEVICE:
+    case ERROR_CRC:
+    case ERROR_SEEK:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_GEN_FAILURE:
+    case ERROR_NOT_READY:
+    case ERROR_DEVICE_NOT_CONNECTED: return kIoFailure;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case kQuotaExceeded:
+    case ERROR_FILE_TOO_LARGE: return kNoSpace;
+    default: return kOtherFailure;
+  }
 }
 
-bool SetEndOfFile(std::intptr_t handle) { return ::SetEndOfFile(HandleOf(handle)) != FALSE; }
-
-bool FlushFile(std::intptr_t handle) { return ::FlushFileBuffers(HandleOf(handle)) != FALSE; }
-
-void LocalDate(int& year, int& month, int& day) {
-  SYSTEMTIME now;
-  ::GetLocalTime(&now);
-  year = now.wYear;
-  month = now.wMonth;
-  day = now.wDay;
+std::uint32_t Win32FileSystem::ErrorOf(Failure kind) const {
+  switch (kind) {
+    case kNotFound: return ERROR_FILE_NOT_FOUND;
+    case kHeldElsewhere: return ERROR_SHARING_VIOLATION;
+    case kInterrupted: return kInterruptedCode;
+    case kIoFailure: return ERROR_IO_DEVICE;
+    case kNoSpace: return ERROR_DISK_FULL;
+    case kOtherFailure: break;
+  }
+  return ERROR_INVALID_PARAMETER;
 }
 
-}  // namespace FileSystem
+TString Win32FileSystem::ErrorText(std::uint32_t error) const {
+  // The system's message in the user's language, as UTF-8 like every text of
+  // the program that is not the directory's. Inserts are ignored: the message
+  // of a code alone may name "%1", and nothing here could fill it.
+  wchar_t* message = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+  std::wstring wide;
+  if (length > 0 && message != nullptr) wide.assign(message, length);
+  if (message != nullptr) ::LocalFree(message);
+  // One line without a full stop: the message's line breaks become spaces and
+  // its end is trimmed.
+  for (wchar_t& c : wide) {
+    if (c == L'\r' || c == L'\n') c = L' ';
+  }
+  while (!wide.empty() && (wide.back() == L' ' || wide.back() == L'.')) wide.pop_back();
+  if (wide.empty()) return TString(("system error " + std::to_string(error)).c_str());
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                         nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) {
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,
+                          nullptr, nullptr);
+  }
+  // A NUL inside the message would end the text early; TString holds none.
+  const std::size_t nul = utf8.find('\0');
+  if (nul != std::string::npos) utf8.resize(nul);
+  return TString(utf8.c_str());
+}
+
+}  // namespace
+
+TFileSystem& SystemFileSystem() {
+  // Never destroyed: a stream closed by a static destructor still needs it.
+  static Win32FileSystem* const system = new Win32FileSystem;
+  return *system;
+}

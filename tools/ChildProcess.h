@@ -1,7 +1,7 @@
 // Runs a built program as a child process for the tests of the tools and of
 // the window against the lookup: its standard output and error are caught in
 // files of a temporary folder (so that a large output cannot block the
-// child), its standard input is empty. fork and exec on POSIX systems,
+// child), its standard input is empty. posix_spawn on POSIX systems,
 // CreateProcessW on Windows. Tests only; not thread-safe.
 #pragma once
 
@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 extern char** environ;
@@ -27,7 +28,9 @@ extern char** environ;
 #include "TestFolder.h"
 
 struct ChildResult {
-  int status = -1;  // the exit status, or -1 when the child did not exit by itself
+  // The exit status; -1 when the child could not be started, did not exit
+  // normally or was ended for waiting too long.
+  int status = -1;
   std::string out;
   std::string err;
 };
@@ -181,19 +184,25 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
   for (std::string& entry : entries) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  const pid_t pid = fork();
-  if (pid < 0) return result;
-  if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
-      _exit(127);
-    }
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-    execve(program.c_str(), argv.data(), envp.data());
-    _exit(125);
+  // The child's standard streams and working folder are set by the spawn's
+  // own file actions, so no code of this process runs in the child.
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return result;
+  bool prepared =
+      posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
+      posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0600) == 0 &&
+      posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0600) == 0;
+  if (prepared && !cwd.empty()) {
+    prepared = posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str()) == 0;
   }
+  pid_t pid = -1;
+  const int spawned = prepared ? posix_spawn(&pid, program.c_str(), &actions, nullptr,
+                                             argv.data(), envp.data())
+                               : -1;
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return result;
   int status = 0;
   bool ended = false;
   while (!ended) {
