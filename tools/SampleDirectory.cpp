@@ -249,7 +249,9 @@ bool WriteSampleDirectory(const std::string& dir, const SampleOptions& options,
     return false;
   }
   std::error_code made;
-  std::filesystem::create_directories(dir, made);
+  // The name is UTF-8, as every file name of the program is.
+  const std::filesystem::path folder(std::u8string(dir.begin(), dir.end()));
+  std::filesystem::create_directories(folder, made);
   if (made) {
     error = dir + ": cannot be made: " + made.message();
     return false;

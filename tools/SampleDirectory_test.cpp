@@ -263,7 +263,11 @@ TEST(SampleDirectoryBytesTest, WithoutADateTheHeaderHasToday) {
   const auto today = [] {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     return std::vector<std::uint8_t>{static_cast<std::uint8_t>(local.tm_year),
                                      static_cast<std::uint8_t>(local.tm_mon + 1),
                                      static_cast<std::uint8_t>(local.tm_mday)};
@@ -289,6 +293,7 @@ TEST(SampleDirectoryBytesTest, AnEmptyTableIsWhole) {
   ASSERT_FALSE(table.Open(TString(folder.Path("e/phone.dbf").c_str()), false));
   EXPECT_EQ(table.RecordCount, 0u);
   EXPECT_EQ(table.Fields.Count, 5u);
+  table.Close();  // a held file keeps out every reader on Windows
   EXPECT_EQ(TestFolder::ReadBytes(folder.Path("e/phone.dbf")).size(), kHeaderLength + 1);
 }
 

@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
+
 namespace {
 
 // What a progress sink writes for the positions given, then Finish.
 std::string Shown(bool enabled, const std::vector<std::uint32_t>& positions) {
-  char* buffer = nullptr;
-  std::size_t size = 0;
-  std::FILE* stream = open_memstream(&buffer, &size);
+  TestFolder folder;
+  const std::string path = folder.Path("progress");
+  std::FILE* stream = folder.Ok() ? std::fopen(path.c_str(), "wb") : nullptr;
   if (stream == nullptr) return "<no stream>";
   {
     TerminalProgress progress(stream, enabled);
@@ -21,9 +23,8 @@ std::string Shown(bool enabled, const std::vector<std::uint32_t>& positions) {
     progress.Finish();
   }
   std::fclose(stream);
-  std::string text(buffer, size);
-  std::free(buffer);
-  return text;
+  const std::vector<std::uint8_t> bytes = TestFolder::ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace

@@ -1,19 +1,15 @@
 // The terminal's texts to the directory's code page: straight through the
-// code page for UTF-8 and Windows-1251 terminals, through iconv to UTF-8 first
-// for any other.
+// code page for UTF-8 and Windows-1251 terminals, through the system's
+// converter to UTF-8 first for any other.
 #include "TextEncoding.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <iconv.h>
 
 #include "FatalError.h"
 #include "Windows1251.h"
 
 namespace {
-
-const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
 
 enum class Codeset { kUtf8, kWindows1251, kOther };
 
@@ -39,55 +35,6 @@ std::string NotValidText(std::string_view text, std::size_t at, const char* code
 
 }  // namespace
 
-TextConverter::TextConverter(const char* from, const char* to)
-    : descriptor_(iconv_open(to, from)) {}
-
-TextConverter::~TextConverter() {
-  if (Ok()) iconv_close(static_cast<iconv_t>(descriptor_));
-}
-
-bool TextConverter::Ok() const { return static_cast<iconv_t>(descriptor_) != kNoDescriptor; }
-
-bool TextConverter::Convert(std::string_view input, std::string& output, std::size_t& failedAt) {
-  failedAt = 0;
-  if (!Ok()) return false;
-  const iconv_t cd = static_cast<iconv_t>(descriptor_);
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-
-  // One pass over input with one buffer. A character of the sets used here
-  // takes at most four bytes in either direction, so the first size nearly
-  // always suffices; E2BIG grows the room.
-  char* in = const_cast<char*>(input.data());
-  std::size_t inLeft = input.size();
-  std::string buffer(input.size() * 4 + 16, '\0');
-  std::size_t used = 0;
-  bool flushing = false;
-  for (;;) {
-    char* out = buffer.data() + used;
-    std::size_t outLeft = buffer.size() - used;
-    const std::size_t result = flushing ? iconv(cd, nullptr, nullptr, &out, &outLeft)
-                                        : iconv(cd, &in, &inLeft, &out, &outLeft);
-    const int error = errno;
-    used = buffer.size() - outLeft;
-    if (result != static_cast<std::size_t>(-1)) {
-      if (flushing) break;
-      flushing = true;  // a stateful encoding may still owe its closing bytes
-      continue;
-    }
-    if (error == E2BIG) {
-      buffer.resize(buffer.size() * 2);
-      continue;
-    }
-    // EILSEQ (invalid, or no form in the target) or EINVAL (a sequence cut
-    // short), at the byte at in.
-    output.append(buffer.data(), used);
-    failedAt = input.size() - inLeft;
-    return false;
-  }
-  output.append(buffer.data(), used);
-  return true;
-}
-
 std::string Utf8ToDirectoryText(std::string_view text) {
   std::string out;
   Windows1251Refusal refusal;
@@ -112,7 +59,8 @@ bool ToDirectoryText(std::string_view text, const char* codeset, std::string& ou
   } else if (kind == Codeset::kOther) {
     TextConverter decode(codeset, "UTF-8");
     if (!decode.Ok()) {
-      error = std::string("the terminal's encoding ") + codeset + " is not known to iconv";
+      error = std::string("the terminal's encoding ") + codeset +
+              " is not known to the system's converter";
       return false;
     }
     std::size_t failedAt = 0;

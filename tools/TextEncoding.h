@@ -1,9 +1,10 @@
 // The tools' texts in the directory's Windows-1251: the program's own UTF-8
 // texts, and what a person typed in the terminal's encoding. The code page
-// and its rule are the directory library's (Windows1251.h); the C library's
-// iconv converts only a terminal encoding that is neither UTF-8 nor
-// Windows-1251. A TextConverter owns one conversion descriptor for its whole
-// life. Not thread-safe: a converter is used by one thread at a time.
+// and its rule are the directory library's (Windows1251.h); the system's
+// converter (the C library's iconv, TextConverterPosix.cpp; the code pages of
+// Windows, TextConverterWin32.cpp) converts only a terminal encoding that is
+// neither UTF-8 nor Windows-1251. A TextConverter owns its conversion for its
+// whole life. Not thread-safe: a converter is used by one thread at a time.
 #pragma once
 
 #include <cstddef>
@@ -13,14 +14,15 @@
 class TextConverter {
  public:
   // Prepares the conversion from the character set from to the set to (names
-  // as iconv knows them, e.g. "UTF-8", "KOI8-R").
+  // as iconv knows them, e.g. "UTF-8", "KOI8-R"; on Windows also "CP866" and
+  // the like for the system's code pages).
   TextConverter(const char* from, const char* to);
   ~TextConverter();
   TextConverter(const TextConverter&) = delete;
   TextConverter& operator=(const TextConverter&) = delete;
 
-  // Whether the C library knows both character sets; a converter that is not
-  // Ok converts nothing.
+  // Whether the system knows both character sets; a converter that is not Ok
+  // converts nothing.
   bool Ok() const;
 
   // Converts all of input and appends the result to output. True when every
@@ -30,7 +32,8 @@ class TextConverter {
   bool Convert(std::string_view input, std::string& output, std::size_t& failedAt);
 
  private:
-  void* descriptor_;  // the iconv_t, or (void*)-1 when not Ok
+  struct Conversion;  // the system's own, in the system's file
+  Conversion* conversion_;  // null when not Ok
 };
 
 // UTF-8 text of the program's own (its word lists) in Windows-1251. A text

@@ -4,14 +4,11 @@
 // Option parsing and adapters only: the logic is the directory library's.
 #include <cctype>
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <getopt.h>
-#include <langinfo.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "CommandLineText.h"
@@ -24,6 +21,7 @@
 #include "TRowTable.h"
 #include "TStreamDbf.h"
 #include "TSubscriber.h"
+#include "Terminal.h"
 #include "TerminalProgress.h"
 #include "TextEncoding.h"
 #include "Utf8Sink.h"
@@ -103,12 +101,12 @@ struct FindOptions {
 };
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "zorgul-find: %s\n", message.c_str());
+  WriteText(stderr, "zorgul-find: " + message + "\n");
   return 2;
 }
 
 int FailUsage(const std::string& message) {
-  std::fprintf(stderr, "zorgul-find: %s\nTry 'zorgul-find --help'.\n", message.c_str());
+  WriteText(stderr, "zorgul-find: " + message + "\nTry 'zorgul-find --help'.\n");
   return 2;
 }
 
@@ -183,7 +181,7 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
         options.utf8 = true;
         break;
       case kHelp: case 'h':
-        std::fputs(UsageText().c_str(), stdout);
+        WriteText(stdout, UsageText());
         return 0;
       case ':':
         return FailUsage("option " + RefusedOption(optopt, argv[optind - 1]) + " wants a value");
@@ -208,19 +206,19 @@ bool OpenTable(TStreamDbf& table, const std::string& path, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
+  StartTerminal(argc, argv);
   FindOptions options;
   if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
 
   // The query, as the window takes it from its inputs.
   TSubscriber query;
-  const char* codeset = nl_langinfo(CODESET);
+  const std::string codeset = ArgumentCodeset();
   for (const DirectoryField& field : kDirectoryFields) {
     const char* input = options.inputs[field.key];
     if (input == nullptr) continue;
     std::string text;
     std::string error;
-    if (!ToDirectoryText(input, codeset, text, error)) {
+    if (!ToDirectoryText(input, codeset.c_str(), text, error)) {
       return Fail(std::string("--") + field.option + ": " + error);
     }
     query.Value(field.key).Assign(text.c_str());
@@ -234,10 +232,14 @@ int main(int argc, char** argv) {
 
   std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   StdioSink stdoutSink(stdout);
-  Utf8Sink utf8Sink(stdoutSink);
-  TByteSink& out = options.utf8 ? static_cast<TByteSink&>(utf8Sink) : stdoutSink;
+  // A terminal that takes characters (a Windows console) gets the rows as
+  // text, in the letters that the window shows, whatever its code page.
+  TextSink terminalSink(stdout);
+  const bool characters = TakesCharacters(stdout);
+  Utf8Sink utf8Sink(characters ? static_cast<TByteSink&>(terminalSink) : stdoutSink);
+  TByteSink& out = options.utf8 || characters ? static_cast<TByteSink&>(utf8Sink) : stdoutSink;
 
-  TerminalProgress progress(stderr, isatty(STDERR_FILENO) == 1 && table.RecordCount >= kLongScanRecords);
+  TerminalProgress progress(stderr, IsTerminal(stderr) && table.RecordCount >= kLongScanRecords);
   std::uint32_t found = 0;
   bool written = true;
   if (options.sortColumn >= 0) {
@@ -255,7 +257,7 @@ int main(int argc, char** argv) {
     progress.Finish();
     written = rows.Ok();
   }
-  if (options.utf8 && !utf8Sink.Flush()) written = false;
+  if ((options.utf8 || characters) && !utf8Sink.Flush()) written = false;
   if (!stdoutSink.Flush() || !written) {
     return Fail(std::string("standard output: cannot be written: ") + std::strerror(errno));
   }

@@ -5,15 +5,22 @@
 // checked by the window's tests (app/LookupMatchesWindow_test.cpp).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 #include "ChildProcess.h"
 #include "DbfWriter.h"
+#include "FileSystem.h"
 #include "MemorySink.h"
 #include "SampleDirectory.h"
 #include "SaveRows.h"
@@ -349,16 +356,31 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
   shortRecord.SetRecordLength(70);
   shortRecord.Add({"1", "2", "3", "4", "5"});
   const std::vector<std::uint8_t> longBytes = longHeader.Bytes();
+  const auto folderInstead = [](TestFolder& f) {
+    return std::filesystem::create_directory(TestFolder::Utf8Path(f.Path("phone.dbf")));
+  };
+  // The system's own words for the reasons of a failed open.
+  const std::string notFound =
+      TStreamFile::ErrorText(SystemFileSystem().ErrorOf(TFileSystem::kNotFound)).Data();
+#ifdef _WIN32
+  // Windows opens no folder as a file: the access is denied.
+  const std::string folderRefused = TStreamFile::ErrorText(ERROR_ACCESS_DENIED).Data();
+#else
+  const std::string folderRefused = "Is a directory";
   const auto pipe = [](TestFolder& f) { return mkfifo(f.Path("phone.dbf").c_str(), 0600) == 0; };
+#endif
 
   // One case for each refusal that a file on disk can show the lookup; each
   // reason is the table reader's or the directory's own.
   const Case cases[] = {
-      {"no table", nothing, {"--name", "A"}, kUtf8Locale, {"@: cannot be opened: No such file or directory"}},
-      {"a folder in the table's place", [](TestFolder& f) { return mkdir(f.Path("phone.dbf").c_str(), 0700) == 0; },
-       {}, kUtf8Locale, {"@: cannot be opened: Is a directory"}},
+      {"no table", nothing, {"--name", "A"}, kUtf8Locale, {"@: cannot be opened: " + notFound}},
+      {"a folder in the table's place", folderInstead, {}, kUtf8Locale,
+       {"@: cannot be opened: " + folderRefused}},
+#ifndef _WIN32
+      // No pipe can take a file's name on Windows.
       {"a pipe in the table's place", pipe, {}, kUtf8Locale,
        {"@: is not a table: it cannot be read by position, as a table is (Illegal seek)"}},
+#endif
       {"a table that is not dBase", bytes({'h', 'e', 'l', 'l', 'o'}), {}, kUtf8Locale,
        {"@: is damaged: it ends after 5 bytes, before the 32 bytes of a dBase III header"}},
       {"an empty file", bytes({}), {}, kUtf8Locale,
@@ -378,12 +400,17 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
        {"@: does not fit the directory's five character fields", "field 2 (NAME) is of type 'N'"}},
       {"a field name with control bytes", table(controlName), {}, kUtf8Locale,
        {"field 2 (N\\x1B[2J\\xC8) is of type 'N'"}, {"\x1B", "\xC8"}},
+      // On Windows also a character that the ANSI code page lacks, which
+      // therefore comes from the wide command line.
       {"a character that Windows-1251 lacks", table(directory), {"--name", "中"}, kUtf8Locale,
        {"--name: the character \"中\" (U+4E2D) has no Windows-1251 form"}},
       {"a street with a sign of another script", table(directory), {"--street", "Ленина №1 ☎"}, kUtf8Locale,
        {"--street: the character \"☎\" (U+260E)"}},
+#ifndef _WIN32
+      // The arguments of Windows are in UTF-16, whatever the locale.
       {"Cyrillic in an ASCII locale", table(directory), {"--name", "Иванов"}, {"LC_ALL=C"},
        {"--name: is not valid ANSI_X3.4-1968 text"}},
+#endif
       {"an unknown option", table(directory), {"--surname", "A"}, kUtf8Locale, {"unknown option --surname", "--help"}},
       {"an unknown short option in a cluster", table(directory), {"-xh"}, kUtf8Locale,
        {"zorgul-find: unknown option -x\n", "--help"}, {kProgram}},

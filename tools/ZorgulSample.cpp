@@ -10,6 +10,7 @@
 #include "CommandLineText.h"
 #include "DirectoryFields.h"
 #include "SampleDirectory.h"
+#include "Terminal.h"
 
 namespace {
 
@@ -49,13 +50,14 @@ bool ParseNumber(const char* text, unsigned long long max, unsigned long long& v
 }
 
 int Fail(const std::string& message) {
-  std::fprintf(stderr, "zorgul-sample: %s\nTry 'zorgul-sample --help'.\n", message.c_str());
+  WriteText(stderr, "zorgul-sample: " + message + "\nTry 'zorgul-sample --help'.\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartTerminal(argc, argv);
   // Long-only values from kFirstLongOption on, so that an error can tell them
   // from a short option's character.
   enum { kRecords = kFirstLongOption, kSeed, kHelp, kVersion };
@@ -87,10 +89,10 @@ int main(int argc, char** argv) {
         options.seed = value;
         break;
       case kHelp: case 'h':
-        std::fputs(UsageText().c_str(), stdout);
+        WriteText(stdout, UsageText());
         return 0;
       case kVersion: case 'V':
-        std::fputs(VersionText("zorgul-sample").c_str(), stdout);
+        WriteText(stdout, VersionText("zorgul-sample"));
         return 0;
       case ':':
         return Fail("option " + RefusedOption(optopt, argv[optind - 1]) + " wants a value");
@@ -106,16 +108,19 @@ int main(int argc, char** argv) {
       return Fail(std::string("SOURCE_DATE_EPOCH must be seconds since 1970, not '") + epoch + "'");
     }
     const std::time_t time = static_cast<std::time_t>(seconds);
-    std::tm utc{};
-    gmtime_r(&time, &utc);
+    // One thread: the C library's own result is safe to read. The C runtime
+    // of Windows gives none after the year 3000.
+    const std::tm* utc = std::gmtime(&time);
     // The header keeps the year as year - 1900 in one byte.
-    if (utc.tm_year > 255) return Fail("SOURCE_DATE_EPOCH lies after 2155, the header's last year");
-    options.date = SampleDate{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday};
+    if (utc == nullptr || utc->tm_year > 255) {
+      return Fail("SOURCE_DATE_EPOCH lies after 2155, the header's last year");
+    }
+    options.date = SampleDate{utc->tm_year + 1900, utc->tm_mon + 1, utc->tm_mday};
   }
 
   std::string error;
   if (!WriteSampleDirectory(argv[optind], options, error)) {
-    std::fprintf(stderr, "zorgul-sample: %s\n", error.c_str());
+    WriteText(stderr, "zorgul-sample: " + error + "\n");
     return 2;
   }
   return 0;

@@ -51,6 +51,9 @@ TEST(ZorgulSampleTest, WritesTheMakersFilesIntoANewFolder) {
 TEST(ZorgulSampleTest, HelpAndUsageErrors) {
   TestFolder folder;
   ASSERT_TRUE(folder.Ok());
+  // A file where a folder would have to be made: no system makes that one.
+  ASSERT_TRUE(TestFolder::WriteBytes(folder.Path("plain"), {'x'}));
+  const std::string unmade = folder.Path("plain/dir");
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -79,8 +82,7 @@ TEST(ZorgulSampleTest, HelpAndUsageErrors) {
       {"version, short", {"-V", folder.Path("a")}, {}, 0, "zorgul-sample (Зоргуль) " ZORGUL_VERSION "\n"},
       {"a bad SOURCE_DATE_EPOCH", {folder.Path("a")}, {"SOURCE_DATE_EPOCH=yesterday"}, 2,
        "SOURCE_DATE_EPOCH"},
-      {"a folder that cannot be made", {"--records", "1", "/proc/zorgul-no-such/dir"}, {}, 2,
-       "/proc/zorgul-no-such/dir"},
+      {"a folder that cannot be made", {"--records", "1", unmade}, {}, 2, unmade + ": cannot be made"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
