@@ -1,34 +1,10 @@
-// The layer's text conversions over the system's converters.
+// The layer's text conversions: program texts over the system's UTF-8
+// converter, directory texts over the directory's code page (Windows1251.h),
+// so that a byte gives the character that the Qt layer and the tools give
+// for it, whatever the system's tables say.
 #include "Text.h"
 
-#include <unordered_map>
-
-namespace {
-
-constexpr UINT kDirectoryCodePage = 1251;
-
-// The decoded form of every byte, made once: a conversion byte by byte,
-// whatever the system would do with sequences.
-struct Cp1251Table {
-  wchar_t decoded[256] = {};
-  std::unordered_map<wchar_t, char> encoded;  // only characters that decode back
-  Cp1251Table() {
-    for (int byte = 1; byte < 256; ++byte) {
-      const char in = static_cast<char>(byte);
-      wchar_t out = 0;
-      if (::MultiByteToWideChar(kDirectoryCodePage, 0, &in, 1, &out, 1) != 1) out = 0xFFFD;
-      decoded[byte] = out;
-      if (out != 0xFFFD) encoded.emplace(out, in);
-    }
-  }
-};
-
-const Cp1251Table& Table() {
-  static const Cp1251Table table;
-  return table;
-}
-
-}  // namespace
+#include "Windows1251.h"
 
 std::wstring WideFromUtf8(const char* utf8) {
   if (!utf8 || !*utf8) return {};
@@ -52,25 +28,26 @@ std::string Utf8FromWide(const wchar_t* text, std::size_t length) {
 std::wstring WideFromCp1251(const char* bytes) {
   std::wstring wide;
   if (!bytes) return wide;
-  const Cp1251Table& table = Table();
-  for (const char* p = bytes; *p; ++p) wide += table.decoded[static_cast<unsigned char>(*p)];
+  for (const char* p = bytes; *p; ++p) {
+    wide += static_cast<wchar_t>(Windows1251Character(static_cast<std::uint8_t>(*p)));
+  }
   return wide;
 }
 
 std::string Cp1251FromWide(const wchar_t* text, std::size_t length) {
-  const Cp1251Table& table = Table();
   std::string bytes;
   bytes.reserve(length);
   for (std::size_t i = 0; i < length; ++i) {
-    const auto found = table.encoded.find(text[i]);
-    bytes += found != table.encoded.end() ? found->second : '?';
+    const std::optional<std::uint8_t> byte = Windows1251Byte(static_cast<char32_t>(text[i]));
+    bytes += byte ? static_cast<char>(*byte) : '?';
   }
   return bytes;
 }
 
 bool Cp1251CanEncode(wchar_t c) {
-  if (c == 0 || (c >= 0xD800 && c <= 0xDFFF)) return false;
-  return Table().encoded.count(c) != 0;
+  // A surrogate is half a character, which the code page never has.
+  if (c >= 0xD800 && c <= 0xDFFF) return false;
+  return Windows1251Byte(static_cast<char32_t>(c)).has_value();
 }
 
 std::wstring WindowTextOf(HWND window) {

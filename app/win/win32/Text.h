@@ -1,7 +1,7 @@
 // The conversions of the layer between the application's texts and the
-// system's UTF-16: directory texts are Windows-1251 bytes, program texts
-// UTF-8. The code page is converted by the system's own table, whatever the
-// system's ANSI code page. Pure functions.
+// system's UTF-16: directory texts are Windows-1251 bytes, converted through
+// the directory's code page whatever the system's ANSI code page; program
+// texts are UTF-8. Pure functions.
 #pragma once
 
 #include <string>
@@ -14,14 +14,15 @@ std::string Utf8FromWide(const wchar_t* text, std::size_t length);
 inline std::string Utf8FromWide(const std::wstring& text) { return Utf8FromWide(text.data(), text.size()); }
 
 // Directory text: every byte 0x01 to 0xFF gives exactly one character, the
-// unassigned 0x98 included, so Cp1251FromWide gives the bytes back.
+// unassigned 0x98 as U+0098, so Cp1251FromWide gives the bytes back.
 std::wstring WideFromCp1251(const char* bytes);
 // The bytes of text; exact when Cp1251CanEncode(text) holds, otherwise a
 // character that the code page lacks becomes '?'.
 std::string Cp1251FromWide(const wchar_t* text, std::size_t length);
 inline std::string Cp1251FromWide(const std::wstring& text) { return Cp1251FromWide(text.data(), text.size()); }
-// Whether one UTF-16 unit is a character with a byte of its own (0x01 to
-// 0xFF) that decodes back to it; a surrogate never is.
+// Whether one UTF-16 unit is a character that a directory text can hold
+// (the code page's rule: not NUL, and a byte of its own); a surrogate never
+// is.
 bool Cp1251CanEncode(wchar_t c);
 
 // The text of a window in UTF-16.

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "Windows1251Cases.h"
+
 namespace {
 
 TEST(Win32Text, EveryByteOfTheCodePageComesBack) {
@@ -41,6 +43,44 @@ TEST(Win32Text, CharactersOutsideTheCodePageAreRefused) {
     EXPECT_FALSE(Cp1251CanEncode(c));
   }
   EXPECT_EQ(Cp1251FromWide(std::wstring(L"a\x03B1" L"b")), "a?b");
+}
+
+// The code page's own cases, through the layer: what converts shows as its
+// characters and comes back as its bytes; a refused character cannot be
+// typed.
+TEST(Win32Text, FollowsTheCodePagesCases) {
+  for (const Windows1251Case& c : kWindows1251Cases) {
+    SCOPED_TRACE(c.name);
+    if (c.malformed) continue;  // no UTF-16 text is malformed UTF-8
+    const std::wstring shown = WideFromUtf8(std::string(c.utf8).c_str());
+    if (c.converts) {
+      EXPECT_EQ(WideFromCp1251(std::string(c.bytes).c_str()), shown);
+      EXPECT_EQ(Cp1251FromWide(shown), c.bytes);
+      for (const wchar_t unit : shown) EXPECT_TRUE(Cp1251CanEncode(unit)) << static_cast<int>(unit);
+    } else if (c.character < 0x10000) {
+      EXPECT_FALSE(Cp1251CanEncode(static_cast<wchar_t>(c.character)));
+    } else {
+      // Beyond the basic plane: neither half of the pair is a character.
+      for (const wchar_t unit : shown) EXPECT_FALSE(Cp1251CanEncode(unit));
+    }
+  }
+}
+
+// The system's own table of the code page gives the same characters, but
+// for the unassigned 0x98, which the layer shows as U+0098 wherever it runs.
+TEST(Win32Text, AgreesWithTheSystemsTableButForTheUnassignedByte) {
+  for (int byte = 1; byte < 256; ++byte) {
+    SCOPED_TRACE(byte);
+    const char bytes[2] = {static_cast<char>(byte), 0};
+    wchar_t system = 0;
+    const bool known = ::MultiByteToWideChar(1251, MB_ERR_INVALID_CHARS, bytes, 1, &system, 1) == 1;
+    if (byte == 0x98) {
+      EXPECT_EQ(WideFromCp1251(bytes), std::wstring(1, L'\x0098'));
+    } else {
+      ASSERT_TRUE(known);
+      EXPECT_EQ(WideFromCp1251(bytes), std::wstring(1, system));
+    }
+  }
 }
 
 TEST(Win32Text, ProgramTextsAreUtf8) {
