@@ -2,13 +2,9 @@
 // controls, on whichever window layer is built: typing a query and pressing
 // Enter, clicking the list's headers, and saving the rows through the save
 // dialog (answered by the test).
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
-
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -422,25 +418,37 @@ TEST_F(CommandsTest, SaveOverTheOpenTableFailsAndLeavesItWhole) {
   EXPECT_EQ(ReadBytes(folder_.Path("phone.dbf")), table);
 }
 
-#ifndef _WIN32
-// A disk that fills up is made here with the file size limit of POSIX
-// systems, which Windows lacks.
+// A disk with room for so many bytes: the write that reaches the end moves
+// what still fits, and every later one fails with a full disk, as the system
+// does.
+class FullDisk : public TFileSystemWrapper {
+ public:
+  explicit FullDisk(std::uint32_t room) : room_(room) {}
+  std::int64_t Write(Handle handle, const void* buffer, std::uint32_t count,
+                     std::uint32_t& error) override {
+    if (room_ == 0 && count > 0) {
+      error = ErrorOf(kNoSpace);
+      return -1;
+    }
+    const std::int64_t moved = TFileSystemWrapper::Write(handle, buffer, std::min(count, room_), error);
+    if (moved > 0) room_ -= static_cast<std::uint32_t>(moved);
+    return moved;
+  }
+
+ private:
+  std::uint32_t room_;
+};
+
 TEST_F(CommandsTest, FailingWriteIsReported) {
   ASSERT_NO_FATAL_FAILURE(Open({{"1", "2", "3", "4", "5"}}));
   Search({});
-  // A disk that is full after 10 bytes: the limit of file sizes makes every
-  // later write of this process fail (with the signal ignored, as an error).
-  // The 17 bytes of the line do not fit.
-  rlimit previous{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-  void (*previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = previous;
-  small.rlim_cur = 10;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  // A disk that is full after 10 bytes: the 17 bytes of the line do not fit.
   const std::string path = folder_.Path("full.txt");
-  Save(path);
-  EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &previous), 0);
-  std::signal(SIGXFSZ, previousHandler);
+  FullDisk disk(10);
+  {
+    TFileSystemOverride use(disk);
+    Save(path);
+  }
 
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, "Немогу записать файл по адресу " + path);
@@ -450,8 +458,6 @@ TEST_F(CommandsTest, FailingWriteIsReported) {
   // As much as fitted arrived.
   EXPECT_EQ(ReadBytes(path), std::string("1  2  3  4  5  \r\n").substr(0, 10));
 }
-
-#endif
 
 // A disk that fills during the save, or a flush that fails, is reported in
 // the save's box; an interrupted write is carried on and nothing is said.

@@ -500,6 +500,16 @@ TEST_F(TStreamFileTest, FailedTransfersAndFlushesSayWhy) {
 }
 
 #ifdef _WIN32
+// A stream needs a file that it can size and position: the open itself
+// refuses a device, even one that would take every byte.
+TEST_F(TStreamFileTest, ADeviceIsRefusedByTheOpen) {
+  TStreamFile stream;
+  EXPECT_NE(stream.Open("NUL", TStreamFile::kGenericWrite, TStreamFile::kOpenExisting), 0u);
+  EXPECT_FALSE(stream.IsOpen());
+  EXPECT_NE(stream.OpenRead("NUL"), 0u);
+  EXPECT_FALSE(stream.IsOpen());
+}
+
 // The other process of these tests is this test program itself, started with
 // ZORGUL_STREAM_CHILD="open PATH" (exits 0 when OpenRead succeeds, 1 when it
 // is refused), "create PATH" (the same with OpenCreate) or "hold PATH" (opens

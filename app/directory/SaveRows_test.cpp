@@ -133,6 +133,10 @@ TEST(SaveRowsTest, AFileGetsTheSameBytes) {
   EXPECT_EQ(bytes.size(), 17u + 12u + 255u + 12u);
 }
 
+#ifndef _WIN32
+// A stream on Windows opens only files on a disk, never a device (Wine's
+// /dev/full included), so there a full disk is staged through the file
+// system alone (TheFileSystemsFailuresReachTheResult).
 TEST(SaveRowsTest, AFullDeviceGivesFalse) {
   TStreamFile full;
   if (full.Open(TString("/dev/full"), TStreamFile::kGenericWrite, TStreamFile::kOpenExisting) != 0) {
@@ -143,6 +147,7 @@ TEST(SaveRowsTest, AFullDeviceGivesFalse) {
   TStreamSink sink(full);
   EXPECT_FALSE(SaveRows(table, sink));
 }
+#endif
 
 TEST(SaveRowsTest, TheStreamSinkReportsTheStreamsResult) {
   TStreamFile closed;
