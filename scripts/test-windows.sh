@@ -2,7 +2,7 @@
 # Tests the Windows build under Wine: every unit and window test of the cross
 # build (ctest), then one scripted run of zorgul.exe through the X server as
 # a person works it: type a Cyrillic surname, Enter, save, and compare the
-# saved file with what the Linux build's zorgul-find prints for the same
+# saved file with what the zorgul-find of both builds prints for the same
 # query. An X server (Xvfb) of its own serves the run; it and the Wine server
 # are ended by their own ids when the script ends.
 #   scripts/test-windows.sh BUILD_WINDOWS [BUILD_LINUX] [JOBS]
@@ -89,11 +89,14 @@ sleep 0.5
 xdotool key --window "$main" Escape || true
 wait "$program" 2>/dev/null || true
 
+# What the lookup of either build prints for the same query.
 LC_ALL=C.UTF-8 "$linux/tools/zorgul-find" -C "$work" --name "Иванов" > "$work/expected.txt" || true
-if [ -s "$work/expected.txt" ] && cmp -s "$work/found.txt" "$work/expected.txt"; then
-  echo "test-windows: the scripted run saved what zorgul-find prints ($(wc -l < "$work/expected.txt") rows)"
+"$runner" "$build/tools/zorgul-find.exe" -C "$work" --name "Иванов" > "$work/expected-windows.txt" </dev/null || true
+if [ -s "$work/expected.txt" ] && cmp -s "$work/found.txt" "$work/expected.txt" &&
+   cmp -s "$work/found.txt" "$work/expected-windows.txt"; then
+  echo "test-windows: the scripted run saved what zorgul-find and zorgul-find.exe print ($(wc -l < "$work/expected.txt") rows)"
 else
-  echo "test-windows: the scripted run's file differs from zorgul-find's output"
+  echo "test-windows: the scripted run's file differs from the output of zorgul-find or zorgul-find.exe"
   ls -la "$work"
   exit 1
 fi
