@@ -1,7 +1,9 @@
 #include "TString.h"
 
 #include <gtest/gtest.h>
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
 #endif
 
@@ -331,10 +333,29 @@ TEST(TStringTest, ConcatenationWithItself) {
 #define ZORGUL_PLAIN_ALLOCATOR 1
 #endif
 
+// At most 1 GiB for this process: its address space on POSIX systems, the
+// memory it may commit on Windows (through a job of its own).
 void CapAddressSpace() {
-#ifndef _WIN32
+#ifdef _WIN32
+  const HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limit{};
+  limit.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_PROCESS_MEMORY;
+  limit.ProcessMemoryLimit = std::size_t{1} << 30;
+  ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limit, sizeof limit);
+  ::AssignProcessToJobObject(job, ::GetCurrentProcess());
+#else
   const rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
   setrlimit(RLIMIT_AS, &limit);
+#endif
+}
+
+// Wine takes a job's memory limit but does not keep it.
+bool UnderWine() {
+#ifdef _WIN32
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+  return false;
 #endif
 }
 
@@ -342,9 +363,7 @@ TEST(TStringDeathTest, FailedAllocationIsAFatalOutOfMemory) {
   if (!ZORGUL_PLAIN_ALLOCATOR) {
     GTEST_SKIP() << "the sanitizer's allocator handles exhausted memory itself";
   }
-#ifdef _WIN32
-  GTEST_SKIP() << "Windows commits memory lazily and has no address-space cap for one process";
-#endif
+  if (UnderWine()) GTEST_SKIP() << "Wine does not keep a job's memory limit";
   EXPECT_EXIT(
       {
         CapAddressSpace();
