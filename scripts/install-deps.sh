@@ -13,7 +13,7 @@ packages=(
   # the .deb (dpkg-shlibdeps, file) and the tests of what it installs
   dpkg-dev file desktop-file-utils man-db bsdextrautils python3
   # the Windows build and its tests under Wine
-  g++-mingw-w64-x86-64-posix wine wine64 googletest locales xdotool
+  g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest locales xdotool
 )
 
 missing=()

@@ -63,12 +63,17 @@ window_of() {
 }
 main="$(window_of 'Зоргуль')" || { echo "test-windows: the main window did not appear"; exit 1; }
 sleep 1  # drawn, and its key map read
-# Wine drops keys that come before it has read a key map for a new script,
-# so a first key of the script primes it, is checked for, and is removed.
+# The keyboard goes to the window through a click on its title bar; from
+# there on the dialog's own keys reach every control, in the template's tab
+# order (phone, name, street, house, flat, list, "Поиск", "Сохранить", ...),
+# whatever the font makes of the layout. Focus starts in the phone input.
 eval "$(xdotool getwindowgeometry --shell "$main")"
-name_x=$((X + 436)); name_y=$((Y + 68))
-xdotool mousemove "$name_x" "$name_y" click 1
+xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click 1
 sleep 0.3
+xdotool key Tab
+sleep 0.2
+# Wine drops keys that come before it has read a key map for a new script,
+# so a first key of the script primes it and is removed.
 xdotool type --delay 250 "Ж"
 sleep 0.5
 xdotool key End shift+Home BackSpace
@@ -77,8 +82,9 @@ xdotool type --delay 250 "Иванов"
 sleep 0.3
 xdotool key Return
 sleep 1
-# "Сохранить" is the second button of the column on the right.
-xdotool mousemove $((X + 624)) $((Y + 67)) click 1
+# From the name input to "Сохранить", and press it.
+for _ in 1 2 3 4 5 6; do xdotool key Tab; sleep 0.1; done
+xdotool key space
 save="$(window_of 'Сохранить|Save')" || { echo "test-windows: the save dialog did not appear"; kill "$program"; exit 1; }
 sleep 1
 xdotool type --delay 100 'Z:'"${work//\//\\}"'\found'

@@ -30,7 +30,16 @@ export LOCPATH="$build/locale"
 # Set for Wine only (the shell itself would warn before the locale exists).
 locale=(env -u LANGUAGE LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8)
 
-if [ ! -f "$WINEPREFIX/.zorgul-ready" ] || [ ! -d "$LOCPATH/ru_RU.UTF-8" ]; then
+# Wine's own fonts (package fonts-wine): the dialog font MS Sans Serif with
+# its Cyrillic, Tahoma and the Marlett signs of the title bar's buttons, as
+# Windows has them. This Wine finds them only in the prefix's font folder;
+# without them it draws with the machine's fonts, wider than the dialogs were
+# laid out for, and a letter in place of each title-bar sign.
+wine_fonts=/usr/share/wine/fonts
+prefix_fonts="$WINEPREFIX/drive_c/windows/Fonts"
+fonts_wanted() { [ -f "$wine_fonts/marlett.ttf" ] && [ ! -f "$prefix_fonts/marlett.ttf" ]; }
+
+if [ ! -f "$WINEPREFIX/.zorgul-ready" ] || [ ! -d "$LOCPATH/ru_RU.UTF-8" ] || fonts_wanted; then
   mkdir -p "$build"
   exec 9>"$build/.wine-setup.lock"
   flock 9
@@ -49,6 +58,10 @@ if [ ! -f "$WINEPREFIX/.zorgul-ready" ] || [ ! -d "$LOCPATH/ru_RU.UTF-8" ]; then
     "${locale[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     wineserver --wait
     touch "$WINEPREFIX/.zorgul-ready"
+  fi
+  if fonts_wanted; then
+    mkdir -p "$prefix_fonts"
+    cp "$wine_fonts"/* "$prefix_fonts/"
   fi
   exec 9>&-
 fi
