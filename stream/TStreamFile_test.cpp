@@ -382,6 +382,38 @@ TEST_F(TStreamFileTest, AFailedOpenSaysWhy) {
   EXPECT_EQ(other.LastError(), 0u) << "a successful open clears it";
 }
 
+// Each kind of failure has a code of the system that is of that kind, and
+// every code has the system's words for it: one line, without a full stop.
+TEST_F(TStreamFileTest, TheSystemsCodesAndTheirKindsAgree) {
+  const TFileSystem& system = SystemFileSystem();
+  for (const TFileSystem::Failure kind : {TFileSystem::kNotFound, TFileSystem::kHeldElsewhere,
+                                          TFileSystem::kInterrupted, TFileSystem::kIoFailure,
+                                          TFileSystem::kNoSpace}) {
+    SCOPED_TRACE(kind);
+    const std::uint32_t code = system.ErrorOf(kind);
+    EXPECT_NE(code, 0u);
+    EXPECT_EQ(system.KindOf(code), kind);
+    const std::string text = system.ErrorText(code).Data();
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.back(), '.') << text;
+#ifdef _WIN32
+    // The system's words in UTF-8, as every text of the program that is not
+    // the directory's.
+    EXPECT_GT(::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, nullptr, 0), 0) << text;
+#endif
+  }
+#ifdef _WIN32
+  // A range that another handle locked is held too; a cancelled transfer is
+  // no interruption to repeat; a code without a message is named by its
+  // number.
+  EXPECT_EQ(system.KindOf(ERROR_LOCK_VIOLATION), TFileSystem::kHeldElsewhere);
+  EXPECT_EQ(system.KindOf(ERROR_OPERATION_ABORTED), TFileSystem::kOtherFailure);
+  EXPECT_EQ(system.KindOf(ERROR_ACCESS_DENIED), TFileSystem::kOtherFailure);
+  EXPECT_STREQ(system.ErrorText(0x2FFFFFFFu).Data(), "system error 805306367");
+#endif
+}
+
 // A transfer that the system splits, or interrupts before anything moved, is
 // carried on to the end: Read and Write stay complete and report no error.
 TEST_F(TStreamFileTest, PartialAndInterruptedTransfersAreCarriedOn) {
