@@ -15,8 +15,11 @@ here="$(cd "$(dirname "$0")" && pwd)"
 runner="$here/wine-run.sh"
 
 xvfb_pid=""
+keeper_pid=""
 cleanup() {
-  # The Wine server of this build's prefix, then the X server.
+  # The Wine server of this build's prefix (and every Wine program of it),
+  # then the X server.
+  if [ -n "$keeper_pid" ]; then kill "$keeper_pid" 2>/dev/null || true; fi
   WINEPREFIX="$build/wine-prefix" wineserver -k 2>/dev/null || true
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
 }
@@ -35,6 +38,14 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; do
 # a test program started would hold ctest's pipes open for the whole run.
 WINEPREFIX="$build/wine-prefix" wineserver -k 2>/dev/null || true  # one left from the build's test discovery
 WINEPREFIX="$build/wine-prefix" wineserver -p
+# Wine's desktop process (explorer.exe /desktop), which the first window
+# starts, stays only while some program holds the desktop; one that a window
+# test had started would hold that test's pipes until it ended, a second or
+# more after the test, and ctest waits for them. So a program that only
+# waits (the system's ping, the usual pause of Windows scripts) holds the
+# desktop for the whole run, started here with the services.
+ZORGUL_WINE_BUILD="$build" "$runner" ping -n 86400 127.0.0.1 >/dev/null 2>&1 </dev/null &
+keeper_pid=$!
 "$runner" "$build/app/win/win32/win_tests.exe" --gtest_list_tests >/dev/null 2>&1 </dev/null || true
 
 ctest --test-dir "$build" --output-on-failure -j"$jobs"

@@ -49,6 +49,13 @@ if [ ! -f "$WINEPREFIX/.zorgul-ready" ] || [ ! -d "$LOCPATH/ru_RU.UTF-8" ] || fo
     localedef -i ru_RU -f UTF-8 "$LOCPATH/ru_RU.UTF-8" >/dev/null 2>&1 || true
     [ -d "$LOCPATH/ru_RU.UTF-8" ] || { echo "wine-run: localedef could not make ru_RU.UTF-8" >&2; exit 1; }
   fi
+  if fonts_wanted; then
+    mkdir -p "$prefix_fonts"
+    cp "$wine_fonts"/* "$prefix_fonts/"
+    # The prefix's start (or update) reads them into its font cache once,
+    # which every program would otherwise do for itself.
+    rm -f "$WINEPREFIX/.zorgul-ready"
+  fi
   if [ ! -f "$WINEPREFIX/.zorgul-ready" ]; then
     "${locale[@]}" wineboot --init >/dev/null 2>&1
     # Wine draws the window frames itself (title bar, icon, close box), as
@@ -58,10 +65,6 @@ if [ ! -f "$WINEPREFIX/.zorgul-ready" ] || [ ! -d "$LOCPATH/ru_RU.UTF-8" ] || fo
     "${locale[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
     wineserver --wait
     touch "$WINEPREFIX/.zorgul-ready"
-  fi
-  if fonts_wanted; then
-    mkdir -p "$prefix_fonts"
-    cp "$wine_fonts"/* "$prefix_fonts/"
   fi
   exec 9>&-
 fi
