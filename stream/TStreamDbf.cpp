@@ -1,13 +1,10 @@
-// Opening, closing, positioning and record reading of a dBase III table. Open
-// checks everything that the later reads rely on, so that they need no checks
-// of their own: the header and the descriptors are whole, the fields lie back
-// to back from byte 1 and all of them inside RecordLength.
+// Opening and closing of a dBase III table. Open checks everything that the
+// later reads rely on, so that they need no checks of their own: the header
+// and the descriptors are whole, the fields lie back to back from byte 1 and
+// all of them inside RecordLength.
 #include "TStreamDbf.h"
 
-#include <new>
-
 #include "Bytes.h"
-#include "FatalError.h"
 #include "FileSystem.h"
 
 namespace {
@@ -44,9 +41,10 @@ TStreamDbf::~TStreamDbf() {
 
 bool TStreamDbf::Open(const TString& name, bool writable) {
   if (IsOpen()) Close();
-  // Each open describes its own table; fields of an earlier table would
-  // otherwise be taken for fields of this one.
+  // Each open describes its own table; fields or records of an earlier table
+  // would otherwise be taken for this one's.
   Fields.Clear();
+  ReleaseBlock();
   Writable = writable;
   if ((writable ? OpenUpdate(name) : OpenRead(name)) != 0) return true;
 
@@ -121,6 +119,7 @@ bool TStreamDbf::Open(const TString& name, bool writable) {
 }
 
 void TStreamDbf::Close() {
+  ReleaseBlock();
   if (!IsOpen()) return;
   if (Writable) {
     int year = 0;
@@ -143,38 +142,4 @@ void TStreamDbf::Close() {
             (static_cast<std::uint64_t>(RecordCount) + 1) * RecordLength);
   }
   TStreamFile::Close();
-}
-
-void TStreamDbf::Go(std::uint32_t record) {
-  CurrentRecord = record;
-  // 64 bits: a table may be larger than 2 GiB.
-  SeekTo(static_cast<std::int64_t>(static_cast<std::uint64_t>(HeaderLength) +
-                                   static_cast<std::uint64_t>(record) * RecordLength));
-}
-
-void TStreamDbf::ReadRecord(std::span<TString> row) {
-  // The deletion flag and the fields in one read, since a record is read
-  // after every hit: the flag is never examined, and bytes that the file does
-  // not hold (a cut record) stay spaces rather than another record's bytes.
-  std::uint32_t recordBytes = 1;
-  for (std::uint32_t i = 0; i < Fields.Count; ++i) recordBytes += Fields.Get(i)->Width;
-  char* image = new (std::nothrow) char[recordBytes];
-  if (image == nullptr) FatalError(FatalMessages[kOutOfMemory]);
-  FillBytes(image, ' ', recordBytes);
-  ReadUpTo(image, recordBytes);
-
-  const char* field = image + 1;
-  const std::uint32_t slots = static_cast<std::uint32_t>(row.size());
-  for (std::uint32_t i = 0; i < Fields.Count && i < slots; ++i) {
-    const TDbfField* descriptor = Fields.Get(i);
-    TString& slot = row[i];
-    // Sized first, so that the copy writes only inside the slot's block; a
-    // NUL among the bytes ends the text there.
-    slot.SetLength(descriptor->Width, ' ');
-    CopyBytes(slot.Data(), field, descriptor->Width);
-    if (descriptor->Type == TDbfField::kCharacter) slot.Trim();
-    field += descriptor->Width;
-  }
-  delete[] image;
-  CurrentRecord += 1;
 }

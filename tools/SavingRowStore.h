@@ -1,12 +1,15 @@
 // SavingRowStore: a TRowStore that keeps no rows: each row appended is saved
 // at once, in the saved format, to a byte sink, so that a lookup of any
-// number of rows takes the same small memory. It suits a search whose rows
-// are not sorted afterwards; the rows already saved cannot be read back. It
-// does not own the sink. Not thread-safe.
+// number of rows takes the same small memory. Each row goes to the sink as
+// one line in one write, assembled in a buffer that is kept for the next. It
+// suits a search whose rows are not sorted afterwards; the rows already saved
+// cannot be read back. It does not own the sink. Not thread-safe.
 #pragma once
 
+#include <string>
+
 #include "SaveRows.h"
-#include "TRowTable.h"
+#include "TRowStore.h"
 
 class SavingRowStore : public TRowStore {
  public:
@@ -27,7 +30,7 @@ class SavingRowStore : public TRowStore {
 
  private:
   TByteSink& out_;
-  TRowTable one_;  // the row being saved
+  std::string line_;  // the line being saved
   std::uint32_t count_ = 0;
   bool ok_ = true;
 };

@@ -39,6 +39,7 @@ TEST(SavingRowStoreTest, SavesTheBytesOfASaveOfAllRows) {
   MemorySink expected;
   ASSERT_TRUE(SaveRows(table, expected));
   EXPECT_EQ(saved.bytes, expected.bytes);
+  EXPECT_EQ(saved.writes, static_cast<int>(kRows.size())) << "one write per line";
   EXPECT_EQ(store.RowCount(), kRows.size());
   EXPECT_TRUE(store.Ok());
   // Saved rows are gone: nothing to read back, nothing to save twice.

@@ -6,8 +6,6 @@ bool TStreamSink::Write(const void* data, std::uint32_t count) {
 }
 
 bool SaveRows(const TRowStore& rows, TByteSink& out) {
-  static constexpr char kSeparator[] = "  ";
-  static constexpr char kLineEnd[] = "\r\n";
   bool complete = true;
   const std::uint32_t count = rows.RowCount();
   for (std::uint32_t r = 0; r < count; ++r) {
@@ -16,9 +14,9 @@ bool SaveRows(const TRowStore& rows, TByteSink& out) {
       // Each piece is its own write: the stream has no buffer and the lines
       // are not assembled first. A failure does not stop the rest.
       complete &= out.Write(cell.Data(), cell.Length());
-      complete &= out.Write(kSeparator, 2);
+      complete &= out.Write(kSavedSeparator, 2);
     }
-    complete &= out.Write(kLineEnd, 2);
+    complete &= out.Write(kSavedLineEnd, 2);
   }
   return complete;
 }

@@ -26,6 +26,10 @@ class TStreamSink : public TByteSink {
   TStreamFile& stream_;
 };
 
+// The bytes that follow each cell, and those that end each line.
+inline constexpr char kSavedSeparator[] = "  ";
+inline constexpr char kSavedLineEnd[] = "\r\n";
+
 // Writes every row of rows to out. Goes on after a failed write (so as much as
 // possible arrives) and returns false when any write failed.
 bool SaveRows(const TRowStore& rows, TByteSink& out);

@@ -32,6 +32,9 @@ std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& 
   rows.Clear();
   std::uint32_t record = 0;
   std::uint32_t added = 0;
+  // One row for every hit: the store copies what it keeps, and the record
+  // reader replaces the five strings.
+  TSubscriber row;
   // RecordCount is read anew on every pass, as the loop's bound.
   while (record < table.RecordCount) {
     // Taken before the call, while record is below RecordCount, so the
@@ -39,10 +42,9 @@ std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& 
     progress.SetPosition(ProgressPercent(record, table.RecordCount));
     // A miss leaves record past the records that the call tested.
     if (!table.Findvstrings(record, query.Fields())) continue;
-    // The search leaves the stream behind its last block; the hit is read
-    // from its own position.
+    // The search leaves CurrentRecord at the call's start: the hit is read
+    // from its own position (from the table's kept block).
     table.Go(record);
-    TSubscriber row;
     table.ReadRecord(row.Fields());
     rows.AppendRow(row);
     ++record;

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "DbfWriter.h"
+#include "TStreamDbf.h"
+#include "TestFolder.h"
+
+namespace {
+
+// Character fields with NUL bytes and spaces inside them, a numeric field,
+// and three bytes after the fields in every record.
+const std::vector<DbfFieldSpec> kFields = {
+    {"PHONE", 'C', 8}, {"NAME", 'C', 12}, {"NUM", 'N', 4}, {"NOTE", 'C', 6}};
+constexpr std::uint32_t kRecords = 5000;
+constexpr std::uint32_t kFieldBytes = 1 + 8 + 12 + 4 + 6;
+constexpr std::uint32_t kRecordLength = kFieldBytes + 3;
+
+std::vector<std::string> Values(std::uint32_t n) {
+  std::string name = "Name" + std::to_string(n);
+  if (n % 3 == 0) name = "  " + name;
+  if (n % 5 == 0) name = std::string("Ab\0", 3) + name;
+  std::string note = n % 2 == 0 ? " x y " : std::string("\0zz", 3);
+  return {std::to_string(n), name, std::to_string(n % 1000), note};
+}
+
+// The strings that ReadRecord must give for record n: a character field up
+// to its first NUL without the spaces around it, any other field its bytes up
+// to a NUL.
+std::vector<std::string> Expected(std::uint32_t n) {
+  std::vector<std::string> texts;
+  std::vector<std::string> values = Values(n);
+  for (std::size_t f = 0; f < kFields.size(); ++f) {
+    std::string stored = values[f].substr(0, kFields[f].width);
+    stored.resize(kFields[f].width, ' ');
+    if (f == 0 || f == 2) stored = std::string(kFields[f].width - values[f].size(), ' ') + values[f];
+    stored = stored.substr(0, stored.find('\0'));
+    if (kFields[f].type == 'C') {
+      const std::size_t first = stored.find_first_not_of(' ');
+      stored = first == std::string::npos
+                   ? ""
+                   : stored.substr(first, stored.find_last_not_of(' ') - first + 1);
+    }
+    texts.push_back(stored);
+  }
+  return texts;
+}
+
+std::vector<std::string> Texts(const std::vector<TString>& row) {
+  std::vector<std::string> texts;
+  for (const TString& s : row) texts.emplace_back(s.Data());
+  return texts;
+}
+
+class TStreamDbfRecordsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.Ok());
+    DbfWriter writer(kFields);
+    writer.RightAlign(0);
+    writer.RightAlign(2);
+    writer.SetRecordLength(kRecordLength);
+    bytes = writer.HeaderBytes(kRecords);
+    headerLength = static_cast<std::uint32_t>(bytes.size());
+    for (std::uint32_t n = 0; n < kRecords; ++n) {
+      writer.AppendRecordBytes(bytes, Values(n), n % 7 == 0);
+      bytes.insert(bytes.end(), {'N', 'a', 'm'});  // would match if misread
+    }
+    bytes.push_back(0x1A);
+    path = dir.Path("kept.dbf");
+    ASSERT_TRUE(TestFolder::WriteBytes(path, bytes));
+    ASSERT_FALSE(table.Open(path.c_str(), false));
+  }
+
+  std::uint64_t Position(std::uint32_t record) const {
+    return headerLength + std::uint64_t{record} * kRecordLength;
+  }
+
+  // Leaves the records 100 to 1,699 in the kept block: a call from 100 that
+  // finds nothing.
+  void KeepHundredOn() {
+    std::uint32_t record = 100;
+    const std::vector<TString> nobody = {"", "Nobody"};
+    ASSERT_FALSE(table.Findvstrings(record, nobody));
+    ASSERT_EQ(record, 1700u);
+    ASSERT_EQ(table.KeptFirst(), 100u);
+    ASSERT_EQ(table.KeptRecords(), 1600u);
+  }
+
+  TestFolder dir;
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t headerLength = 0;
+  std::string path;
+  TStreamDbf table;
+};
+
+TEST_F(TStreamDbfRecordsTest, RecordsInsideAndOutsideTheKeptBlockReadAsAFreshRead) {
+  // A second file of the same bytes, read by a table that has no block yet.
+  const std::string copy = dir.Path("fresh.dbf");
+  ASSERT_TRUE(TestFolder::WriteBytes(copy, bytes));
+  ASSERT_NO_FATAL_FAILURE(KeepHundredOn());
+  const struct {
+    std::uint32_t record;
+    bool kept;
+  } cases[] = {{100, true}, {101, true}, {777, true},  {1699, true}, {1700, false},
+               {99, false}, {0, false},  {4999, false}, {1000, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    TStreamDbf fresh;
+    ASSERT_FALSE(fresh.Open(copy.c_str(), false));
+    fresh.Go(c.record);
+    std::vector<TString> freshRow(4);
+    fresh.ReadRecord(freshRow);
+
+    // Each time from a table whose block holds 100 to 1,699 again.
+    ASSERT_NO_FATAL_FAILURE(KeepHundredOn());
+    table.Go(c.record);
+    std::vector<TString> row = {"old", "old", "old", "old"};
+    table.ReadRecord(row);
+    EXPECT_EQ(Texts(row), Texts(freshRow));
+    EXPECT_EQ(Texts(row), Expected(c.record));
+    EXPECT_EQ(table.CurrentRecord, c.record + 1);
+    EXPECT_EQ(table.SeekBy(0), Position(c.record + 1)) << "the table stands at the next record";
+    // A record outside the block replaces it.
+    EXPECT_EQ(table.KeptFirst() == 100 && table.KeptRecords() == 1600, c.kept);
+  }
+}
+
+TEST_F(TStreamDbfRecordsTest, SuccessiveReadsCrossTheEndOfTheKeptBlock) {
+  ASSERT_NO_FATAL_FAILURE(KeepHundredOn());
+  table.Go(1697);
+  std::vector<TString> row(4);
+  for (std::uint32_t n = 1697; n < 1703; ++n) {
+    SCOPED_TRACE(n);
+    table.ReadRecord(row);
+    EXPECT_EQ(Texts(row), Expected(n));
+  }
+  EXPECT_EQ(table.CurrentRecord, 1703u);
+  EXPECT_EQ(table.SeekBy(0), Position(1703));
+}
+
+// The stream operations act where Go left the table, also when the record
+// itself comes from memory.
+TEST_F(TStreamDbfRecordsTest, StreamOperationsSeeThePositionThatGoLeft) {
+  ASSERT_NO_FATAL_FAILURE(KeepHundredOn());
+  table.Go(500);
+  EXPECT_EQ(table.SeekBy(0), Position(500));
+  std::vector<TString> row(4);
+  table.ReadRecord(row);
+  table.ReadRecord(row);
+  EXPECT_EQ(Texts(row), Expected(501));
+  EXPECT_EQ(table.SeekBy(0), Position(502));
+
+  table.Go(600);
+  std::vector<std::uint8_t> image(kRecordLength);
+  ASSERT_EQ(table.Read(image.data(), kRecordLength), 0);
+  EXPECT_EQ(image, std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(Position(600)),
+                                             bytes.begin() + static_cast<std::ptrdiff_t>(Position(601))));
+  // ReadRecord goes on where the plain read left the stream.
+  table.ReadRecord(row);
+  EXPECT_EQ(Texts(row), Expected(601));
+
+  table.Go(700);
+  EXPECT_EQ(table.ReadUpTo(image.data(), kRecordLength), kRecordLength);
+  EXPECT_EQ(image[1 + 8], static_cast<std::uint8_t>(Expected(700)[1][0]));
+
+  // A raw move elsewhere between calls: the search reads from where it must.
+  std::uint32_t record = 1700;
+  table.SeekTo(0);
+  const std::vector<TString> query = {"", "Name1751"};
+  ASSERT_TRUE(table.Findvstrings(record, query));
+  EXPECT_EQ(record, 1751u);
+}
+
+TEST_F(TStreamDbfRecordsTest, ACallFromInsideTheBlockReadsOnlyTheRecordsItLacks) {
+  const std::vector<TString> hit = {"", "Name52"};  // 52 first
+  std::uint32_t record = 0;
+  ASSERT_TRUE(table.Findvstrings(record, hit));
+  EXPECT_EQ(record, 52u);
+  EXPECT_EQ(table.KeptFirst(), 0u);
+  EXPECT_EQ(table.KeptRecords(), 1600u);
+  EXPECT_EQ(table.SeekBy(0), Position(1600)) << "one read of the call's 1,600 records";
+
+  // From 53 the call tests 53 to 1,652: the block's 1,547 records, then 53
+  // more, read where the file already stands.
+  table.Go(52);
+  std::vector<TString> row(4);
+  table.ReadRecord(row);
+  EXPECT_EQ(Texts(row), Expected(52));
+  record = 53;
+  const std::vector<TString> nobody = {"", "Nobody"};
+  ASSERT_FALSE(table.Findvstrings(record, nobody));
+  EXPECT_EQ(record, 1653u);
+  EXPECT_EQ(table.KeptFirst(), 1600u);
+  EXPECT_EQ(table.KeptRecords(), 53u);
+  EXPECT_EQ(table.SeekBy(0), Position(1653));
+  EXPECT_EQ(table.CurrentRecord, 53u) << "CurrentRecord keeps the starting record";
+}
+
+TEST_F(TStreamDbfRecordsTest, AWriteOrACutForgetsTheBlock) {
+  table.Close();
+  TStreamDbf update;
+  ASSERT_FALSE(update.Open(path.c_str(), true));
+  std::uint32_t record = 0;
+  const std::vector<TString> nobody = {"", "Nobody"};
+  ASSERT_FALSE(update.Findvstrings(record, nobody));
+  ASSERT_EQ(update.KeptRecords(), 1600u);
+
+  update.SeekTo(static_cast<std::int64_t>(Position(5) + 1 + 8));
+  ASSERT_EQ(update.Write("Written     ", 12), 0);
+  update.Go(5);
+  std::vector<TString> row(4);
+  update.ReadRecord(row);
+  EXPECT_EQ(Texts(row)[1], "Written");
+
+  record = 0;
+  ASSERT_FALSE(update.Findvstrings(record, nobody));
+  update.SetSize(Position(10));
+  update.Go(12);
+  update.ReadRecord(row);
+  EXPECT_EQ(Texts(row), (std::vector<std::string>{"", "", "    ", ""})) << "beyond the cut";
+  // Closing writes the header back and sets the length from the count; the
+  // test is done with the file.
+  update.Close();
+}
+
+}  // namespace
