@@ -1,8 +1,10 @@
 // Hooks through which tests answer the layer's modal boxes and the save
-// dialog without a person. The program itself never sets them and so uses the
-// real dialogs. Not thread-safe.
+// dialog without a person, and set the clock by which a progress bar paces
+// its drawing. The program itself never sets them and so uses the real
+// dialogs and the system's clock. Not thread-safe.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,3 +33,8 @@ struct FileDialogCall {
 // adds it), or nothing for a cancel.
 using FileDialogHook = std::function<std::optional<std::string>(const FileDialogCall&)>;
 void SetFileDialogHook(FileDialogHook hook);
+
+// Called instead of the steady clock when a control decides whether to draw
+// (DrawThrottle); returns microseconds. An empty hook restores the clock.
+using DrawClockHook = std::function<std::int64_t()>;
+void SetDrawClockHook(DrawClockHook hook);
