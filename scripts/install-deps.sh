@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n fonts-dejavu-core
   clang libclang-rt-14-dev
-  xvfb sqlite3 time hyperfine
+  xvfb libx11-dev sqlite3 time hyperfine vmtouch
 )
 
 missing=()

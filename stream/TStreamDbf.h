@@ -81,6 +81,12 @@ class TStreamDbf : public TStreamFile {
   std::uint64_t Seek(std::int64_t offset, std::uint32_t origin) override;
   std::uint32_t ReadUpTo(void* buffer, std::uint32_t count);
 
+  // Makes one read of the search bring in at most records records (at least
+  // 1), so that a benchmark can compare the search with reads of 16 records
+  // and a test can cross many more block edges; 0 restores the default of
+  // kRecordsPerCall (fewer for long records). Forgets the kept block.
+  void LimitRecordsPerRead(std::uint32_t records);
+
   // The kept block: the first record it holds and how many whole records
   // (0 when it holds none). For tests and benchmarks.
   std::uint32_t KeptFirst() const { return BlockFirst; }
@@ -135,6 +141,7 @@ class TStreamDbf : public TStreamFile {
 
   std::unique_ptr<char[]> Block;     // RecordsPerRead × RecordLength bytes
   std::uint32_t RecordsPerRead = 0;  // records that fit in Block
+  std::uint32_t ReadLimit = 0;       // LimitRecordsPerRead's, or 0
   std::uint32_t BlockFirst = 0;
   std::uint32_t BlockRecords = 0;
   // The read that filled the block came up short: the file ends after its

@@ -24,8 +24,16 @@ void TStreamDbf::EnsureBlock(const char* message) {
   const std::uint32_t recordLength = RecordLength == 0 ? 1 : RecordLength;
   const std::uint32_t fit = kMaxBlockBytes / recordLength;
   RecordsPerRead = fit == 0 ? 1 : (fit < kRecordsPerCall ? fit : kRecordsPerCall);
+  if (ReadLimit != 0 && ReadLimit < RecordsPerRead) RecordsPerRead = ReadLimit;
   Block.reset(new (std::nothrow) char[static_cast<std::size_t>(RecordsPerRead) * recordLength]);
   if (Block == nullptr) FatalError(message);
+}
+
+void TStreamDbf::LimitRecordsPerRead(std::uint32_t records) {
+  Settle();
+  ForgetBlock();
+  Block.reset();
+  ReadLimit = records;
 }
 
 void TStreamDbf::ForgetBlock() {

@@ -629,51 +629,58 @@ TEST_F(SearchCommandTest, EveryCallStartsEndsAndReturnsAsThePlainSixteenRecordLo
       {"", "Petrov1"},                   // one record in ten and more
   };
 
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_TRUE(dir.Ok());
-    const std::string path = dir.Path("model" + std::to_string(++tables) + ".dbf");
-    ASSERT_TRUE(TestFolder::WriteBytes(path, c.image.bytes));
-    // One table for every search, so that each search meets the block that
-    // the one before it left.
-    ASSERT_FALSE(table.Open(TString(path.c_str()), false));
-    const PlainSearch plain(c.image);
-    for (const Record& inputs : queries) {
-      for (std::uint32_t maxRows : {kMaxResultRows, 0u}) {
-        SCOPED_TRACE(testing::Message() << "query [" << inputs[0] << "|" << inputs[1] << "|"
-                                        << inputs[2] << "|" << inputs[3] << "|" << inputs[4]
-                                        << "], at most " << maxRows << " rows");
-        TSubscriber query;
-        for (std::uint32_t f = 0; f < inputs.size(); ++f) query.Value(f).Assign(inputs[f].c_str());
-        const Outcome expected = plain.Search(inputs, maxRows);
+  // Reads of the default size, and small ones that put block edges
+  // everywhere.
+  for (std::uint32_t perRead : {0u, 16u, 7u}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << ", records per read " << perRead);
+      ASSERT_TRUE(dir.Ok());
+      const std::string path = dir.Path("model" + std::to_string(++tables) + ".dbf");
+      ASSERT_TRUE(TestFolder::WriteBytes(path, c.image.bytes));
+      // One table for every search, so that each search meets the block that
+      // the one before it left.
+      table.LimitRecordsPerRead(perRead);
+      ASSERT_FALSE(table.Open(TString(path.c_str()), false));
+      const PlainSearch plain(c.image);
+      for (const Record& inputs : queries) {
+        for (std::uint32_t maxRows : {kMaxResultRows, 0u}) {
+          SCOPED_TRACE(testing::Message() << "query [" << inputs[0] << "|" << inputs[1] << "|"
+                                          << inputs[2] << "|" << inputs[3] << "|" << inputs[4]
+                                          << "], at most " << maxRows << " rows");
+          TSubscriber query;
+          for (std::uint32_t f = 0; f < inputs.size(); ++f) {
+            query.Value(f).Assign(inputs[f].c_str());
+          }
+          const Outcome expected = plain.Search(inputs, maxRows);
 
-        // The search command's loop, driven here so that every call is seen.
-        Outcome seen;
-        std::uint32_t record = 0;
-        while (record < table.RecordCount) {
-          const std::uint32_t start = record;
-          const bool hit = table.Findvstrings(record, query.Fields());
-          seen.calls.push_back({start, hit, record});
-          if (!hit) continue;
-          table.Go(record);
-          TSubscriber row;
-          table.ReadRecord(row.Fields());
-          Record texts;
-          for (std::uint32_t f = 0; f < texts.size(); ++f) texts[f] = row.Value(f).Data();
-          seen.rows.push_back(texts);
-          ++record;
-          if (maxRows != 0 && seen.rows.size() >= maxRows) break;
+          // The search command's loop, driven here so that every call is seen.
+          Outcome seen;
+          std::uint32_t record = 0;
+          while (record < table.RecordCount) {
+            const std::uint32_t start = record;
+            const bool hit = table.Findvstrings(record, query.Fields());
+            seen.calls.push_back({start, hit, record});
+            if (!hit) continue;
+            table.Go(record);
+            TSubscriber row;
+            table.ReadRecord(row.Fields());
+            Record texts;
+            for (std::uint32_t f = 0; f < texts.size(); ++f) texts[f] = row.Value(f).Data();
+            seen.rows.push_back(texts);
+            ++record;
+            if (maxRows != 0 && seen.rows.size() >= maxRows) break;
+          }
+          ASSERT_EQ(seen.calls, expected.calls);
+          ASSERT_EQ(seen.rows, expected.rows);
+
+          // And the search command itself.
+          progress.positions.clear();
+          EXPECT_EQ(RunSearch(table, query, rows, progress, maxRows), expected.rows.size());
+          ASSERT_EQ(progress.positions, expected.positions);
+          ASSERT_EQ(Contents(rows), expected.rows);
         }
-        ASSERT_EQ(seen.calls, expected.calls);
-        ASSERT_EQ(seen.rows, expected.rows);
-
-        // And the search command itself.
-        progress.positions.clear();
-        EXPECT_EQ(RunSearch(table, query, rows, progress, maxRows), expected.rows.size());
-        ASSERT_EQ(progress.positions, expected.positions);
-        ASSERT_EQ(Contents(rows), expected.rows);
       }
+      table.Close();
     }
-    table.Close();
   }
 }
