@@ -1,6 +1,7 @@
 // libFuzzer target: arbitrary bytes as a dBase table. Each input is written
-// to a file, opened as a table, searched from end to end with a few queries,
-// read record by record, and opened for update once when that stays small.
+// to a file, opened as a table, searched from end to end with a few queries
+// (with reads of 1 to 3 records for three inputs in four), read record by
+// record, and opened for update once when that stays small.
 // Besides the sanitizers it checks what the search promises: the record
 // number only moves forward, a hit lies below RecordCount and matches, a miss
 // stops at 1,600 records or at RecordCount.
@@ -91,8 +92,11 @@ void Search(TStreamDbf& table, std::span<const TString> query) {
   }
 }
 
-void Exercise(const TString& name) {
+void Exercise(const TString& name, std::uint32_t recordsPerRead) {
   TStreamDbf table;
+  // Small reads put the edges of the kept block among the few records that
+  // an input holds.
+  table.LimitRecordsPerRead(recordsPerRead);
   if (table.Open(name, false)) {
     Check(!table.IsOpen(), "a refused table is closed");
     return;
@@ -160,6 +164,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (file.OpenCreate(name) != 0) std::abort();
     if (file.Write(data, static_cast<std::uint32_t>(size)) != 0) std::abort();
   }
-  Exercise(name);
+  Exercise(name, static_cast<std::uint32_t>(size % 4));
   return 0;
 }
