@@ -115,9 +115,10 @@ label[find-none-cold]="\`zorgul-find --name $none\`, cold"
 label[LookupSearch]="lookup's search loop in process (\`bench_search\`, no match)"
 label[LookupSearch16]="the same with reads of 16 records (the control; before: as it was)"
 label[WindowSearch]="window's search in process, offscreen (\`bench_search\`, no match)"
+label[find-none-x]="\`zorgul-find --name $none\`, timed right before the window on Xvfb"
 label[window-x]="window's search on Xvfb, Enter to answer (\`bench_window_answer\`, no match)"
 lines=(floor cat find-none find-common find-common-all find-street-all sqlite-none sqlite-common
-       cat-cold find-none-cold LookupSearch LookupSearch16 WindowSearch window-x)
+       cat-cold find-none-cold LookupSearch LookupSearch16 WindowSearch find-none-x window-x)
 declare -A median sd mem
 # Reads hyperfine's CSV into median and sd (milliseconds) for size $1.
 read_times() {
@@ -160,13 +161,26 @@ for n in "${sizes[@]}"; do
   hyperfine -N -i --style basic --warmup 3 --min-runs "$runs" --export-csv "$work/times.csv" "${hf[@]}" >&2
   read_times "$n"
 
-  # Cold: the table evicted from the page cache before every run.
+  # Cold: the table evicted from the page cache before every run. A cold
+  # read is at the mercy of the disk and the host beneath it, so the commands
+  # take turns in three rounds, and each one's figure is the median of its
+  # three round medians.
   hf=(-n cat-cold "cat $table")
   for b in "${builds[@]}"; do hf+=(-n "$b:find-none-cold" "${folder[$b]}/tools/zorgul-find -C $dir --name $none"); done
-  echo "timing $n records, cold" >&2
-  hyperfine -N -i --style basic --runs "$runs" --prepare "vmtouch -qe $table" \
-    --export-csv "$work/times.csv" "${hf[@]}" >&2
-  read_times "$n"
+  declare -A rounds=()
+  for round in 1 2 3; do
+    echo "timing $n records, cold, round $round" >&2
+    hyperfine -N -i --style basic --runs "$runs" --prepare "vmtouch -qe $table" \
+      --export-csv "$work/times.csv" "${hf[@]}" >&2
+    read_times "$n"
+    for key in cat-cold "${builds[@]/%/:find-none-cold}"; do
+      rounds[$key]+="${median[$n,$key]} ${sd[$n,$key]},"
+    done
+  done
+  for key in "${!rounds[@]}"; do
+    median[$n,$key]=$(echo "${rounds[$key]}" | tr ',' '\n' | grep -v '^$' | sort -n | awk 'NR == 2 { print $1 }')
+    sd[$n,$key]=$(echo "${rounds[$key]}" | tr ',' '\n' | grep -v '^$' | sort -n | awk 'NR == 2 { print $2 }')
+  done
   cat "$table" >/dev/null
 
   # In one process each: the lookup's loop, the same with reads of 16 records
@@ -195,9 +209,14 @@ for n in "${sizes[@]}"; do
     fi
   done
 
-  # The window on a real X server: Enter in the surname input, to the answer.
+  # The window on a real X server: Enter in the surname input, to the
+  # answer; the lookup's full scan is timed again right before it, since the
+  # machine's speed of reading the page cache drifts between the phases.
   for b in "${builds[@]}"; do
     echo "timing the window of $b on $n records" >&2
+    hyperfine -N -i --style basic --warmup 2 --runs "$runs" --export-csv "$work/times.csv" \
+      -n "$b:find-none-x" "${folder[$b]}/tools/zorgul-find -C $dir --name $none" >&2
+    read_times "$n"
     (cd "$dir" && DISPLAY=$display QT_QPA_PLATFORM=xcb \
       "$answer" --runs "$runs" -- "${folder[$b]}/app/zorgul" 2>/dev/null) >"$work/answer"
     median[$n,$b:window-x]=$(awk '/^median/ { print $2 }' "$work/answer")
@@ -282,7 +301,7 @@ for n in "${sizes[@]}"; do
   check "$n: --all on the commonest street ÷ the floor's full scan" \
     "$(ratio "${median[$n,now:find-street-all]}" "${median[$n,floor]}")" 1.2
   check "$n: window on Xvfb minus the lookup's full scan, ms" \
-    "$(awk -v a="${median[$n,now:window-x]}" -v b="${median[$n,now:find-none]}" 'BEGIN { printf "%.2f", a - b }')" 50
+    "$(awk -v a="${median[$n,now:window-x]}" -v b="${median[$n,now:find-none-x]}" 'BEGIN { printf "%.2f", a - b }')" 50
   check "$n: window's search ÷ lookup's loop, both in process" \
     "$(ratio "${median[$n,now:WindowSearch]}" "${median[$n,now:LookupSearch]}")" 1.3
   check "$n: zorgul-find ÷ sqlite3 without an index (no match)" \

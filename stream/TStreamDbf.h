@@ -74,7 +74,8 @@ class TStreamDbf : public TStreamFile {
 
   // The stream operations, as TStreamFile has them. A position that Go or
   // ReadRecord left in memory is taken up first, so they act where the table
-  // stands; a write or a change of size forgets the kept block.
+  // stands; a write or a change of size forgets the kept block. ReadUpTo is
+  // not virtual in TStreamFile: call it on the table itself.
   int Write(const void* buffer, std::uint32_t count) override;
   int Read(void* buffer, std::uint32_t count) override;
   bool SetSize(std::uint64_t size) override;
@@ -136,7 +137,7 @@ class TStreamDbf : public TStreamFile {
   static constexpr std::uint64_t kUnknownPosition = ~std::uint64_t{0};
   std::uint64_t FilePosition = kUnknownPosition;
   // The table stands at the deletion flag of CurrentRecord, a record of the
-  // kept block, while the file stands elsewhere (behind the block).
+  // kept block, while the file may stand elsewhere (behind the block).
   bool Pending = false;
 
   std::unique_ptr<char[]> Block;     // RecordsPerRead × RecordLength bytes
