@@ -6,6 +6,7 @@
 // at a record while the file stands elsewhere: every stream operation takes
 // that position up first, so a caller of the plain stream operations sees
 // the table where Go put it.
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -106,27 +107,37 @@ void TStreamDbf::ReadRecord(std::span<TString> row) {
     image = Block.get();
   }
 
-  const char* field = image + 1;  // past the deletion flag
+  std::uint32_t offset = 1;  // past the deletion flag
   const std::uint32_t slots = static_cast<std::uint32_t>(row.size());
   for (std::uint32_t i = 0; i < Fields.Count && i < slots; ++i) {
     const TDbfField* descriptor = Fields.Get(i);
     const std::uint32_t width = descriptor->Width;
+    // The field's bytes inside the record. Open accepts only tables whose
+    // fields all lie inside RecordLength; for any other the bytes beyond it
+    // read as spaces, as bytes that the file lacks do.
+    const std::uint32_t inside =
+        offset >= recordLength ? 0 : std::min(width, recordLength - offset);
+    const char* field = image + (offset >= recordLength ? 0 : offset);
     // The text ends at a NUL among the bytes; a character field loses the
     // spaces around it. Its bounds are found in the image, so that the
     // string is made once at its final length.
-    const void* nul = std::memchr(field, '\0', width);
-    std::uint32_t end = nul == nullptr ? width : static_cast<std::uint32_t>(static_cast<const char*>(nul) - field);
+    const void* nul = std::memchr(field, '\0', inside);
+    std::uint32_t end =
+        nul == nullptr ? inside : static_cast<std::uint32_t>(static_cast<const char*>(nul) - field);
+    std::uint32_t spaces = nul == nullptr ? width - inside : 0;
     std::uint32_t begin = 0;
     if (descriptor->Type == TDbfField::kCharacter) {
       while (begin < end && field[begin] == ' ') ++begin;
       while (end > begin && field[end - 1] == ' ') --end;
+      spaces = 0;
     }
-    const std::uint32_t length = end - begin;
+    const std::uint32_t length = end - begin + spaces;
     TString& slot = row[i];
     // A string of the same length keeps its block: no new one is needed.
     if (slot.Length() != length) slot.Resize(length);
-    CopyBytes(slot.Data(), field + begin, length);
-    field += width;
+    CopyBytes(slot.Data(), field + begin, end - begin);
+    FillBytes(slot.Data() + (end - begin), ' ', spaces);
+    offset += width;
   }
   CurrentRecord += 1;
 }

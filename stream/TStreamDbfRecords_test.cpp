@@ -226,4 +226,29 @@ TEST_F(TStreamDbfRecordsTest, AWriteOrACutForgetsTheBlock) {
   update.Close();
 }
 
+// A table that Open refused keeps its numbers and fields; a record read from
+// it afterwards must not go past the record's bytes, however wide its fields.
+TEST(TStreamDbfRefusedTest, FieldsBeyondTheRecordReadAsSpaces) {
+  TestFolder dir;
+  ASSERT_TRUE(dir.Ok());
+  std::vector<DbfFieldSpec> fields;
+  for (int i = 0; i < 8; ++i) fields.push_back({"F" + std::to_string(i), i == 7 ? 'N' : 'C', 255});
+  DbfWriter writer(fields);
+  writer.SetRecordLength(1);
+  writer.Add({"a", "b"});
+  const std::string path = dir.Path("refused.dbf");
+  ASSERT_TRUE(writer.WriteTo(path));
+  TStreamDbf table;
+  ASSERT_TRUE(table.Open(path.c_str(), false));
+  ASSERT_EQ(table.Fields.Count, 8u);
+  std::vector<TString> row(8, TString("old"));
+  table.ReadRecord(row);
+  std::vector<std::string> expected(7, "");
+  expected.push_back(std::string(255, ' '));
+  EXPECT_EQ(Texts(row), expected);
+  std::uint32_t record = 0;
+  EXPECT_FALSE(table.Findvstrings(record, row));
+  EXPECT_EQ(record, table.RecordCount);
+}
+
 }  // namespace

@@ -98,7 +98,7 @@ bool TStreamDbf::MatchRecord(const char* image, std::span<const std::uint32_t> l
 bool TStreamDbf::MakeQueryProbes(std::span<const TString> values, std::uint32_t& count) {
   // The probe table lives as long as the kept block: a call after a hit
   // allocates nothing.
-  if (ProbeRoom < Fields.Count) {
+  if (Probes == nullptr || ProbeRoom < Fields.Count) {
     Probes.reset(NewTable<Probe>(Fields.Count, FatalMessages[kOutOfMemory]));
     ProbeRoom = Fields.Count;
   }
