@@ -14,6 +14,7 @@
 #include <span>
 
 #include "TDbfField.h"
+#include "TDbfRefusal.h"
 #include "TPtrArray.h"
 #include "TStreamFile.h"
 #include "TString.h"
@@ -34,7 +35,8 @@ class TStreamDbf : public TStreamFile {
 
   // Opens name for reading, or for update when writable. Returns false when the
   // table is open and ready, true on failure (missing, held elsewhere, or not a
-  // sound dBase III table); on failure the stream is closed.
+  // sound dBase III table); on failure the stream is closed and Refusal says
+  // why. The header numbers and the fields read before a refusal stay.
   bool Open(const TString& name, bool writable);
   // Writes the header back (version 3, today's local date, the numbers) and
   // sets the file's length when the table was opened for update, then closes.
@@ -99,8 +101,17 @@ class TStreamDbf : public TStreamFile {
   std::uint32_t CurrentRecord = 0;
   TPtrArray<TDbfField> Fields;
   bool Writable = false;
+  // Why the last Open refused its table; Cause kNone after one that
+  // succeeded. Kept after Close.
+  TDbfRefusal Refusal;
 
  private:
+  // Records refusal, closes without writing anything back, and returns true
+  // (Open's failure).
+  bool Refuse(TDbfRefusal refusal);
+  // Refuses for the read that the system failed at offset (LastError).
+  bool RefuseUnreadable(std::uint64_t offset);
+
   // One non-empty query string and the place of its field in a record image
   // (counted from the first byte after the deletion flag).
   struct Probe {

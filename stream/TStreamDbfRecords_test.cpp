@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DbfWriter.h"
+#include "FileSystem.h"
 #include "TStreamDbf.h"
 #include "TestFolder.h"
 
@@ -197,6 +198,69 @@ TEST_F(TStreamDbfRecordsTest, ACallFromInsideTheBlockReadsOnlyTheRecordsItLacks)
   EXPECT_EQ(table.KeptRecords(), 53u);
   EXPECT_EQ(table.SeekBy(0), Position(1653));
   EXPECT_EQ(table.CurrentRecord, 53u) << "CurrentRecord keeps the starting record";
+}
+
+// Counts what reaches the file system: reads, the bytes they bring, seeks.
+class CountingFileSystem : public TFileSystemWrapper {
+ public:
+  std::int64_t Read(Handle handle, void* buffer, std::uint32_t count,
+                    std::uint32_t& error) override {
+    const std::int64_t moved = TFileSystemWrapper::Read(handle, buffer, count, error);
+    ++reads;
+    if (moved > 0) bytes += static_cast<std::uint64_t>(moved);
+    return moved;
+  }
+  std::int64_t Seek(Handle handle, std::int64_t offset, std::uint32_t origin,
+                    std::uint32_t& error) override {
+    ++seeks;
+    return TFileSystemWrapper::Seek(handle, offset, origin, error);
+  }
+  int reads = 0;
+  int seeks = 0;
+  std::uint64_t bytes = 0;
+};
+
+// However many hits there are, a search reads every record once, in one read
+// per 1,600 records, and moves the file for none of them.
+TEST_F(TStreamDbfRecordsTest, ASearchReadsEveryRecordOnceWhateverTheHits) {
+  const struct {
+    const char* what;
+    std::vector<TString> query;
+    std::uint32_t perRead;
+    int reads;
+  } cases[] = {
+      {"no hit", {"", "Nobody"}, 0, 4},
+      {"every record a hit", {}, 0, 4},
+      {"every tenth record or so", {"", "Name1"}, 0, 4},
+      {"no hit, reads of 16 records", {"", "Nobody"}, 16, 313},
+      {"every record a hit, reads of 16 records", {}, 16, 313},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    table.LimitRecordsPerRead(c.perRead);
+    table.Go(0);
+    CountingFileSystem counting;
+    TFileSystemOverride use(counting);
+    std::uint32_t record = 0;
+    std::uint32_t hits = 0;
+    std::vector<TString> row(4);
+    while (record < table.RecordCount) {
+      if (!table.Findvstrings(record, c.query)) continue;
+      table.Go(record);
+      table.ReadRecord(row);
+      ++record;
+      ++hits;
+    }
+    std::uint32_t expected = 0;
+    for (std::uint32_t n = 0; n < kRecords; ++n) {
+      const std::string name = c.query.size() > 1 ? c.query[1].Data() : "";
+      if (Values(n)[1].compare(0, name.size(), name) == 0) ++expected;
+    }
+    EXPECT_EQ(hits, expected);
+    EXPECT_EQ(counting.bytes, std::uint64_t{kRecords} * kRecordLength);
+    EXPECT_EQ(counting.reads, c.reads);
+    EXPECT_EQ(counting.seeks, 0);
+  }
 }
 
 TEST_F(TStreamDbfRecordsTest, AWriteOrACutForgetsTheBlock) {

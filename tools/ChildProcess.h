@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,7 +20,7 @@
 extern char** environ;
 
 struct ChildResult {
-  int status = -1;  // the exit status, or -1 when the child did not exit normally
+  int status = -1;  // the exit status; -1 when the child could not be started or did not exit normally
   std::string out;
   std::string err;
 };
@@ -55,20 +56,26 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) return result;
-  if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
-      _exit(127);
-    }
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-    execve(program.c_str(), argv.data(), envp.data());
-    _exit(125);
+  // The child's standard streams and working folder are set by the spawn's
+  // own file actions, so no code of this process runs in the child.
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return result;
+  bool prepared =
+      posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
+      posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0600) == 0 &&
+      posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0600) == 0;
+  if (prepared && !cwd.empty()) {
+    prepared = posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str()) == 0;
   }
+  pid_t pid = -1;
+  std::fflush(nullptr);
+  const int spawned = prepared ? posix_spawn(&pid, program.c_str(), &actions, nullptr,
+                                             argv.data(), envp.data())
+                               : -1;
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return result;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return result;

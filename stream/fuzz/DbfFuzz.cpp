@@ -34,6 +34,19 @@ void Check(bool condition, const char* what) {
   }
 }
 
+// A refusal names its kind in words that are safe on a terminal: the file's
+// bytes (a field name) never appear raw. The system's words, in the C locale
+// of this program, are plain ASCII too.
+void CheckRefusal(const TDbfRefusal& refusal) {
+  Check(refusal.Cause != TDbfRefusal::kNone, "a refused table says why");
+  const TString text = refusal.Text();
+  Check(text.Length() > 0, "a refusal has words");
+  for (std::uint32_t i = 0; i < text.Length(); ++i) {
+    const auto byte = static_cast<unsigned char>(*text.At(i));
+    Check(byte >= 0x20 && byte <= 0x7E, "a refusal's words are printable");
+  }
+}
+
 struct TablePath {
   TablePath() {
     const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
@@ -99,9 +112,11 @@ void Exercise(const TString& name, std::uint32_t recordsPerRead) {
   table.LimitRecordsPerRead(recordsPerRead);
   if (table.Open(name, false)) {
     Check(!table.IsOpen(), "a refused table is closed");
+    CheckRefusal(table.Refusal);
     return;
   }
   Check(table.IsOpen(), "an accepted table is open");
+  Check(table.Refusal.Cause == TDbfRefusal::kNone, "an accepted table has no refusal");
   std::uint32_t end = 1;
   for (std::uint32_t i = 0; i < table.Fields.Count; ++i) end += table.Fields.Get(i)->Width;
   Check(end <= table.RecordLength, "the fields lie inside the record");
@@ -135,6 +150,8 @@ void Exercise(const TString& name, std::uint32_t recordsPerRead) {
     // A file with fewer records than its header counts is never updated.
     Check(update.Open(name, true), "a cut table is refused for update");
     Check(!update.IsOpen(), "a refused table is closed");
+    Check(update.Refusal.Cause == TDbfRefusal::kCutForUpdate, "the refusal says the table is cut");
+    CheckRefusal(update.Refusal);
     return;
   }
   if (written > kMaxUpdateSize) return;
