@@ -109,7 +109,7 @@ void CDirectoryDlg::LoadStreets() {
     ExitProcess(1);
   }
   const std::uint64_t size = streets.GetSize();
-  if ((size >> 32) != 0) {
+  if (!StreetFileFits(size)) {
     MessageBox("Слишком большой файл streets.bin", kFatalStartCaption, MB_OK);
     ExitProcess(1);
   }

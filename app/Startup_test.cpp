@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -25,6 +26,15 @@
 
 namespace {
 
+// The entries of the main window's street box, or -1 when there is no main
+// window yet.
+int StreetEntries() {
+  CWinApp* app = AfxGetApp();
+  CWnd* street = app && app->m_pMainWnd ? app->m_pMainWnd->GetDlgItem(IDC_STREET) : nullptr;
+  auto* combo = street != nullptr ? qobject_cast<QComboBox*>(street->Widget()) : nullptr;
+  return combo != nullptr ? combo->count() : -1;
+}
+
 int VisibleWindows() {
   int visible = 0;
   for (const QWidget* widget : QApplication::topLevelWidgets()) {
@@ -40,8 +50,9 @@ int VisibleWindows() {
 // runs after ExitProcess.
 [[noreturn]] void RunApplication(const std::string& folder) {
   SetMessageBoxHook([folder](const MessageBoxCall& call) {
-    std::fprintf(stderr, "[box %s | %s | owner %d | visible %d]\n", call.caption.c_str(),
-                 call.text.c_str(), call.hasOwner ? 1 : 0, VisibleWindows());
+    std::fprintf(stderr, "[box %s | %s | owner %d | visible %d]\n[streets %d]\n",
+                 call.caption.c_str(), call.text.c_str(), call.hasOwner ? 1 : 0, VisibleWindows(),
+                 StreetEntries());
     std::fflush(stderr);
     std::error_code ignored;
     std::filesystem::current_path("/", ignored);
@@ -130,6 +141,71 @@ TEST(StartupDeathTest, StreetFileOf4GiBIsRefused) {
   if (!grown) GTEST_SKIP() << "the file system holds no 4 GiB file";
   EXPECT_EXIT(RunApplication(folder.Root()), testing::ExitedWithCode(1),
               R"(\[box Фатальная ошибка \| Слишком большой файл streets\.bin \| owner 1 \| visible 0\])");
+}
+
+// Street names of a city, Windows-1251, each followed by its NUL, with an
+// empty entry now and then, filled up to exactly size bytes; count is the
+// number of entries the file gives.
+std::string StreetFileOf(std::size_t size, int& count) {
+  std::string bytes;
+  count = 0;
+  for (int i = 0;; ++i) {
+    std::string name = i % 50 == 7 ? "" : Cp1251("Улица ") + std::to_string(i);
+    if (bytes.size() + name.size() + 1 + 40 > size) {
+      // The last name takes what is left, so that the file ends in a NUL.
+      name.assign(size - bytes.size() - 1, 'a');
+      bytes += name + '\0';
+      ++count;
+      return bytes;
+    }
+    bytes += name + '\0';
+    ++count;
+  }
+}
+
+// Runs the application as RunApplication does; once the main window is shown,
+// reports it with the entries of its street box and closes it.
+[[noreturn]] void RunApplicationAndClose(const std::string& folder) {
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    CWinApp* app = AfxGetApp();
+    QWidget* window = app && app->m_pMainWnd ? app->m_pMainWnd->Widget() : nullptr;
+    if (window == nullptr || !window->isVisible()) return;
+    user.stop();
+    std::fprintf(stderr, "[shown with %d streets]\n", StreetEntries());
+    window->close();
+  });
+  user.start(10);
+  RunApplication(folder);
+}
+
+// A street file can be anything, also megabytes of NULs, each of which would
+// be one entry of the street box: files larger than a city's street list are
+// refused before any entry is added, files up to that size are shown whole.
+TEST(StartupDeathTest, StreetFileOfUpTo1MiBIsShownAndALargerOneRefused) {
+  constexpr std::size_t kMiB = 1 << 20;
+  {
+    SCOPED_TRACE("1 MiB + 1 byte");
+    WorkingFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    ASSERT_NO_FATAL_FAILURE(WriteGoodTable());
+    ASSERT_TRUE(WriteBytes("streets.bin", std::string(kMiB + 1, '\0')));
+    EXPECT_EXIT(RunApplicationAndClose(folder.Root()), testing::ExitedWithCode(1),
+                R"(\[box Фатальная ошибка \| Слишком большой файл streets\.bin \| owner 1 \| visible 0\]
+\[streets 0\])");
+  }
+  {
+    SCOPED_TRACE("exactly 1 MiB");
+    WorkingFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    ASSERT_NO_FATAL_FAILURE(WriteGoodTable());
+    int count = 0;
+    const std::string streets = StreetFileOf(kMiB, count);
+    ASSERT_EQ(streets.size(), kMiB);
+    ASSERT_TRUE(WriteBytes("streets.bin", streets));
+    EXPECT_EXIT(RunApplicationAndClose(folder.Root()), testing::ExitedWithCode(0),
+                "\\[shown with " + std::to_string(count) + " streets\\]");
+  }
 }
 
 TEST(StartupDeathTest, FailureIsAlsoWrittenToStandardError) {
