@@ -24,6 +24,8 @@ class SavingRowStore : public TRowStore {
 
   // false when any write to the sink failed.
   bool Ok() const { return ok_; }
+  // A failed write ends the search: the rows after it would be lost too.
+  bool Failed() const override { return !ok_; }
 
  private:
   TByteSink& out_;

@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
     written = SaveRows(rows, out);
   } else {
     // Unsorted rows are written as they are found, so that no number of rows
-    // fills the memory.
+    // fills the memory; the first failed write ends the search.
     SavingRowStore rows(out);
     found = RunSearch(table, query, rows, progress, options.maxRows);
     progress.Finish();
@@ -250,7 +250,8 @@ int main(int argc, char** argv) {
   }
   if (options.utf8 && !utf8Sink.Flush()) written = false;
   if (!stdoutSink.Flush() || !written) {
-    return Fail(std::string("standard output: cannot be written: ") + std::strerror(errno));
+    const int error = stdoutSink.Error() != 0 ? stdoutSink.Error() : EIO;
+    return Fail(std::string("standard output: cannot be written: ") + std::strerror(error));
   }
   return found > 0 ? 0 : 1;
 }

@@ -5,11 +5,14 @@
 // checked by the window's tests (app/LookupMatchesWindow_test.cpp).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -380,5 +383,60 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
   for (const char* part : {"Usage: zorgul-find", "--phone", "--name", "--street", "--house", "--flat",
                            "--limit", "--all", "--sort", "--utf8", "-C DIR", "Exit status"}) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
+  }
+}
+
+// Output that is gone (a full disk, a reader that went away) ends the lookup
+// at the first failed write, not after the scan. The table counts
+// 4,294,967,294 records, all present (a sparse file of 26 GB): a scan to its
+// end would take many minutes, so a lookup that is not killed within the
+// time given has stopped early.
+TEST(ZorgulFindOutputTest, OutputThatIsGoneEndsTheLookupAtOnce) {
+  TestFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  DbfWriter writer({{"PHONE", 'C', 1}, {"NAME", 'C', 1}, {"STREET", 'C', 1}, {"HOUSE", 'C', 1},
+                    {"FLAT", 'C', 1}});
+  constexpr std::uint32_t kRecords = 0xFFFFFFFEu;
+  writer.SetRecordCount(kRecords);
+  writer.SetEndByte(false);
+  const std::string path = folder.Path("phone.dbf");
+  ASSERT_TRUE(writer.WriteTo(path));
+  const std::uint64_t header = writer.HeaderBytes(kRecords).size();
+  if (truncate(path.c_str(), static_cast<off_t>(header + std::uint64_t{kRecords} * 6)) != 0) {
+    GTEST_SKIP() << "the file system holds no sparse file of 26 GB";
+  }
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool pipe;  // a pipe whose reader is gone, else /dev/full
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a full disk", {"--all"}, false, "No space left on device"},
+      {"a full disk, UTF-8", {"--all", "--utf8"}, false, "No space left on device"},
+      {"a closed pipe", {"--all"}, true, "Broken pipe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int ends[2] = {-1, -1};
+    if (c.pipe) {
+      ASSERT_EQ(pipe(ends), 0);
+      close(ends[0]);
+    } else {
+      ends[1] = open("/dev/full", O_WRONLY);
+      ASSERT_GE(ends[1], 0);
+    }
+    ChildOptions options;
+    options.cwd = RootOf(folder);
+    options.env = kUtf8Locale;
+    options.stdoutFd = ends[1];
+    options.ignoredSignals = {SIGPIPE};
+    options.seconds = 60;
+    const ChildResult run = RunChild(kProgram, c.args, options);
+    close(ends[1]);
+    EXPECT_FALSE(run.killed);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, std::string("zorgul-find: standard output: cannot be written: ") + c.reason + "\n");
   }
 }

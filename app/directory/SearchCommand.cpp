@@ -47,6 +47,7 @@ std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& 
     rows.AppendRow(row);
     ++record;
     ++added;
+    if (rows.Failed()) break;  // the rows go nowhere: reading on would only waste time
     if (maxRows != 0 && added >= maxRows) break;
   }
   progress.SetPosition(0);
