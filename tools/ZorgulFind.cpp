@@ -24,6 +24,7 @@
 #include "TerminalProgress.h"
 #include "TextEncoding.h"
 #include "Utf8Sink.h"
+#include "WholeLineSink.h"
 
 namespace {
 
@@ -224,13 +225,20 @@ int main(int argc, char** argv) {
   std::string error;
   if (!OpenTable(table, path, error)) return Fail(error);
 
+  // The progress line goes to standard error on a terminal. When the rows go
+  // to the same terminal, they go out in whole lines, each after the
+  // progress line was cleared, so that the two never share a line.
+  const bool showProgress = isatty(STDERR_FILENO) == 1 && table.RecordCount >= kLongScanRecords;
+  const bool sharedTerminal = showProgress && SameTerminal(STDOUT_FILENO, STDERR_FILENO);
+  TerminalProgress progress(stderr, showProgress);
   std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   StdioSink stdoutSink(stdout);
-  Utf8Sink utf8Sink(stdoutSink);
+  WholeLineSink lineSink(stdoutSink, progress);
+  TByteSink& rowsOut = sharedTerminal ? static_cast<TByteSink&>(lineSink) : stdoutSink;
+  Utf8Sink utf8Sink(rowsOut);
   if (options.utf8 && !utf8Sink.Ok()) return Fail("the C library cannot convert Windows-1251 to UTF-8");
-  TByteSink& out = options.utf8 ? static_cast<TByteSink&>(utf8Sink) : stdoutSink;
+  TByteSink& out = options.utf8 ? static_cast<TByteSink&>(utf8Sink) : rowsOut;
 
-  TerminalProgress progress(stderr, isatty(STDERR_FILENO) == 1 && table.RecordCount >= kLongScanRecords);
   std::uint32_t found = 0;
   bool written = true;
   if (options.sortColumn >= 0) {
@@ -249,6 +257,7 @@ int main(int argc, char** argv) {
     written = rows.Ok();
   }
   if (options.utf8 && !utf8Sink.Flush()) written = false;
+  if (sharedTerminal && !lineSink.Flush()) written = false;
   if (!stdoutSink.Flush() || !written) {
     const int error = stdoutSink.Error() != 0 ? stdoutSink.Error() : EIO;
     return Fail(std::string("standard output: cannot be written: ") + std::strerror(error));

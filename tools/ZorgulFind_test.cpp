@@ -12,6 +12,7 @@
 #include <string>
 #include <signal.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -438,5 +439,152 @@ TEST(ZorgulFindOutputTest, OutputThatIsGoneEndsTheLookupAtOnce) {
     EXPECT_FALSE(run.killed);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, std::string("zorgul-find: standard output: cannot be written: ") + c.reason + "\n");
+  }
+}
+
+namespace {
+
+// What a terminal shows for bytes: the lines ended by LF, each as the cursor
+// left it (a CR goes back to the line's start, later bytes overwrite), and the
+// line still open at the end.
+struct Screen {
+  std::vector<std::string> lines;
+  std::string open;
+};
+
+Screen ScreenOf(const std::string& bytes) {
+  Screen screen;
+  std::size_t cursor = 0;
+  for (const char ch : bytes) {
+    if (ch == '\n') {
+      screen.lines.push_back(screen.open);
+      screen.open.clear();
+      cursor = 0;
+    } else if (ch == '\r') {
+      cursor = 0;
+    } else {
+      if (cursor == screen.open.size()) screen.open.push_back(ch);
+      else screen.open[cursor] = ch;
+      ++cursor;
+    }
+  }
+  return screen;
+}
+
+// The saved lines of bytes, without their CR LF.
+std::vector<std::string> SavedLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", start)) {
+    lines.push_back(bytes.substr(start, at - start));
+    start = at + 2;
+  }
+  return lines;
+}
+
+// Runs program with its standard error, and its standard output too when
+// outPath is empty, on a new pseudo-terminal in raw mode (bytes pass
+// unchanged); otherwise standard output goes to the file outPath. Returns
+// the exit status (-1 when it did not exit) and what the terminal received.
+int RunOnTerminal(const std::vector<std::string>& args, const std::string& cwd,
+                  const std::string& outPath, std::string& received) {
+  received.clear();
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
+  const std::string slaveName = ptsname(master);
+  std::vector<std::string> environment = {"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
+  std::vector<char*> argv = {const_cast<char*>(kProgram.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    close(master);
+    setsid();
+    const int slave = open(slaveName.c_str(), O_RDWR);
+    if (slave < 0) _exit(127);
+    termios mode{};
+    tcgetattr(slave, &mode);
+    cfmakeraw(&mode);
+    tcsetattr(slave, TCSANOW, &mode);
+    const int out = outPath.empty() ? slave : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || dup2(out, 1) < 0 || dup2(slave, 2) < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+    execve(kProgram.c_str(), argv.data(), envp.data());
+    _exit(125);
+  }
+  // Read while the child writes, so that it never waits on a full terminal;
+  // the end of the child's side reads as an error.
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n > 0) {
+      received.append(buffer, static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  close(master);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// A long scan shows its progress on a terminal. When the rows go to the same
+// terminal, no row may ever share its line with the progress text: what the
+// terminal shows, line by line, is exactly the rows; when they go elsewhere,
+// they are the plain saved lines.
+TEST(ZorgulFindTerminalTest, ProgressNeverLandsInsideTheRows) {
+  TestFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  SampleOptions sample;
+  sample.records = 1000000;  // a scan long enough to show its progress
+  sample.seed = 3;
+  std::string error;
+  ASSERT_TRUE(WriteSampleDirectory(folder.Path("city"), sample, error)) << error;
+  // About two thousand rows spread over the whole table, more than the
+  // output's buffer holds.
+  const std::vector<std::string> args = {"--all", "--utf8", "--name", "Иванова А."};
+  ChildOptions plain;
+  plain.cwd = folder.Path("city");
+  plain.env = kUtf8Locale;
+  const ChildResult file = RunChild(kProgram, args, plain);
+  ASSERT_EQ(file.status, 0) << file.err;
+  const std::vector<std::string> rows = SavedLines(file.out);
+  ASSERT_GT(file.out.size(), 100000u);
+
+  {
+    SCOPED_TRACE("rows and progress on one terminal");
+    std::string received;
+    EXPECT_EQ(RunOnTerminal(args, folder.Path("city"), "", received), 0);
+    const Screen screen = ScreenOf(received);
+    ASSERT_EQ(screen.lines.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      ASSERT_EQ(screen.lines[i], rows[i]) << "line " << i;
+    }
+    // The progress was there, and its line is clear at the end.
+    EXPECT_NE(received.find("%"), std::string::npos);
+    EXPECT_EQ(screen.open.find_first_not_of(' '), std::string::npos) << screen.open;
+  }
+  {
+    SCOPED_TRACE("rows to a file, progress on the terminal");
+    std::string received;
+    const std::string outPath = folder.Path("rows.txt");
+    EXPECT_EQ(RunOnTerminal(args, folder.Path("city"), outPath, received), 0);
+    const std::vector<std::uint8_t> saved = TestFolder::ReadBytes(outPath);
+    EXPECT_TRUE(std::string(saved.begin(), saved.end()) == file.out);
+    const Screen screen = ScreenOf(received);
+    EXPECT_TRUE(screen.lines.empty());
+    EXPECT_NE(received.find("%"), std::string::npos);
+    EXPECT_EQ(screen.open.find_first_not_of(' '), std::string::npos) << screen.open;
   }
 }
