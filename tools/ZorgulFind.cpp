@@ -3,12 +3,10 @@
 // phone.dbf, and writes the rows to standard output in the saved format.
 // Option parsing and adapters only: the logic is the directory library's.
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <getopt.h>
-#include <langinfo.h>
 #include <string>
 #include <unistd.h>
 
@@ -21,6 +19,7 @@
 #include "TRowTable.h"
 #include "TStreamDbf.h"
 #include "TSubscriber.h"
+#include "TerminalLocale.h"
 #include "TerminalProgress.h"
 #include "TextEncoding.h"
 #include "Utf8Sink.h"
@@ -35,8 +34,9 @@ constexpr const char* kUsage =
     "folder, or in DIR) exactly as the window's \"Поиск\" does: every record whose\n"
     "fields begin with the texts given, byte for byte (case counts), in record\n"
     "order. The phone is matched against the whole 8-byte phone field, with\n"
-    "spaces in front as the field holds it. Texts are taken in the terminal's\n"
-    "encoding and looked up in Windows-1251.\n"
+    "spaces in front as the field holds it. Texts are taken in the locale's\n"
+    "encoding (UTF-8 where the locale is C or POSIX, or none is set) and looked\n"
+    "up in Windows-1251.\n"
     "\n"
     "  -C DIR          the folder that holds phone.dbf\n"
     "  --phone P       the phone number\n"
@@ -200,13 +200,14 @@ bool OpenTable(TStreamDbf& table, const std::string& path, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::setlocale(LC_ALL, "");
+  const TerminalLocale locale = SetTerminalLocale();
   FindOptions options;
   if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
+  if (!locale.warning.empty()) std::fprintf(stderr, "zorgul-find: warning: %s\n", locale.warning.c_str());
 
   // The query, as the window takes it from its five inputs.
   TSubscriber query;
-  const char* codeset = nl_langinfo(CODESET);
+  const char* codeset = locale.codeset.c_str();
   static const char* const kOptionNames[TSubscriber::kFieldCount] = {
       "--phone", "--name", "--street", "--house", "--flat"};
   for (std::uint32_t i = 0; i < TSubscriber::kFieldCount; ++i) {

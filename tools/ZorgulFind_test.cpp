@@ -222,6 +222,54 @@ TEST_F(ZorgulFindTest, WritesWhatTheWindowSavesForTheSameSearch) {
   EXPECT_TRUE(someCapped);
 }
 
+// Where the environment names no locale (cron, services), or the C or POSIX
+// locale, arguments are UTF-8 as current tools take them; a locale that the
+// machine lacks is named in a warning, and the lookup goes on in UTF-8.
+TEST_F(ZorgulFindTest, TakesUtf8WhereTheLocaleGivesNoEncoding) {
+  Lookup lookup = Make("a Cyrillic surname", {{kName, "Иванова "}});
+  std::string expected;
+  ASSERT_GT(WindowSave(Table(), lookup, expected), 0u);
+  // Every variable that can name the character set, unset (empty is unset).
+  const std::vector<std::string> none = {"LC_ALL=", "LC_CTYPE=", "LC_MESSAGES=", "LC_COLLATE=",
+                                         "LC_NUMERIC=", "LC_TIME=", "LC_MONETARY=", "LANG="};
+  const auto with = [&none](const std::vector<std::string>& set) {
+    std::vector<std::string> env;
+    for (const std::string& unset : none) {
+      std::string entry = unset;
+      for (const std::string& value : set) {
+        if (value.compare(0, unset.size(), unset) == 0) entry = value;
+      }
+      env.push_back(entry);
+    }
+    return env;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+    std::string warning;  // the whole of standard error
+  };
+  const std::string tail = "; texts are taken as UTF-8\n";
+  const Case cases[] = {
+      {"no locale at all", none, ""},
+      {"the C locale", with({"LC_ALL=C"}), ""},
+      {"the POSIX locale", with({"LANG=POSIX"}), ""},
+      {"a UTF-8 locale", with({"LANG=C.UTF-8"}), ""},
+      {"LANG names a locale that is not installed", with({"LANG=xx_XX.UTF-8"}),
+       "zorgul-find: warning: the locale xx_XX.UTF-8 (LANG) cannot be set: it is not installed" + tail},
+      {"LC_ALL names one", with({"LANG=C.UTF-8", "LC_ALL=zz_ZZ.UTF-8"}),
+       "zorgul-find: warning: the locale zz_ZZ.UTF-8 (LC_ALL) cannot be set: it is not installed" + tail},
+      {"only the messages' locale is missing", with({"LANG=C.UTF-8", "LC_MESSAGES=yy_YY.UTF-8"}),
+       "zorgul-find: warning: the locale yy_YY.UTF-8 (LC_MESSAGES) cannot be set: it is not installed" + tail},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChildResult run = RunChild(kProgram, Arguments(lookup, Folder()), "", c.env);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, c.warning);
+    EXPECT_TRUE(run.out == expected);
+  }
+}
+
 TEST_F(ZorgulFindTest, AllFindsMoreThanTheCapAndLimitCutsIt) {
   Lookup all = Make("all", {{kStreet, "Ленина ул."}});
   all.all = true;
@@ -321,8 +369,10 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
        {"--name: the character \"中\" (U+4E2D) has no Windows-1251 form"}},
       {"a street with a sign of another script", table(directory), {"--street", "Ленина №1 ☎"}, kUtf8Locale,
        {"--street: the character \"☎\" (U+260E)"}},
-      {"Cyrillic in an ASCII locale", table(directory), {"--name", "Иванов"}, {"LC_ALL=C"},
-       {"--name: is not valid ANSI_X3.4-1968 text"}},
+      {"bytes that are not UTF-8 in the C locale", table(directory), {"--name", "\xC8\xE2"},
+       {"LC_ALL=C"}, {"--name: is not valid UTF-8 text (byte 0xC8 at position 1)"}},
+      {"a character that Windows-1251 lacks, in the C locale", table(directory), {"--name", "中"},
+       {"LC_ALL=C"}, {"--name: the character \"中\" (U+4E2D) has no Windows-1251 form"}},
       {"an unknown option", table(directory), {"--surname", "A"}, kUtf8Locale, {"unknown option --surname", "--help"}},
       {"an unknown short option in a cluster", table(directory), {"-xh"}, kUtf8Locale,
        {"zorgul-find: unknown option -x\n", "--help"}, {kProgram}},

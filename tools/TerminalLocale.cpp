@@ -1,0 +1,70 @@
+// Setting the locale of a command-line tool.
+#include "TerminalLocale.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+#include <locale.h>
+
+namespace {
+
+struct Category {
+  int mask;
+  const char* variable;
+};
+
+// The categories that setlocale(LC_ALL, "") sets from the environment, the
+// character set first.
+constexpr Category kCategories[] = {
+    {LC_CTYPE_MASK, "LC_CTYPE"},       {LC_COLLATE_MASK, "LC_COLLATE"},
+    {LC_MESSAGES_MASK, "LC_MESSAGES"}, {LC_MONETARY_MASK, "LC_MONETARY"},
+    {LC_NUMERIC_MASK, "LC_NUMERIC"},   {LC_TIME_MASK, "LC_TIME"},
+};
+
+// A variable's value when it is set and not empty (an empty one counts as
+// unset), else null.
+const char* Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+bool Installed(int mask, const char* name) {
+  const locale_t probe = newlocale(mask, name, static_cast<locale_t>(0));
+  if (probe == static_cast<locale_t>(0)) return false;
+  freelocale(probe);
+  return true;
+}
+
+// The locale that could not be set, and the variable that named it, as
+// "ru_RU.UTF-8 (LANG)"; the variables are taken in the order in which the C
+// library takes them.
+std::string MissingLocale() {
+  if (const char* all = Variable("LC_ALL")) return std::string(all) + " (LC_ALL)";
+  for (const Category& category : kCategories) {
+    const char* own = Variable(category.variable);
+    const char* lang = Variable("LANG");
+    const char* name = own != nullptr ? own : lang;
+    if (name != nullptr && !Installed(category.mask, name)) {
+      return std::string(name) + " (" + (own != nullptr ? category.variable : "LANG") + ")";
+    }
+  }
+  return "of the environment";
+}
+
+}  // namespace
+
+TerminalLocale SetTerminalLocale() {
+  TerminalLocale locale;
+  if (std::setlocale(LC_ALL, "") == nullptr) {
+    locale.warning = "the locale " + MissingLocale() + " cannot be set: it is not installed";
+    // The character set is all that the tool needs of the locale; its own
+    // category may still be there.
+    std::setlocale(LC_CTYPE, "");
+  }
+  const char* ctype = std::setlocale(LC_CTYPE, nullptr);
+  const bool plain = ctype == nullptr || std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0;
+  locale.codeset = plain ? "UTF-8" : nl_langinfo(CODESET);
+  if (!locale.warning.empty()) locale.warning += "; texts are taken as " + locale.codeset;
+  return locale;
+}
