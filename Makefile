@@ -27,11 +27,13 @@ run: build
 test-unit: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
-# The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# with the leak check: only the system libraries' own leaks are suppressed.
 test-sanitize: deps
 	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DZORGUL_SANITIZE=ON -DZORGUL_BENCH=OFF
 	cmake --build $(ASAN) -j$(JOBS)
-	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/app/win/SystemLeaks.supp \
+	  UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
 
 # The table reader under libFuzzer for a bounded time.
