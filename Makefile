@@ -1,49 +1,68 @@
-# make run   builds the program and opens the window on a sample directory
-# make test  installs what is missing, builds, and runs every test
+# The README's two commands install what is missing first, then:
+#   make run      builds the program and opens the window on a sample directory
+#   make test     builds and runs every test: as built, under the sanitizers,
+#                 and the table reader under the fuzzer
+# and besides them:
+#   make deps     installs from Debian's packages what is missing
+#   make package  builds the .deb in $(BUILD)
+#   make bench    builds the benchmarks and times the search
+# The builds are the presets of CMakePresets.json, in the folders named here.
 BUILD   ?= build
 ASAN    ?= build-asan
+FUZZ    ?= build-fuzz
 WORK    ?= work
 RECORDS ?= 200000
 JOBS    ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test test-unit test-sanitize fuzz bench clean
+.PHONY: deps configure build run test test-unit test-sanitize fuzz bench package clean
 
 deps:
 	bash scripts/install-deps.sh
 
-configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure:
+	cmake --preset release -B $(BUILD)
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-# The window opens in $(WORK), where a sample directory is made once.
-run: build
+# The window opens in $(WORK), where a sample directory is made once. Only the
+# program and the sample maker are built, so no test library is needed.
+run: configure
+	cmake --build $(BUILD) -j$(JOBS) --target zorgul zorgul-sample
 	mkdir -p $(WORK)
 	test -f $(WORK)/phone.dbf || $(BUILD)/tools/zorgul-sample --records $(RECORDS) $(WORK)
 	cd $(WORK) && $(abspath $(BUILD))/app/zorgul
 
-test-unit: build
+# The tests as built; BUILD_TESTING=ON insists on GoogleTest.
+test-unit:
+	cmake --preset release -B $(BUILD) -DBUILD_TESTING=ON
+	cmake --build $(BUILD) -j$(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
 # The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer,
-# with the leak check: only the system libraries' own leaks are suppressed.
-test-sanitize: deps
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DZORGUL_SANITIZE=ON -DZORGUL_BENCH=OFF
+# with the leak check: only the system libraries\' own leaks are suppressed.
+test-sanitize:
+	cmake --preset sanitize -B $(ASAN)
 	cmake --build $(ASAN) -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/app/win/SystemLeaks.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
 
-# The table reader under libFuzzer for a bounded time.
-fuzz: deps
-	bash stream/fuzz/run-fuzz.sh $(FUZZ_SECONDS)
+# The path of a directory's files under libFuzzer for a bounded time.
+fuzz:
+	JOBS=$(JOBS) ZORGUL_FUZZ_BUILD=$(abspath $(FUZZ)) bash stream/fuzz/run-fuzz.sh $(FUZZ_SECONDS)
 
-test: build test-sanitize fuzz test-unit
+test: test-sanitize fuzz test-unit
 
-bench: build
-	bash bench/run-bench.sh
+bench:
+	cmake --preset bench -B $(BUILD)
+	cmake --build $(BUILD) -j$(JOBS)
+	BUILD=$(BUILD) bash bench/run-bench.sh
+
+# The .deb of the program, its tools, menu entry, icons and manual pages.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN) build-fuzz
+	rm -rf $(BUILD) $(ASAN) $(FUZZ)

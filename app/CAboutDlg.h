@@ -1,7 +1,8 @@
 // CAboutDlg: the About box, built from the template IDD_ABOUT: the program's
 // date and version and an OK button. It has no members and handles nothing
-// itself; OK, Esc and the close box end it. Always made without a parent.
-// Single-threaded.
+// itself; OK, Esc and the close box end it. Made without a parent: the
+// window layer then gives it the main window as its owner, so it stands above
+// the main dialog from either place that opens it. Single-threaded.
 #pragma once
 
 #include "CDialog.h"

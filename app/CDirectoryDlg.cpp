@@ -5,13 +5,16 @@
 #include "CDirectoryDlg.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "AboutCommand.h"
 #include "CAboutDlg.h"
 #include "CPaintDC.h"
 #include "CString.h"
+#include "DirectoryFields.h"
 #include "ExitProcess.h"
 #include "FatalError.h"
 #include "IconPlacement.h"
@@ -25,27 +28,28 @@ namespace {
 
 constexpr const char* kFatalStartCaption = "Фатальная ошибка";
 
-struct ColumnSpec {
-  const char* title;
-  int width;  // pixels
-};
-
-// The result list's columns, in the order of the record's fields.
-constexpr ColumnSpec kColumns[] = {
-    {"Телефон", 64}, {"Фамилия И.О.", 128}, {"Улица", 192}, {"Дом", 64}, {"Квартира", 64},
-};
+// Ends the process after a start-up failure's box, with the reason on
+// standard error in one line ("<file>: <reason>") for whoever looks there:
+// the box names no cause.
+[[noreturn]] void ExitWithReason(const TString& file, const TString& reason) {
+  std::fprintf(stderr, "%s: %s\n", file.Data(), reason.Data());
+  std::fflush(stderr);
+  ExitProcess(1);
+}
 
 }  // namespace
 
 CDirectoryDlg::CDirectoryDlg(CWnd* parent) : CDialog(IDD_MAIN, parent) {
   DirectoryResources();  // the templates and the icon, registered by now
   m_hIcon = LoadIcon(IDI_MAIN);
-  // A table whose record is not the directory's five character fields would
-  // not fit the five strings of a row: it is refused like a damaged one.
-  if (m_Table.Open(TString("phone.dbf"), false) || !FitsDirectory(m_Table)) {
+  // A table whose record is not the directory's character fields would not
+  // fit the strings of a row: it is refused like a damaged one.
+  const TString table("phone.dbf");
+  TString reason;
+  if (OpenDirectoryTable(m_Table, table, reason)) {
     // The window does not exist yet, so the box has no owner.
     MessageBox("Ошибка базы phone.dbf", kFatalStartCaption, MB_OK);
-    ExitProcess(1);
+    ExitWithReason(table, reason);
   }
 }
 
@@ -67,13 +71,24 @@ const MessageMap* CDirectoryDlg::GetMessageMap() const {
 
 void CDirectoryDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
-  DDX_Control(dx, IDC_STREET, m_Street);
   DDX_Control(dx, IDC_RESULTS, m_Results);
   DDX_Control(dx, IDC_PROGRESS, m_Progress);
-  DDX_Control(dx, IDC_PHONE, m_Phone);
-  DDX_Control(dx, IDC_NAME, m_Surname);
-  DDX_Control(dx, IDC_FLAT, m_Flat);
-  DDX_Control(dx, IDC_HOUSE, m_House);
+  // From the one list that the search reads too, so that no input can be
+  // read without being attached.
+  for (const QueryInputSlot& input : QueryInputs()) DDX_Control(dx, input.id, *input.control);
+}
+
+std::array<CDirectoryDlg::QueryInputSlot, TSubscriber::kFieldCount>
+CDirectoryDlg::QueryInputs() {
+  const QueryInputSlot inputs[] = {
+      {IDC_PHONE, &m_Phone}, {IDC_NAME, &m_Surname}, {IDC_STREET, &m_Street},
+      {IDC_HOUSE, &m_House}, {IDC_FLAT, &m_Flat},
+  };
+  // A field without its input here fails the build, and an input whose
+  // control the template lacks ends the start-up ("No control ...").
+  static_assert(std::extent_v<decltype(inputs)> == TSubscriber::kFieldCount,
+                "CDirectoryDlg::QueryInputs needs one input for each field of TSubscriber");
+  return std::to_array(inputs);
 }
 
 bool CDirectoryDlg::OnInitDialog() {
@@ -93,9 +108,10 @@ bool CDirectoryDlg::OnInitDialog() {
   SetIcon(m_hIcon, ICON_BIG);
   SetIcon(m_hIcon, ICON_SMALL);
 
-  int index = 0;
-  for (const ColumnSpec& column : kColumns) {
-    m_Results.InsertColumn(index++, column.title, LVCFMT_LEFT, column.width, -1);
+  // One column per field, in the order of the record's fields.
+  for (const DirectoryField& field : kDirectoryFields) {
+    m_Results.InsertColumn(static_cast<int>(field.key), field.title, LVCFMT_LEFT,
+                           field.columnWidth, -1);
   }
 
   LoadStreets();
@@ -103,10 +119,11 @@ bool CDirectoryDlg::OnInitDialog() {
 }
 
 void CDirectoryDlg::LoadStreets() {
+  const TString name("streets.bin");
   TStreamFile streets;
-  if (streets.OpenRead(TString("streets.bin")) != 0) {
+  if (streets.OpenRead(name) != 0) {
     MessageBox("Немогу открыть файл streets.bin", kFatalStartCaption, MB_OK);
-    ExitProcess(1);
+    ExitWithReason(name, "cannot be opened: " + streets.ErrorText());
   }
   const std::uint64_t size = streets.GetSize();
   if (!StreetFileFits(size)) {

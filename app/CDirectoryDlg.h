@@ -6,10 +6,13 @@
 // handlers run one at a time on the user-interface thread.
 #pragma once
 
+#include <array>
+
 #include "CControls.h"
 #include "CDialog.h"
 #include "TStreamDbf.h"
 #include "TString.h"
+#include "TSubscriber.h"
 
 class CDirectoryDlg : public CDialog {
  public:
@@ -20,7 +23,8 @@ class CDirectoryDlg : public CDialog {
 
   const MessageMap* GetMessageMap() const override;
 
-  // The dialog's data, attached to its controls while the window exists.
+  // The dialog's data, attached to its controls while the window exists. The
+  // street box and the edits are the query's inputs (QueryInputs).
   TStreamDbf m_Table;
   CComboBox m_Street;
   CListCtrl m_Results;
@@ -46,7 +50,8 @@ class CDirectoryDlg : public CDialog {
   void OnSearch();
   // "О программе": the About box.
   void OnAbout();
-  // A header click: sorts the rows by that column. *result is always 0.
+  // A header click: sorts the rows by that column. Sets *result to 0, as the
+  // list reads nothing from a column click's result.
   void OnColumnClickResults(NMHDR* header, LRESULT* result);
   // "Сохранить": writes the rows to a text file the user chooses.
   void OnSave();
@@ -55,6 +60,16 @@ class CDirectoryDlg : public CDialog {
   // Adds the names of "streets.bin" to the street box in file order; a file
   // that cannot be opened or is 4 GiB or larger ends the process.
   void LoadStreets();
+  // A query input: the id of its control and the member attached to it (an
+  // edit, or the street box whose edit part holds the street).
+  struct QueryInputSlot {
+    int id;
+    CWnd* control;
+  };
+  // The query inputs, in the order of TSubscriber's fields, so that the
+  // index of each is its field's index. DoDataExchange attaches them and
+  // OnSearch reads them from here alone.
+  std::array<QueryInputSlot, TSubscriber::kFieldCount> QueryInputs();
 };
 
 // The window text of a control (an input or the street box's edit part) as a

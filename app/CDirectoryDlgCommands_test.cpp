@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@
 
 #include "CDirectoryDlg.h"
 #include "DirectoryFixture.h"
+#include "FaultyFileSystem.h"
+#include "FileSystem.h"
 #include "Resources.h"
 #include "WinTesting.h"
 
@@ -455,6 +458,52 @@ TEST_F(CommandsTest, FailingWriteIsReported) {
   EXPECT_TRUE(boxes_[0].hasOwner);
   // As much as fitted arrived.
   EXPECT_EQ(ReadBytes(path), std::string("1  2  3  4  5  \r\n").substr(0, 10));
+}
+
+// A disk that fills during the save, or a flush that fails, is reported in
+// the save's box; an interrupted write is carried on and nothing is said.
+TEST_F(CommandsTest, SaveReportsAWriteOrFlushThatTheSystemFails) {
+  using F = FaultyFileSystem;
+  ASSERT_NO_FATAL_FAILURE(Open({{"1", "2", "3", "4", "5"}, {"6", "7", "8", "9", "0"}}));
+  Search({});
+  struct Case {
+    const char* what;
+    std::function<void(F&)> plan;
+    bool reported;
+    std::string bytes;  // what the file holds afterwards
+  };
+  const std::string all = "1  2  3  4  5  \r\n6  7  8  9  0  \r\n";
+  const Case cases[] = {
+      {"ENOSPC from the fifth write on", [](F& f) { f.Fail(F::kWrite, 5, TFileSystem::kNoSpace, true); }, true,
+       "1  2  "},
+      {"the flush fails", [](F& f) { f.Fail(F::kFlush, 1, TFileSystem::kIoFailure); }, true, all},
+      {"a disk full found only by the flush", [](F& f) { f.Fail(F::kFlush, 1, TFileSystem::kNoSpace); }, true,
+       all},
+      {"an interrupted write", [](F& f) { f.Fail(F::kWrite, 2, TFileSystem::kInterrupted); }, false, all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes_.clear();
+    const std::string path = folder_.Path("faulty.txt");
+    F faults;
+    c.plan(faults);
+    {
+      TFileSystemOverride use(faults);
+      Save(path);
+    }
+    if (c.reported) {
+      ASSERT_EQ(boxes_.size(), 1u);
+      EXPECT_EQ(boxes_[0].text, "Немогу записать файл по адресу " + path);
+      EXPECT_EQ(boxes_[0].caption, "Ошибка");
+      EXPECT_EQ(boxes_[0].type, MB_OK);
+    } else {
+      EXPECT_TRUE(boxes_.empty());
+    }
+    EXPECT_EQ(ReadBytes(path), c.bytes);
+  }
+  // The table was read through the same file system and still serves.
+  Search({"", "7"});
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"6"}));
 }
 
 }  // namespace

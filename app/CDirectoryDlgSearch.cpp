@@ -1,4 +1,4 @@
-// The search command of the main dialog: the five inputs become a query, and
+// The search command of the main dialog: the query inputs become a query, and
 // the window-free scan fills the result list and moves the progress bar.
 #include <cstdint>
 
@@ -22,12 +22,11 @@ void CDirectoryDlg::OnSearch() {
   TSubscriber query;
   // Taken as typed: nothing trimmed, no case changed; an empty input matches
   // every record.
-  query.Phone.Assign(GetControlText(m_Phone));
-  query.Surname.Assign(GetControlText(m_Surname));
-  query.Street.Assign(GetControlText(m_Street));
-  query.House.Assign(GetControlText(m_House));
-  query.Flat.Assign(GetControlText(m_Flat));
-  AlignPhone(query.Phone);
+  const auto inputs = QueryInputs();
+  for (std::uint32_t i = 0; i < TSubscriber::kFieldCount; ++i) {
+    query.Value(i).Assign(GetControlText(*inputs[i].control));
+  }
+  AlignQuery(query);
 
   ListRowStore rows(m_Results);
   ProgressBarSink progress(m_Progress);

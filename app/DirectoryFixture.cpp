@@ -137,7 +137,8 @@ QLineEdit* InputOf(const CDirectoryDlg& dialog, int id) {
   return qobject_cast<QLineEdit*>(widget);
 }
 
-void TypeQuery(const CDirectoryDlg& dialog, const std::string (&texts)[5]) {
+void TypeQuery(const CDirectoryDlg& dialog,
+               const std::string (&texts)[TSubscriber::kFieldCount]) {
   for (int i = 0; i < 5; ++i) {
     QLineEdit* input = InputOf(dialog, kQueryInputs[i]);
     input->clear();

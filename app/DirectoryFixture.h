@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 #include "DbfWriter.h"
 #include "Resources.h"
+#include "TSubscriber.h"
 
 class CDirectoryDlg;
 class QLineEdit;
@@ -68,13 +70,15 @@ void TypeText(QWidget* widget, const QString& text);
 // The query inputs of the main dialog, in the order of the record's fields:
 // phone, surname, street, house, flat.
 inline constexpr int kQueryInputs[] = {IDC_PHONE, IDC_NAME, IDC_STREET, IDC_HOUSE, IDC_FLAT};
+static_assert(std::size(kQueryInputs) == TSubscriber::kFieldCount,
+              "the window tests type into one input per field");
 
 // The line edit of a query input: the edit itself, or the street box's edit
 // part.
 QLineEdit* InputOf(const CDirectoryDlg& dialog, int id);
-// Empties the five query inputs and types the texts (Windows-1251, in the
+// Empties the query inputs and types the texts (Windows-1251, in the
 // order of kQueryInputs) into them key by key, as a user does.
-void TypeQuery(const CDirectoryDlg& dialog, const std::string (&texts)[5]);
+void TypeQuery(const CDirectoryDlg& dialog, const std::string (&texts)[TSubscriber::kFieldCount]);
 
 // While it exists, answers every modal window that opens (the About box): it
 // records the window's caption, labels and buttons, then presses its "OK"

@@ -24,6 +24,8 @@ void ListRowStore::Clear() { list_.DeleteAllItems(); }
 void ListRowStore::AppendRow(const TSubscriber& entry) {
   const int row = list_.GetItemCount();
   const auto fields = entry.Fields();
+  // A report list holds a row's first column in the item itself and the
+  // others in sub-items, which exist only once the item does.
   list_.InsertItem(row, fields[0].Data(), 0);
   for (int column = 1; column < static_cast<int>(kColumns); ++column) {
     list_.SetItemText(row, column, fields[static_cast<std::size_t>(column)].Data());

@@ -16,8 +16,9 @@ class ListRowStore : public TRowStore {
   TString CellText(std::uint32_t row, std::uint32_t column) const override;
   void SetCellText(std::uint32_t row, std::uint32_t column, const TString& text) override;
   void Clear() override;
-  // Inserts a row below the last with the phone in column 0 (image 0) and the
-  // other four fields in columns 1 to 4.
+  // Inserts a row below the last with the entry's fields in the columns of
+  // the same index: the first as the item's text (image 0), the others as its
+  // sub-items.
   void AppendRow(const TSubscriber& entry) override;
 
  private:

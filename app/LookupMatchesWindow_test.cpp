@@ -35,6 +35,7 @@ struct Query {
 };
 
 constexpr const char* kColumnNames[] = {"phone", "name", "street", "house", "flat"};
+static_assert(std::size(kColumnNames) == TSubscriber::kFieldCount);
 
 // A table of 600 records: surnames in both cases and with Ё, a street with
 // more records than the list shows, lettered houses, empty flats, and one

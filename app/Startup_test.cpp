@@ -44,15 +44,15 @@ int VisibleWindows() {
 }
 
 // Runs the application as the program's main does, in the current folder.
-// Each box is answered with OK and described on standard error (its caption,
-// text, whether it has an owner, how many windows are visible); the working
+// Each box is answered with OK and described on standard error (the entries
+// of the street box by then, its caption, text, whether it has an owner, how
+// many windows are visible); the working
 // folder is removed before the child ends, since no destructor of the child
 // runs after ExitProcess.
 [[noreturn]] void RunApplication(const std::string& folder) {
   SetMessageBoxHook([folder](const MessageBoxCall& call) {
-    std::fprintf(stderr, "[box %s | %s | owner %d | visible %d]\n[streets %d]\n",
-                 call.caption.c_str(), call.text.c_str(), call.hasOwner ? 1 : 0, VisibleWindows(),
-                 StreetEntries());
+    std::fprintf(stderr, "[streets %d]\n[box %s | %s | owner %d | visible %d]\n", StreetEntries(),
+                 call.caption.c_str(), call.text.c_str(), call.hasOwner ? 1 : 0, VisibleWindows());
     std::fflush(stderr);
     std::error_code ignored;
     std::filesystem::current_path("/", ignored);
@@ -80,21 +80,29 @@ void WriteGoodTable() {
 
 void WriteStreets() { ASSERT_TRUE(WriteBytes("streets.bin", Cp1251("Ленина") + '\0')); }
 
-TEST(StartupDeathTest, EachFailureShowsItsBoxAndExitsWithCode1) {
+// After the box, the reason of the failure follows on standard error in one
+// line, the file's name first; the box itself names no cause.
+TEST(StartupDeathTest, EachFailureShowsItsBoxWritesItsReasonAndExitsWithCode1) {
+  const std::string tableBox =
+      R"(\[box Фатальная ошибка \| Ошибка базы phone\.dbf \| owner 0 \| visible 0\])";
+  const std::string misfit =
+      R"(phone\.dbf: does not fit the directory's five character fields \(phone, name, street, house, flat\): )";
   struct Case {
     const char* what;
     std::function<void()> makeFiles;
-    const char* box;  // the expected description of the box
+    std::string box;     // the expected description of the box
+    std::string reason;  // the line that follows it
   };
   const Case cases[] = {
-      {"no table", [] { WriteStreets(); },
-       R"(\[box Фатальная ошибка \| Ошибка базы phone\.dbf \| owner 0 \| visible 0\])"},
+      // The system's words for a missing file depend on the locale; [^\n]
+      // holds a real line end.
+      {"no table", [] { WriteStreets(); }, tableBox, "phone\\.dbf: cannot be opened: [^\n]+"},
       {"a damaged table",
        [] {
          ASSERT_TRUE(WriteBytes("phone.dbf", std::string("\x03\x66\x01\x01\xFF\xFF", 6)));
          WriteStreets();
        },
-       R"(\[box Фатальная ошибка \| Ошибка базы phone\.dbf \| owner 0 \| visible 0\])"},
+       tableBox, R"(phone\.dbf: is damaged: it ends after 6 bytes, before the 32 bytes of a dBase III header)"},
       {"a table with six fields",
        [] {
          DbfWriter table({{"PHONE", 'C', 8}, {"NAME", 'C', 20}, {"STREET", 'C', 20},
@@ -103,7 +111,7 @@ TEST(StartupDeathTest, EachFailureShowsItsBoxAndExitsWithCode1) {
          ASSERT_TRUE(table.WriteTo("phone.dbf"));
          WriteStreets();
        },
-       R"(\[box Фатальная ошибка \| Ошибка базы phone\.dbf \| owner 0 \| visible 0\])"},
+       tableBox, misfit + "it has 6 fields"},
       {"a table with a numeric field",
        [] {
          DbfWriter table({{"PHONE", 'N', 8}, {"NAME", 'C', 20}, {"STREET", 'C', 20},
@@ -112,20 +120,20 @@ TEST(StartupDeathTest, EachFailureShowsItsBoxAndExitsWithCode1) {
          ASSERT_TRUE(table.WriteTo("phone.dbf"));
          WriteStreets();
        },
-       R"(\[box Фатальная ошибка \| Ошибка базы phone\.dbf \| owner 0 \| visible 0\])"},
+       tableBox, misfit + R"(field 1 \(PHONE\) is of type 'N', not a character field)"},
       // The table is tested first: with neither file, only its box appears.
-      {"no files at all", [] {},
-       R"(\[box Фатальная ошибка \| Ошибка базы phone\.dbf \| owner 0 \| visible 0\])"},
+      {"no files at all", [] {}, tableBox, "phone\\.dbf: cannot be opened: [^\n]+"},
       // The main window exists (it owns the box) but is never shown.
       {"no street file", [] { WriteGoodTable(); },
-       R"(\[box Фатальная ошибка \| Немогу открыть файл streets\.bin \| owner 1 \| visible 0\])"},
+       R"(\[box Фатальная ошибка \| Немогу открыть файл streets\.bin \| owner 1 \| visible 0\])",
+       "streets\\.bin: cannot be opened: [^\n]+"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WorkingFolder folder;
     ASSERT_TRUE(folder.Ok());
     ASSERT_NO_FATAL_FAILURE(c.makeFiles());
-    EXPECT_EXIT(RunApplication(folder.Root()), testing::ExitedWithCode(1), c.box);
+    EXPECT_EXIT(RunApplication(folder.Root()), testing::ExitedWithCode(1), c.box + "\n" + c.reason + "\n");
   }
 }
 
@@ -191,8 +199,8 @@ TEST(StartupDeathTest, StreetFileOfUpTo1MiBIsShownAndALargerOneRefused) {
     ASSERT_NO_FATAL_FAILURE(WriteGoodTable());
     ASSERT_TRUE(WriteBytes("streets.bin", std::string(kMiB + 1, '\0')));
     EXPECT_EXIT(RunApplicationAndClose(folder.Root()), testing::ExitedWithCode(1),
-                R"(\[box Фатальная ошибка \| Слишком большой файл streets\.bin \| owner 1 \| visible 0\]
-\[streets 0\])");
+                R"(\[streets 0\]
+\[box Фатальная ошибка \| Слишком большой файл streets\.bin \| owner 1 \| visible 0\])");
   }
   {
     SCOPED_TRACE("exactly 1 MiB");

@@ -27,7 +27,7 @@ find=$build/tools/zorgul-find
 floor=$build/bench/bench_floor
 search=$build/bench/bench_search
 for program in "$sample" "$find" "$floor" "$search"; do
-  [ -x "$program" ] || { echo "run-bench: $program is missing; build first (make build)" >&2; exit 2; }
+  [ -x "$program" ] || { echo "run-bench: $program is missing; make bench builds it" >&2; exit 2; }
 done
 for command in hyperfine sqlite3 iconv od awk; do
   command -v "$command" >/dev/null || { echo "run-bench: $command is missing (make deps)" >&2; exit 2; }
@@ -54,9 +54,13 @@ prepare() {
   if [ ! -f "$dir/phone.sqlite" ]; then
     echo "importing it into sqlite (once)" >&2
     # Every row, as the lookup writes it in UTF-8, split at the two spaces
-    # after each cell (no text of the sample holds two spaces).
+    # after each cell (no text of the sample holds two spaces). A row of
+    # another number of cells stops the run: this copy, its columns below and
+    # the table's size above are made for the five fields.
     "$find" -C "$dir" --all --utf8 | tr -d '\r' |
-      awk -F '  ' -v OFS='\t' '{ print $1, $2, $3, $4, $5 }' >"$work/rows.tsv"
+      awk -F '  ' -v OFS='\t' '
+        NF != 6 { print "run-bench: a row of " NF - 1 " cells, not 5" > "/dev/stderr"; exit 1 }
+        { print $1, $2, $3, $4, $5 }' >"$work/rows.tsv"
     sqlite3 "$dir/phone.sqlite.part" \
       "CREATE TABLE phone(phone TEXT, name TEXT, street TEXT, house TEXT, flat TEXT);" \
       ".mode tabs" ".import $work/rows.tsv phone"

@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-translations-l10n fonts-dejavu-core
   clang libclang-rt-14-dev
   xvfb sqlite3 time hyperfine
+  # the .deb (dpkg-shlibdeps, file) and the tests of what it installs
+  dpkg-dev file desktop-file-utils man-db bsdextrautils python3
 )
 
 missing=()

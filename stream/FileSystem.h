@@ -1,39 +1,132 @@
-// The operating-system calls beneath TStreamFile, one implementation file per
-// system (FileSystemPosix.cpp here). Only that file includes system headers.
-// Handles are the system's own (a file descriptor here); results are the
-// system's error code (0 for success) or byte counts, never exceptions.
+// The operating-system services beneath TStreamFile and TStreamDbf: file
+// calls, the date, and the answers about the system's error codes, behind one
+// small interface so that no portable code knows an error code's system. The
+// system's own implementation lives in one file per system
+// (FileSystemPosix.cpp here), the only file that includes system headers. A
+// test may put another implementation in its place for a while
+// (TFileSystemOverride), usually a TFileSystemWrapper that passes most calls
+// on to the system and bends a few. Results are the system's error codes (0
+// for success) or counts, never exceptions. Not thread-safe: the override is
+// one setting for the whole process.
 #pragma once
 
 #include <cstdint>
 
-namespace FileSystem {
+#include "TString.h"
 
-inline constexpr std::intptr_t kNoHandle = -1;
+class TFileSystem {
+ public:
+  using Handle = std::intptr_t;
+  static constexpr Handle kNoHandle = -1;
 
-// Opens name (bytes in the system's encoding) with the access and disposition
-// of TStreamFile::Open, for exclusive use: the open fails when another open
-// holds the file. With kCreateAlways the file is created, or locked first and
-// then emptied. Stores the handle, or kNoHandle on failure; returns 0 or the
-// system's error code (EINVAL for another disposition, or for kCreateAlways
-// without write access).
-std::uint32_t OpenFile(const char* name, std::uint32_t access,
-                       std::uint32_t disposition, std::intptr_t& handle);
-void CloseFile(std::intptr_t handle);
-// One transfer each, retried on interruption; the bytes moved, 0 at the end
-// of the file, or -1 on an error.
-std::int64_t ReadFile(std::intptr_t handle, void* buffer, std::uint32_t count);
-std::int64_t WriteFile(std::intptr_t handle, const void* buffer, std::uint32_t count);
-// The new position, or -1 when refused.
-std::int64_t SeekFile(std::intptr_t handle, std::int64_t offset, std::uint32_t origin);
-// The size, or -1 on an error.
-std::int64_t FileSize(std::intptr_t handle);
-// Makes the file end at the current position; true on success.
-bool SetEndOfFile(std::intptr_t handle);
-// true on success.
-bool FlushFile(std::intptr_t handle);
+  // Kinds of failure that portable code and tests name without a system's
+  // codes.
+  enum Failure {
+    kOtherFailure,   // none of the kinds below
+    kNotFound,       // no file or folder of that name
+    kHeldElsewhere,  // another open holds the file for exclusive use
+    kInterrupted,    // a signal cut the call short before anything moved
+    kIoFailure,      // the device failed
+    kNoSpace,        // the disk or the quota is full
+  };
 
-// Today's date in the local time zone: year (e.g. 2024), month 1 to 12, day
-// 1 to 31. It lives here because the clock is a system service too.
-void LocalDate(int& year, int& month, int& day);
+  virtual ~TFileSystem() = default;
 
-}  // namespace FileSystem
+  // Opens name (bytes in the system's encoding) with the access and
+  // disposition of TStreamFile::Open, for exclusive use: the open fails when
+  // another open holds the file. With disposition "create always" the file is
+  // created, or locked first and then emptied. Stores the handle, or
+  // kNoHandle on failure; returns 0 or the system's error code. Opening takes
+  // several system calls and repeats an interrupted one itself.
+  virtual std::uint32_t Open(const char* name, std::uint32_t access, std::uint32_t disposition,
+                             Handle& handle) = 0;
+  virtual void Close(Handle handle) = 0;
+  // One system call each, never repeated: the bytes moved (0 at the end of
+  // the file), or -1 with error set to the system's code. An interrupted
+  // call gives -1 with an error of the kind kInterrupted; the caller repeats.
+  virtual std::int64_t Read(Handle handle, void* buffer, std::uint32_t count,
+                            std::uint32_t& error) = 0;
+  virtual std::int64_t Write(Handle handle, const void* buffer, std::uint32_t count,
+                             std::uint32_t& error) = 0;
+  // The new position, or -1 with error set. origin: 0 start, 1 current, 2 end.
+  virtual std::int64_t Seek(Handle handle, std::int64_t offset, std::uint32_t origin,
+                            std::uint32_t& error) = 0;
+  // The size, or -1 with error set.
+  virtual std::int64_t Size(Handle handle, std::uint32_t& error) = 0;
+  // Makes the file end at the current position; 0 or the system's code.
+  virtual std::uint32_t SetEnd(Handle handle) = 0;
+  // Brings the written bytes to the device; 0 or the system's code (an
+  // interruption is of the kind kInterrupted, and the caller repeats).
+  virtual std::uint32_t Flush(Handle handle) = 0;
+
+  // Today's date in the local time zone: year (e.g. 2024), month 1 to 12, day
+  // 1 to 31. It lives here because the clock is a system service too.
+  virtual void LocalDate(int& year, int& month, int& day) = 0;
+
+  // The kind of a nonzero error code of this system.
+  virtual Failure KindOf(std::uint32_t error) const = 0;
+  // One error code of this system of kind (not kOtherFailure), so that a test
+  // can stage a failure without naming the system's codes.
+  virtual std::uint32_t ErrorOf(Failure kind) const = 0;
+  // The system's own description of error, one line in the language and
+  // encoding that the system gives, without a full stop.
+  virtual TString ErrorText(std::uint32_t error) const = 0;
+};
+
+// The system's file system; it lives as long as the process.
+TFileSystem& SystemFileSystem();
+// The file system that the streams use at each call: the system's, unless an
+// override stands in for it.
+TFileSystem& CurrentFileSystem();
+
+// While it exists, every stream call goes to replacement (which it borrows);
+// the one in use before comes back when it ends. Overrides nest.
+class TFileSystemOverride {
+ public:
+  explicit TFileSystemOverride(TFileSystem& replacement);
+  ~TFileSystemOverride();
+  TFileSystemOverride(const TFileSystemOverride&) = delete;
+  TFileSystemOverride& operator=(const TFileSystemOverride&) = delete;
+
+ private:
+  TFileSystem* previous_;
+};
+
+// A file system that passes every call on to target (borrowed; by default the
+// system's). Derive from it and override the calls to bend.
+class TFileSystemWrapper : public TFileSystem {
+ public:
+  explicit TFileSystemWrapper(TFileSystem& target = SystemFileSystem()) : target_(target) {}
+
+  std::uint32_t Open(const char* name, std::uint32_t access, std::uint32_t disposition,
+                     Handle& handle) override {
+    return target_.Open(name, access, disposition, handle);
+  }
+  void Close(Handle handle) override { target_.Close(handle); }
+  std::int64_t Read(Handle handle, void* buffer, std::uint32_t count,
+                    std::uint32_t& error) override {
+    return target_.Read(handle, buffer, count, error);
+  }
+  std::int64_t Write(Handle handle, const void* buffer, std::uint32_t count,
+                     std::uint32_t& error) override {
+    return target_.Write(handle, buffer, count, error);
+  }
+  std::int64_t Seek(Handle handle, std::int64_t offset, std::uint32_t origin,
+                    std::uint32_t& error) override {
+    return target_.Seek(handle, offset, origin, error);
+  }
+  std::int64_t Size(Handle handle, std::uint32_t& error) override {
+    return target_.Size(handle, error);
+  }
+  std::uint32_t SetEnd(Handle handle) override { return target_.SetEnd(handle); }
+  std::uint32_t Flush(Handle handle) override { return target_.Flush(handle); }
+  void LocalDate(int& year, int& month, int& day) override { target_.LocalDate(year, month, day); }
+  Failure KindOf(std::uint32_t error) const override { return target_.KindOf(error); }
+  std::uint32_t ErrorOf(Failure kind) const override { return target_.ErrorOf(kind); }
+  TString ErrorText(std::uint32_t error) const override { return target_.ErrorText(error); }
+
+  TFileSystem& Target() const { return target_; }
+
+ private:
+  TFileSystem& target_;
+};

@@ -1,10 +1,12 @@
-// The POSIX implementation of FileSystem: the only file of the stream library
-// that includes system headers. Every call that the system may interrupt is
-// retried on EINTR, and every failure is reported as the errno value through
-// one helper, so that TStreamFile sees the same codes wherever they arise.
+// The POSIX file system: the only file of the stream library that includes
+// system headers. Every failure is reported as its errno value through one
+// helper, so that the stream sees the same codes wherever they arise, and the
+// questions about a code (is the file held elsewhere? was the call
+// interrupted?) are answered here, where the codes are known.
 #include "FileSystem.h"
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include <fcntl.h>
@@ -12,7 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace FileSystem {
 namespace {
 
 // The access bits and dispositions of TStreamFile::Open.
@@ -28,21 +29,67 @@ std::uint32_t ErrorResult() {
   return error > 0 ? static_cast<std::uint32_t>(error) : static_cast<std::uint32_t>(EIO);
 }
 
-int Descriptor(std::intptr_t handle) {
+int Descriptor(TFileSystem::Handle handle) {
   return handle >= 0 && handle <= 0x7FFFFFFF ? static_cast<int>(handle) : -1;
 }
 
-// Closes fd after a failed step of OpenFile, keeping the errno of that step.
+// Closes fd after a failed step of Open, keeping the errno of that step.
 std::uint32_t Abandon(int fd) {
   const std::uint32_t result = ErrorResult();
   ::close(fd);
   return result;
 }
 
-}  // namespace
+// A count of a transfer, or -1 with error set from errno.
+std::int64_t Transferred(ssize_t moved, std::uint32_t& error) {
+  if (moved >= 0) return static_cast<std::int64_t>(moved);
+  error = ErrorResult();
+  return -1;
+}
 
-std::uint32_t OpenFile(const char* name, std::uint32_t access,
-                       std::uint32_t disposition, std::intptr_t& handle) {
+class PosixFileSystem : public TFileSystem {
+ public:
+  std::uint32_t Open(const char* name, std::uint32_t access, std::uint32_t disposition,
+                     Handle& handle) override;
+  void Close(Handle handle) override {
+    // Not repeated on EINTR: Linux releases the descriptor in any case, and
+    // a second close could hit a descriptor that was reused meanwhile.
+    // Closing the descriptor also drops the lock.
+    const int fd = Descriptor(handle);
+    if (fd >= 0) ::close(fd);
+  }
+  std::int64_t Read(Handle handle, void* buffer, std::uint32_t count,
+                    std::uint32_t& error) override {
+    return Transferred(::read(Descriptor(handle), buffer, count), error);
+  }
+  std::int64_t Write(Handle handle, const void* buffer, std::uint32_t count,
+                     std::uint32_t& error) override {
+    return Transferred(::write(Descriptor(handle), buffer, count), error);
+  }
+  std::int64_t Seek(Handle handle, std::int64_t offset, std::uint32_t origin,
+                    std::uint32_t& error) override;
+  std::int64_t Size(Handle handle, std::uint32_t& error) override {
+    struct stat info;
+    if (::fstat(Descriptor(handle), &info) != 0) {
+      error = ErrorResult();
+      return -1;
+    }
+    return static_cast<std::int64_t>(info.st_size);
+  }
+  std::uint32_t SetEnd(Handle handle) override;
+  std::uint32_t Flush(Handle handle) override {
+    return ::fsync(Descriptor(handle)) == 0 ? 0 : ErrorResult();
+  }
+  void LocalDate(int& year, int& month, int& day) override;
+  Failure KindOf(std::uint32_t error) const override;
+  std::uint32_t ErrorOf(Failure kind) const override;
+  TString ErrorText(std::uint32_t error) const override {
+    return TString(std::strerror(static_cast<int>(error)));
+  }
+};
+
+std::uint32_t PosixFileSystem::Open(const char* name, std::uint32_t access,
+                                    std::uint32_t disposition, Handle& handle) {
   handle = kNoHandle;
 
   int flags = O_CLOEXEC;
@@ -106,68 +153,37 @@ std::uint32_t OpenFile(const char* name, std::uint32_t access,
   return 0;
 }
 
-void CloseFile(std::intptr_t handle) {
-  // Not retried on EINTR: Linux releases the descriptor in any case, and a
-  // second close could hit a descriptor that was reused meanwhile. Closing
-  // the descriptor also drops the lock.
-  const int fd = Descriptor(handle);
-  if (fd >= 0) ::close(fd);
-}
-
-std::int64_t ReadFile(std::intptr_t handle, void* buffer, std::uint32_t count) {
-  ssize_t n;
-  do {
-    n = ::read(Descriptor(handle), buffer, count);
-  } while (n < 0 && errno == EINTR);
-  return n;
-}
-
-std::int64_t WriteFile(std::intptr_t handle, const void* buffer, std::uint32_t count) {
-  ssize_t n;
-  do {
-    n = ::write(Descriptor(handle), buffer, count);
-  } while (n < 0 && errno == EINTR);
-  return n;
-}
-
-std::int64_t SeekFile(std::intptr_t handle, std::int64_t offset, std::uint32_t origin) {
+std::int64_t PosixFileSystem::Seek(Handle handle, std::int64_t offset, std::uint32_t origin,
+                                   std::uint32_t& error) {
   int whence;
   switch (origin) {
     case 0: whence = SEEK_SET; break;
     case 1: whence = SEEK_CUR; break;
     case 2: whence = SEEK_END; break;
-    default: return -1;
+    default:
+      error = EINVAL;
+      return -1;
   }
   const off_t position = ::lseek(Descriptor(handle), static_cast<off_t>(offset), whence);
-  return position < 0 ? -1 : static_cast<std::int64_t>(position);
+  if (position < 0) {
+    error = ErrorResult();
+    return -1;
+  }
+  return static_cast<std::int64_t>(position);
 }
 
-std::int64_t FileSize(std::intptr_t handle) {
-  struct stat info;
-  if (::fstat(Descriptor(handle), &info) != 0) return -1;
-  return static_cast<std::int64_t>(info.st_size);
-}
-
-bool SetEndOfFile(std::intptr_t handle) {
+std::uint32_t PosixFileSystem::SetEnd(Handle handle) {
   const int fd = Descriptor(handle);
   const off_t position = ::lseek(fd, 0, SEEK_CUR);
-  if (position < 0) return false;
+  if (position < 0) return ErrorResult();
   int cut;
   do {
     cut = ::ftruncate(fd, position);
   } while (cut != 0 && errno == EINTR);
-  return cut == 0;
+  return cut == 0 ? 0 : ErrorResult();
 }
 
-bool FlushFile(std::intptr_t handle) {
-  int synced;
-  do {
-    synced = ::fsync(Descriptor(handle));
-  } while (synced != 0 && errno == EINTR);
-  return synced == 0;
-}
-
-void LocalDate(int& year, int& month, int& day) {
+void PosixFileSystem::LocalDate(int& year, int& month, int& day) {
   const std::time_t now = std::time(nullptr);
   struct tm local {};
   if (::localtime_r(&now, &local) == nullptr) {
@@ -181,4 +197,36 @@ void LocalDate(int& year, int& month, int& day) {
   day = local.tm_mday;
 }
 
-}  // namespace FileSystem
+TFileSystem::Failure PosixFileSystem::KindOf(std::uint32_t error) const {
+  switch (static_cast<int>(error)) {
+    case ENOENT: return kNotFound;
+    // flock refuses a held file with EWOULDBLOCK (EAGAIN on Linux).
+    case EWOULDBLOCK: return kHeldElsewhere;
+    case EINTR: return kInterrupted;
+    case EIO: return kIoFailure;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kNoSpace;  // EFBIG: beyond the process's file size limit
+    default: return kOtherFailure;
+  }
+}
+
+std::uint32_t PosixFileSystem::ErrorOf(Failure kind) const {
+  switch (kind) {
+    case kNotFound: return ENOENT;
+    case kHeldElsewhere: return EWOULDBLOCK;
+    case kInterrupted: return EINTR;
+    case kIoFailure: return EIO;
+    case kNoSpace: return ENOSPC;
+    case kOtherFailure: break;
+  }
+  return EINVAL;
+}
+
+}  // namespace
+
+TFileSystem& SystemFileSystem() {
+  // Never destroyed: a stream closed by a static destructor still needs it.
+  static PosixFileSystem* const system = new PosixFileSystem;
+  return *system;
+}

@@ -17,6 +17,10 @@ constexpr std::uint32_t kDescriptorBytes = 32;
 constexpr std::uint8_t kDescriptorTerminator = 0x0D;
 constexpr std::uint8_t kVersion = 3;
 constexpr std::uint32_t kNameBytes = 11;
+// Byte offsets of the header's numbers and of a descriptor's displacement.
+constexpr std::uint32_t kHeaderLengthOffset = 8;
+constexpr std::uint32_t kRecordLengthOffset = 10;
+constexpr std::uint32_t kDisplacementOffset = 12;
 
 std::uint32_t Le16(const std::uint8_t* bytes) {
   return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8;
@@ -36,6 +40,17 @@ void PutLe32(std::uint8_t* bytes, std::uint32_t value) {
   PutLe16(bytes + 2, value >> 16);
 }
 
+// The name of a descriptor: twelve spaces with the eleven name bytes over the
+// first ones, trimmed, so that the name ends at its first NUL and the twelfth
+// space is trimmed away.
+TString DescriptorName(const std::uint8_t* descriptor) {
+  TString name;
+  name.SetLength(kNameBytes + 1, ' ');
+  CopyBytes(name.Data(), descriptor, kNameBytes);
+  name.Trim();
+  return name;
+}
+
 }  // namespace
 
 TStreamDbf::~TStreamDbf() {
@@ -47,46 +62,67 @@ bool TStreamDbf::Open(const TString& name, bool writable) {
   // Each open describes its own table; fields of an earlier table would
   // otherwise be taken for fields of this one.
   Fields.Clear();
+  Refusal = TDbfRefusal();
   Writable = writable;
-  if ((writable ? OpenUpdate(name) : OpenRead(name)) != 0) return true;
-
-  // Every failure from here on closes without writing anything back: the
-  // file is not a table that this class may rewrite.
-  const auto reject = [this] {
-    TStreamFile::Close();
+  if ((writable ? OpenUpdate(name) : OpenRead(name)) != 0) {
+    Refusal.Cause = TDbfRefusal::kCannotOpen;
+    Refusal.SystemError = LastError();
     return true;
-  };
+  }
 
   // A table is read by position, so it must be a file that can seek; a pipe
   // in its place is refused before a read could wait on it.
-  if (SeekBy(0) == kInvalidPosition) return reject();
+  if (SeekBy(0) == kInvalidPosition) {
+    return Refuse({.Cause = TDbfRefusal::kNotSeekable, .SystemError = LastError()});
+  }
   std::uint8_t header[kHeaderBytes] = {};
-  if (Read(header, kHeaderBytes) != 0) return reject();
+  if (const std::uint32_t arrived = ReadUpTo(header, kHeaderBytes); arrived != kHeaderBytes) {
+    if (LastError() != 0) return RefuseUnreadable(arrived);
+    return Refuse({.Cause = TDbfRefusal::kShortHeader, .Value = arrived, .Limit = kHeaderBytes});
+  }
   RecordCount = Le32(header + 4);
-  HeaderLength = static_cast<std::uint16_t>(Le16(header + 8));
-  RecordLength = static_cast<std::uint16_t>(Le16(header + 10));
+  HeaderLength = static_cast<std::uint16_t>(Le16(header + kHeaderLengthOffset));
+  RecordLength = static_cast<std::uint16_t>(Le16(header + kRecordLengthOffset));
   // The records begin after the header, never inside its own 32 bytes (a
   // table opened for update would otherwise cut its header on closing).
-  if (HeaderLength < kHeaderBytes) return reject();
+  if (HeaderLength < kHeaderBytes) {
+    return Refuse({.Cause = TDbfRefusal::kHeaderLengthTooSmall, .Offset = kHeaderLengthOffset,
+                   .Value = HeaderLength, .Limit = kHeaderBytes});
+  }
   // The descriptors are read from the first HeaderLength bytes and the
   // records begin after them, so a file shorter than that is cut.
-  if (GetSize() < HeaderLength) return reject();
+  if (const std::uint64_t size = GetSize(); size < HeaderLength) {
+    return Refuse({.Cause = TDbfRefusal::kShorterThanHeader, .Offset = kHeaderLengthOffset,
+                   .Value = size, .Limit = HeaderLength});
+  }
 
+  // The position is counted here rather than asked of the system: every
+  // read before it was whole, or the table was refused.
   std::uint32_t runningOffset = 1;
-  for (;;) {
-    const std::uint64_t position = SeekBy(0);
-    if (position + kDescriptorBytes > HeaderLength) break;
+  for (std::uint64_t position = kHeaderBytes; position + kDescriptorBytes <= HeaderLength;
+       position += kDescriptorBytes) {
+    const std::uint32_t number = Fields.Count + 1;
     std::uint8_t descriptor[kDescriptorBytes] = {};
-    if (Read(descriptor, kDescriptorBytes) != 0) return reject();
+    if (const std::uint32_t arrived = ReadUpTo(descriptor, kDescriptorBytes);
+        arrived != kDescriptorBytes) {
+      // The size was checked, so only a file that shrank meanwhile, a read
+      // that the system cut short or one that it failed gets here.
+      if (LastError() != 0) return RefuseUnreadable(position + arrived);
+      return Refuse({.Cause = TDbfRefusal::kDescriptorCut, .Field = number, .Offset = position,
+                     .Value = arrived, .Limit = kDescriptorBytes});
+    }
     // The terminator is not required, but what follows it is padding, not
     // further fields.
     if (descriptor[0] == kDescriptorTerminator) break;
 
-    std::uint32_t displacement = Le32(descriptor + 12);
+    std::uint32_t displacement = Le32(descriptor + kDisplacementOffset);
     if (displacement == 0) {
       displacement = runningOffset;
     } else if (displacement != runningOffset) {
-      return reject();
+      return Refuse({.Cause = TDbfRefusal::kDisplacement, .Field = number,
+                     .FieldName = DescriptorName(descriptor),
+                     .Offset = position + kDisplacementOffset, .Value = displacement,
+                     .Limit = runningOffset});
     }
     const std::uint32_t width = descriptor[16];
     runningOffset += width;
@@ -95,17 +131,26 @@ bool TStreamDbf::Open(const TString& name, bool writable) {
     field->Offset = displacement;
     field->Width = width;
     field->Type = descriptor[11];
-    // Twelve spaces with the eleven name bytes over the first ones: the name
-    // ends at its first NUL, and the twelfth space is trimmed away.
-    field->Name.SetLength(kNameBytes + 1, ' ');
-    CopyBytes(field->Name.Data(), descriptor, kNameBytes);
-    field->Name.Trim();
+    field->Name = DescriptorName(descriptor);
   }
 
   // The deletion flag and every field must fit in a record: the search and
   // ReadRecord work inside record images of RecordLength bytes. This also
   // refuses a RecordLength of 0.
-  if (runningOffset > RecordLength) return reject();
+  if (runningOffset > RecordLength) {
+    TDbfRefusal refusal{.Cause = TDbfRefusal::kFieldOutsideRecord, .Offset = kRecordLengthOffset,
+                        .Value = 1, .Limit = RecordLength};
+    for (std::uint32_t i = 0; i < Fields.Count; ++i) {
+      const TDbfField* field = Fields.Get(i);
+      if (field->Offset + field->Width > RecordLength) {
+        refusal.Field = i + 1;
+        refusal.FieldName = field->Name;
+        refusal.Value = field->Offset + field->Width;
+        break;
+      }
+    }
+    return Refuse(refusal);
+  }
 
   // Closing a table opened for update sets the file's length from the
   // header's count, so a file that holds fewer records than that (a cut
@@ -114,10 +159,26 @@ bool TStreamDbf::Open(const TString& name, bool writable) {
   const std::uint64_t recordsEnd =
       static_cast<std::uint64_t>(HeaderLength) +
       static_cast<std::uint64_t>(RecordCount) * RecordLength;
-  if (writable && GetSize() < recordsEnd) return reject();
+  if (writable) {
+    if (const std::uint64_t size = GetSize(); size < recordsEnd) {
+      return Refuse({.Cause = TDbfRefusal::kCutForUpdate, .Value = size, .Limit = recordsEnd});
+    }
+  }
 
   Go(0);
   return false;
+}
+
+bool TStreamDbf::Refuse(TDbfRefusal refusal) {
+  Refusal = refusal;
+  // Nothing is written back: the file is not a table that this class may
+  // rewrite.
+  TStreamFile::Close();
+  return true;
+}
+
+bool TStreamDbf::RefuseUnreadable(std::uint64_t offset) {
+  return Refuse({.Cause = TDbfRefusal::kUnreadable, .Offset = offset, .SystemError = LastError()});
 }
 
 void TStreamDbf::Close() {
@@ -126,7 +187,7 @@ void TStreamDbf::Close() {
     int year = 0;
     int month = 0;
     int day = 0;
-    FileSystem::LocalDate(year, month, day);
+    CurrentFileSystem().LocalDate(year, month, day);
 
     std::uint8_t header[kHeaderBytes] = {};
     header[0] = kVersion;
@@ -134,8 +195,8 @@ void TStreamDbf::Close() {
     header[2] = static_cast<std::uint8_t>(month);
     header[3] = static_cast<std::uint8_t>(day);
     PutLe32(header + 4, RecordCount);
-    PutLe16(header + 8, HeaderLength);
-    PutLe16(header + 10, RecordLength);
+    PutLe16(header + kHeaderLengthOffset, HeaderLength);
+    PutLe16(header + kRecordLengthOffset, RecordLength);
     SeekTo(0);
     Write(header, kHeaderBytes);
     // One whole record length beyond the last record, computed in 64 bits.

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "TDbfField.h"
+#include "TDbfRefusal.h"
 #include "TPtrArray.h"
 #include "TStreamFile.h"
 #include "TString.h"
@@ -26,7 +27,8 @@ class TStreamDbf : public TStreamFile {
 
   // Opens name for reading, or for update when writable. Returns false when the
   // table is open and ready, true on failure (missing, held elsewhere, or not a
-  // sound dBase III table); on failure the stream is closed.
+  // sound dBase III table); on failure the stream is closed and Refusal says
+  // why. The header numbers and the fields read before a refusal stay.
   bool Open(const TString& name, bool writable);
   // Writes the header back (version 3, today's local date, the numbers) and
   // sets the file's length when the table was opened for update, then closes.
@@ -61,4 +63,14 @@ class TStreamDbf : public TStreamFile {
   std::uint32_t CurrentRecord = 0;
   TPtrArray<TDbfField> Fields;
   bool Writable = false;
+  // Why the last Open refused its table; Cause kNone after one that
+  // succeeded. Kept after Close.
+  TDbfRefusal Refusal;
+
+ private:
+  // Records refusal, closes without writing anything back, and returns true
+  // (Open's failure).
+  bool Refuse(TDbfRefusal refusal);
+  // Refuses for the read that the system failed at offset (LastError).
+  bool RefuseUnreadable(std::uint64_t offset);
 };

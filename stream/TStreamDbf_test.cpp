@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "DbfWriter.h"
+#include "FaultyFileSystem.h"
+#include "FileSystem.h"
 #include "TestFolder.h"
 
 namespace {
@@ -150,7 +153,8 @@ TEST_F(TStreamDbfTest, OtherFieldTypesKeepTheirLetter) {
   EXPECT_EQ(table.Fields.Get(3)->Offset, 15u);
 }
 
-// Each case a table that Open must refuse, leaving the stream closed.
+// Each case a table that Open must refuse, leaving the stream closed, and the
+// kind of fault that it names.
 TEST_F(TStreamDbfTest, MalformedTablesAreRefusedCleanly) {
   DbfWriter directory = DirectoryWriter();
   for (int i = 0; i < 4; ++i) directory.Add(Subscriber(i));
@@ -159,55 +163,57 @@ TEST_F(TStreamDbfTest, MalformedTablesAreRefusedCleanly) {
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
+    TDbfRefusal::Kind cause;
   };
   std::vector<Case> cases;
-  cases.push_back({"empty file", {}});
-  cases.push_back({"ten bytes", std::vector<std::uint8_t>(good.begin(), good.begin() + 10)});
-  cases.push_back({"31 bytes", std::vector<std::uint8_t>(good.begin(), good.begin() + 31)});
-  cases.push_back({"header alone", std::vector<std::uint8_t>(good.begin(), good.begin() + 32)});
-  cases.push_back({"cut inside a descriptor",
-                   std::vector<std::uint8_t>(good.begin(), good.begin() + 32 + 32 * 2 + 17)});
-  cases.push_back({"cut before the terminator",
-                   std::vector<std::uint8_t>(good.begin(), good.begin() + 32 + 32 * 5)});
+  const auto cut = [&good](std::size_t size) {
+    return std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
+  };
+  cases.push_back({"empty file", {}, TDbfRefusal::kShortHeader});
+  cases.push_back({"ten bytes", cut(10), TDbfRefusal::kShortHeader});
+  cases.push_back({"31 bytes", cut(31), TDbfRefusal::kShortHeader});
+  cases.push_back({"header alone", cut(32), TDbfRefusal::kShorterThanHeader});
+  cases.push_back({"cut inside a descriptor", cut(32 + 32 * 2 + 17), TDbfRefusal::kShorterThanHeader});
+  cases.push_back({"cut before the terminator", cut(32 + 32 * 5), TDbfRefusal::kShorterThanHeader});
   {
     DbfWriter w = DirectoryWriter();
     w.SetHeaderLength(2000);
     w.Add(Subscriber(1));
-    cases.push_back({"HeaderLength beyond the file", w.Bytes()});
+    cases.push_back({"HeaderLength beyond the file", w.Bytes(), TDbfRefusal::kShorterThanHeader});
   }
   {
     DbfWriter w({});
     w.SetHeaderLength(31);
     w.SetRecordLength(1);
     w.Add({});
-    cases.push_back({"HeaderLength inside the header", w.Bytes()});
+    cases.push_back({"HeaderLength inside the header", w.Bytes(), TDbfRefusal::kHeaderLengthTooSmall});
   }
   {
     DbfWriter w = DirectoryWriter();
     w.SetRecordLength(78);
     w.Add(Subscriber(1));
-    cases.push_back({"fields one byte past RecordLength", w.Bytes()});
+    cases.push_back({"fields one byte past RecordLength", w.Bytes(), TDbfRefusal::kFieldOutsideRecord});
   }
   {
     DbfWriter w = DirectoryWriter();
     w.SetRecordLength(8);
-    cases.push_back({"fields far past RecordLength", w.Bytes()});
+    cases.push_back({"fields far past RecordLength", w.Bytes(), TDbfRefusal::kFieldOutsideRecord});
   }
   {
     DbfWriter w = DirectoryWriter();
     w.SetRecordLength(0);
     w.Add(Subscriber(1));
-    cases.push_back({"RecordLength 0 with fields", w.Bytes()});
+    cases.push_back({"RecordLength 0 with fields", w.Bytes(), TDbfRefusal::kFieldOutsideRecord});
   }
   {
     DbfWriter w({});
     w.SetRecordLength(0);
     w.SetRecordCount(10);
-    cases.push_back({"RecordLength 0 without fields", w.Bytes()});
+    cases.push_back({"RecordLength 0 without fields", w.Bytes(), TDbfRefusal::kFieldOutsideRecord});
   }
   {
     DbfWriter w({{"A", 'C', 4}, {"B", 'C', 4, 9}});
-    cases.push_back({"displacement past the running offset", w.Bytes()});
+    cases.push_back({"displacement past the running offset", w.Bytes(), TDbfRefusal::kDisplacement});
   }
 
   for (const Case& c : cases) {
@@ -216,16 +222,230 @@ TEST_F(TStreamDbfTest, MalformedTablesAreRefusedCleanly) {
     TStreamDbf table;
     EXPECT_TRUE(table.Open(path.c_str(), false));
     EXPECT_FALSE(table.IsOpen());
+    EXPECT_EQ(table.Refusal.Cause, c.cause) << table.Refusal.Text().Data();
     // A refused table is not written back either.
     TStreamDbf update;
     EXPECT_TRUE(update.Open(path.c_str(), true));
     EXPECT_FALSE(update.IsOpen());
+    EXPECT_EQ(update.Refusal.Cause, c.cause);
     EXPECT_EQ(TestFolder::ReadBytes(path), c.bytes);
   }
 
   TStreamDbf missing;
   EXPECT_TRUE(missing.Open(dir.Path("missing.dbf").c_str(), false));
   EXPECT_FALSE(missing.IsOpen());
+  EXPECT_EQ(missing.Refusal.Cause, TDbfRefusal::kCannotOpen);
+}
+
+// What a refusal records besides its kind, and its words: the field, the
+// byte offset, the value found and the bound, as a person needs them to find
+// the fault in the file.
+TEST_F(TStreamDbfTest, ARefusalNamesTheFieldTheOffsetAndTheValue) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    bool writable;
+    TDbfRefusal expected;  // its Cause, Field, Offset, Value and Limit
+    const char* text;
+  };
+  DbfWriter misplaced({{"PHONE", 'C', 8}, {"FIO", 'C', 30}, {"STREET", 'C', 30, 12}});
+  DbfWriter narrow = DirectoryWriter();
+  narrow.SetRecordLength(70);
+  DbfWriter noFlag({});
+  noFlag.SetRecordLength(0);
+  DbfWriter lowHeader = DirectoryWriter();
+  lowHeader.SetHeaderLength(20);
+  DbfWriter longHeader = DirectoryWriter();
+  longHeader.SetHeaderLength(4000);
+  DbfWriter counted = DirectoryWriter();
+  counted.Add(Subscriber(1));
+  counted.SetRecordCount(3);
+  counted.SetEndByte(false);
+  const Case cases[] = {
+      {"a short file", std::vector<std::uint8_t>(7, 3), false,
+       {.Cause = TDbfRefusal::kShortHeader, .Value = 7, .Limit = 32},
+       "is damaged: it ends after 7 bytes, before the 32 bytes of a dBase III header"},
+      {"a header length below 32", lowHeader.Bytes(), false,
+       {.Cause = TDbfRefusal::kHeaderLengthTooSmall, .Offset = 8, .Value = 20, .Limit = 32},
+       "is damaged: its header length, 20 at byte offset 8, is below the 32 bytes of the header itself"},
+      {"a file shorter than its header", longHeader.Bytes(), false,
+       {.Cause = TDbfRefusal::kShorterThanHeader, .Offset = 8, .Value = 194, .Limit = 4000},
+       "is damaged: it ends at byte 194, before its header length, 4000 at byte offset 8"},
+      {"a displacement that is not the running offset", misplaced.Bytes(), false,
+       {.Cause = TDbfRefusal::kDisplacement, .Field = 3, .Offset = 32 + 64 + 12, .Value = 12, .Limit = 39},
+       "is damaged: field 3 (STREET) must start at byte 39 of the record (was 12, the displacement at byte "
+       "offset 108)"},
+      {"a field beyond the record", narrow.Bytes(), false,
+       {.Cause = TDbfRefusal::kFieldOutsideRecord, .Field = 4, .Offset = 10, .Value = 74, .Limit = 70},
+       "is damaged: field 4 (HOUSE) needs a record of 74 bytes, longer than the record length, 70 at byte "
+       "offset 10"},
+      {"no room for the deletion flag", noFlag.Bytes(), false,
+       {.Cause = TDbfRefusal::kFieldOutsideRecord, .Offset = 10, .Value = 1, .Limit = 0},
+       "is damaged: its record length, 0 at byte offset 10, leaves no room for the deletion flag"},
+      {"a cut table for update", counted.Bytes(), true,
+       {.Cause = TDbfRefusal::kCutForUpdate, .Value = 193 + 79, .Limit = 193 + 3 * 79},
+       "is cut: it ends at byte 272, before the end of the records that its header counts, at byte 430; a "
+       "cut table is not opened for update"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TStreamDbf table;
+    EXPECT_TRUE(table.Open(WriteBytes(c.bytes).c_str(), c.writable));
+    const TDbfRefusal& refusal = table.Refusal;
+    EXPECT_EQ(refusal.Cause, c.expected.Cause);
+    EXPECT_EQ(refusal.Field, c.expected.Field);
+    EXPECT_EQ(refusal.Offset, c.expected.Offset);
+    EXPECT_EQ(refusal.Value, c.expected.Value);
+    EXPECT_EQ(refusal.Limit, c.expected.Limit);
+    EXPECT_STREQ(refusal.Text().Data(), c.text);
+  }
+
+  // A field name from a damaged file is shown escaped.
+  DbfWriter control({{"A", 'C', 4}, {"\x1B[2J\xC8", 'C', 4, 2}});
+  TStreamDbf table;
+  EXPECT_TRUE(table.Open(WriteBytes(control.Bytes()).c_str(), false));
+  EXPECT_STREQ(table.Refusal.FieldName.Data(), "\x1B[2J\xC8");
+  EXPECT_NE(std::string(table.Refusal.Text().Data()).find("field 2 (\\x1B[2J\\xC8) must start at byte 5"),
+            std::string::npos)
+      << table.Refusal.Text().Data();
+
+  // A table that opens clears the refusal of the one before.
+  EXPECT_FALSE(table.Open(Write(DirectoryWriter()).c_str(), false));
+  EXPECT_EQ(table.Refusal.Cause, TDbfRefusal::kNone);
+  EXPECT_STREQ(table.Refusal.Text().Data(), "");
+}
+
+// The refusals that come from the system: a file that cannot be had, and a
+// pipe in a table's place.
+TEST_F(TStreamDbfTest, ARefusalFromTheSystemGivesItsWords) {
+  DbfWriter writer = DirectoryWriter();
+  const std::string path = Write(writer);
+  TStreamFile holder;
+  ASSERT_EQ(holder.OpenRead(path.c_str()), 0u);
+  TStreamDbf table;
+  EXPECT_TRUE(table.Open(path.c_str(), false));
+  EXPECT_EQ(table.Refusal.Cause, TDbfRefusal::kCannotOpen);
+  EXPECT_EQ(SystemFileSystem().KindOf(table.Refusal.SystemError), TFileSystem::kHeldElsewhere);
+  EXPECT_STREQ(table.Refusal.Text().Data(), "cannot be opened: it is held by another program");
+  holder.Close();
+
+  EXPECT_TRUE(table.Open(dir.Path("missing.dbf").c_str(), false));
+  EXPECT_EQ(SystemFileSystem().KindOf(table.Refusal.SystemError), TFileSystem::kNotFound);
+  EXPECT_STREQ(table.Refusal.Text().Data(),
+               ("cannot be opened: " + SystemFileSystem().ErrorText(table.Refusal.SystemError)).Data());
+
+  const std::string pipe = dir.Path("pipe.dbf");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_TRUE(table.Open(pipe.c_str(), false));
+  EXPECT_EQ(table.Refusal.Cause, TDbfRefusal::kNotSeekable);
+  EXPECT_NE(table.Refusal.SystemError, 0u);
+}
+
+// Reads of the header and the descriptors that the system cuts short or
+// fails: the table is refused with where it happened, never read from stale
+// bytes.
+TEST_F(TStreamDbfTest, AShortOrFailedReadOfTheHeaderIsRefusedWithItsReason) {
+  using F = FaultyFileSystem;
+  DbfWriter writer = DirectoryWriter();
+  writer.Add(Subscriber(1));
+  const std::string path = Write(writer);
+  const std::uint32_t eio = SystemFileSystem().ErrorOf(TFileSystem::kIoFailure);
+  // Read 1 is the header, read 2 + n the descriptor of field n + 1.
+  struct Case {
+    const char* what;
+    std::function<void(F&)> plan;
+    TDbfRefusal expected;  // its Cause, Field, Offset, Value, Limit and SystemError
+  };
+  const Case cases[] = {
+      {"the header cut after 10 bytes", [](F& f) { f.Cut(F::kRead, 1, 10).Cut(F::kRead, 2, 0); },
+       {.Cause = TDbfRefusal::kShortHeader, .Value = 10, .Limit = 32}},
+      {"EIO on the header", [](F& f) { f.Fail(F::kRead, 1, TFileSystem::kIoFailure); },
+       {.Cause = TDbfRefusal::kUnreadable, .Offset = 0, .SystemError = eio}},
+      {"EIO after 20 bytes of the header",
+       [](F& f) { f.Cut(F::kRead, 1, 20).Fail(F::kRead, 2, TFileSystem::kIoFailure); },
+       {.Cause = TDbfRefusal::kUnreadable, .Offset = 20, .SystemError = eio}},
+      {"the third descriptor cut after 17 bytes", [](F& f) { f.Cut(F::kRead, 4, 17).Cut(F::kRead, 5, 0); },
+       {.Cause = TDbfRefusal::kDescriptorCut, .Field = 3, .Offset = 96, .Value = 17, .Limit = 32}},
+      {"EIO on the fifth descriptor", [](F& f) { f.Fail(F::kRead, 6, TFileSystem::kIoFailure); },
+       {.Cause = TDbfRefusal::kUnreadable, .Offset = 32 + 4 * 32, .SystemError = eio}},
+      {"an interrupted read of a descriptor", [](F& f) { f.Fail(F::kRead, 3, TFileSystem::kInterrupted); },
+       {.Cause = TDbfRefusal::kNone}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    F faults;
+    c.plan(faults);
+    TFileSystemOverride use(faults);
+    TStreamDbf table;
+    EXPECT_EQ(table.Open(path.c_str(), false), c.expected.Cause != TDbfRefusal::kNone);
+    const TDbfRefusal& refusal = table.Refusal;
+    EXPECT_EQ(refusal.Cause, c.expected.Cause) << refusal.Text().Data();
+    EXPECT_EQ(refusal.Field, c.expected.Field);
+    EXPECT_EQ(refusal.Offset, c.expected.Offset);
+    EXPECT_EQ(refusal.Value, c.expected.Value);
+    EXPECT_EQ(refusal.Limit, c.expected.Limit);
+    EXPECT_EQ(refusal.SystemError, c.expected.SystemError);
+    if (c.expected.Cause == TDbfRefusal::kUnreadable) {
+      EXPECT_STREQ(refusal.Text().Data(), ("cannot be read at byte offset " + std::to_string(c.expected.Offset) +
+                                           ": " + SystemFileSystem().ErrorText(eio).Data())
+                                              .c_str());
+    }
+    if (c.expected.Cause == TDbfRefusal::kNone) {
+      EXPECT_EQ(table.Fields.Count, 5u);
+    }
+  }
+}
+
+// Past Open, a read that the system cuts short is not an error of the table:
+// the search tests only the records whose bytes all arrived and then ends, as
+// at the end of a cut file, and a record reads as spaces where its bytes did
+// not come.
+TEST_F(TStreamDbfTest, AShortReadInTheSearchOrARecordEndsLikeACutFile) {
+  using F = FaultyFileSystem;
+  DbfWriter writer = DirectoryWriter();
+  for (int i = 0; i < 40; ++i) writer.Add(Subscriber(i));
+  const std::string path = Write(writer);
+  const std::uint32_t recordLength = 79;
+  struct Case {
+    const char* what;
+    std::function<void(F&)> plan;  // counted from the search's first block
+    int wanted;                     // the record whose surname is the query
+    bool found;
+    std::uint32_t record;           // where the search leaves record
+  };
+  const Case cases[] = {
+      {"a hit among the records that arrived",
+       [&](F& f) { f.Cut(F::kRead, 1, 5 * recordLength + 3).Cut(F::kRead, 2, 0); }, 3, true, 3},
+      {"a hit beyond them is not reached",
+       [&](F& f) { f.Cut(F::kRead, 1, 5 * recordLength + 3).Cut(F::kRead, 2, 0); }, 30, false, 40},
+      {"EIO in the second block", [](F& f) { f.Fail(F::kRead, 2, TFileSystem::kIoFailure); }, 30, false, 40},
+      {"an interrupted block read", [](F& f) { f.Fail(F::kRead, 1, TFileSystem::kInterrupted); }, 30, true, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TStreamDbf table;
+    ASSERT_FALSE(table.Open(path.c_str(), false));
+    F faults;
+    c.plan(faults);
+    TFileSystemOverride use(faults);
+    std::vector<TString> query(5);
+    query[1] = TString(Subscriber(c.wanted)[1].c_str());
+    std::uint32_t record = 0;
+    EXPECT_EQ(table.Findvstrings(record, query), c.found);
+    EXPECT_EQ(record, c.record);
+  }
+
+  TStreamDbf table;
+  ASSERT_FALSE(table.Open(path.c_str(), false));
+  table.Go(7);
+  F faults;
+  faults.Cut(F::kRead, 1, 1 + 8 + 4).Cut(F::kRead, 2, 0);
+  TFileSystemOverride use(faults);
+  std::vector<TString> row = {"old", "old", "old", "old", "old"};
+  table.ReadRecord(row);
+  const std::vector<std::string> whole = Subscriber(7);
+  EXPECT_EQ(Texts(row), (std::vector<std::string>{whole[0], whole[1].substr(0, 4), "", "", ""}));
+  EXPECT_EQ(table.CurrentRecord, 8u);
 }
 
 TEST_F(TStreamDbfTest, RecordLengthMayExceedTheFields) {
@@ -452,6 +672,44 @@ TEST_F(TStreamDbfTest, UpdateModeWritesTheHeaderBackOnClose) {
   // Descriptors and records are untouched.
   EXPECT_TRUE(std::equal(bytes.begin() + 32, bytes.end(), written.begin() + 32));
   for (std::size_t i = bytes.size(); i < written.size(); ++i) EXPECT_EQ(written[i], 0) << i;
+}
+
+// The date that Close writes back is the file system's local date: the year
+// as its offset from 1900 in one byte, the month and the day.
+TEST_F(TStreamDbfTest, TheDateWrittenBackIsTheFileSystemsLocalDate) {
+  class FixedDate : public TFileSystemWrapper {
+   public:
+    FixedDate(int year, int month, int day) : year_(year), month_(month), day_(day) {}
+    void LocalDate(int& year, int& month, int& day) override {
+      year = year_;
+      month = month_;
+      day = day_;
+    }
+
+   private:
+    int year_, month_, day_;
+  };
+  const struct {
+    int year, month, day;
+    std::uint8_t bytes[3];
+  } cases[] = {
+      {2002, 3, 15, {102, 3, 15}},
+      {1999, 12, 31, {99, 12, 31}},
+      {2155, 1, 1, {255, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.year);
+    const std::string path = Write(DirectoryWriter());
+    FixedDate date(c.year, c.month, c.day);
+    TFileSystemOverride use(date);
+    TStreamDbf table;
+    ASSERT_FALSE(table.Open(path.c_str(), true));
+    table.Close();
+    const std::vector<std::uint8_t> written = TestFolder::ReadBytes(path);
+    ASSERT_GE(written.size(), 4u);
+    EXPECT_EQ(std::vector<std::uint8_t>(written.begin() + 1, written.begin() + 4),
+              std::vector<std::uint8_t>(c.bytes, c.bytes + 3));
+  }
 }
 
 // Closing an updated table sets its length from the header's count; a file

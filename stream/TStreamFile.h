@@ -1,10 +1,13 @@
 // TStreamFile: a byte stream over one operating-system file, with no buffer of
 // its own: each operation is one system call (Read and Write continue a
-// partial transfer until all bytes moved, end of file or an error). The object
-// owns its handle and holds the file for exclusive use while it is open: every
-// other open of the same file, from this process or another, fails (an
-// advisory lock: programs that take no lock are not held off, and on network
-// file systems it is only as good as their lock emulation). Not thread-safe.
+// partial or interrupted transfer until all bytes moved, end of file or an
+// error). The object owns its handle and holds the file for exclusive use
+// while it is open: every other open of the same file, from this process or
+// another, fails (an advisory lock: programs that take no lock are not held
+// off, and on network file systems it is only as good as their lock
+// emulation). It remembers the system's error of its last operation, so that
+// a caller can say why something failed without knowing the system's codes.
+// The calls go to CurrentFileSystem(). Not thread-safe.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +36,8 @@ class TStreamFile {
   TStreamFile(const TStreamFile&) = delete;
   TStreamFile& operator=(const TStreamFile&) = delete;
 
-  // The seven stream operations, in this slot order.
+  // The seven stream operations, virtual so that a stream built on this one
+  // can take any of them over (TStreamDbf uses them as they are).
   // 0 when all count bytes were written, 1 otherwise.
   virtual int Write(const void* buffer, std::uint32_t count);
   // 0 when count bytes were read, 1 otherwise (end of file or an error); the
@@ -46,7 +50,10 @@ class TStreamFile {
   virtual int Flush();
   // The file's size; 0 when the stream is closed.
   virtual std::uint64_t GetSize();
-  // Cuts or extends the file to size and keeps the position. Always false.
+  // Cuts or extends the file to size and keeps the position. The result says
+  // nothing: false whatever happened, since the one caller, the table writing
+  // its header back as it closes, has no one to tell; a caller that must know
+  // asks LastError.
   virtual bool SetSize(std::uint64_t size);
   // Moves by offset from origin (kFromBegin or kFromCurrent) and returns the
   // new position, the full 64-bit one, or kInvalidPosition when refused.
@@ -67,8 +74,32 @@ class TStreamFile {
   std::uint64_t SeekBy(std::int64_t offset) { return Seek(offset, kFromCurrent); }
 
   // Reads up to count bytes, continuing partial transfers, and returns how
-  // many arrived: fewer only at the end of the file or on an error.
+  // many arrived: fewer only at the end of the file or on an error (LastError
+  // tells which).
   std::uint32_t ReadUpTo(void* buffer, std::uint32_t count);
 
+  // The system's error code of the last operation, 0 when it succeeded or
+  // ended early without an error from the system (a Read that met the end
+  // of the file, a Write that the system stopped taking without one). Every
+  // operation sets it except IsOpen, Close and the questions below, which
+  // leave it as it was, so the reason of a failed open or read can still be
+  // asked after the stream was closed. A composite operation (Available,
+  // SetSize) keeps the first error of its steps; GetSize of a closed stream
+  // sets 0.
+  std::uint32_t LastError() const { return lastError_; }
+  // Whether the last operation failed because another open holds the file
+  // (another program, or another stream of this one).
+  bool IsHeldElsewhere() const;
+  // The reason of the last operation's failure in words, for a person:
+  // ErrorText(LastError()).
+  TString ErrorText() const;
+  // The words for error, a code of the system: "it is held by another
+  // program" for a file held elsewhere, otherwise the system's own text; an
+  // empty text for 0.
+  static TString ErrorText(std::uint32_t error);
+
   std::intptr_t Handle = kInvalidHandle;
+
+ private:
+  std::uint32_t lastError_ = 0;
 };

@@ -9,10 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "FaultyFileSystem.h"
+#include "FileSystem.h"
 #include "TestFolder.h"
 
 namespace {
@@ -323,6 +327,152 @@ TEST_F(TStreamFileTest, OpenCreateOverAHeldFileFailsAndLeavesItWhole) {
   EXPECT_FALSE(save.IsOpen());
   EXPECT_EQ(holder.GetSize(), 4096u);
   EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(4096));
+}
+
+// The reason of a failed open, asked without the system's codes; it stays
+// after the stream is closed and goes with the next operation.
+TEST_F(TStreamFileTest, AFailedOpenSaysWhy) {
+  const TFileSystem& system = SystemFileSystem();
+  const std::string path = MakeFile("held.bin", 16);
+  TStreamFile holder;
+  ASSERT_EQ(holder.OpenRead(path.c_str()), 0u);
+  EXPECT_EQ(holder.LastError(), 0u);
+  EXPECT_STREQ(holder.ErrorText().Data(), "");
+
+  TStreamFile other;
+  const std::uint32_t held = other.OpenRead(path.c_str());
+  EXPECT_EQ(other.LastError(), held);
+  EXPECT_TRUE(other.IsHeldElsewhere());
+  EXPECT_EQ(system.KindOf(held), TFileSystem::kHeldElsewhere);
+  EXPECT_STREQ(other.ErrorText().Data(), "it is held by another program");
+  other.Close();
+  EXPECT_TRUE(other.IsHeldElsewhere()) << "Close keeps the reason";
+
+  const std::uint32_t missing = other.OpenRead(dir.Path("missing.bin").c_str());
+  EXPECT_FALSE(other.IsHeldElsewhere());
+  EXPECT_EQ(system.KindOf(missing), TFileSystem::kNotFound);
+  EXPECT_STREQ(other.ErrorText().Data(), system.ErrorText(missing).Data());
+  EXPECT_GT(other.ErrorText().Length(), 0u);
+
+  holder.Close();
+  EXPECT_EQ(other.OpenRead(path.c_str()), 0u);
+  EXPECT_EQ(other.LastError(), 0u) << "a successful open clears it";
+}
+
+// A transfer that the system splits, or interrupts before anything moved, is
+// carried on to the end: Read and Write stay complete and report no error.
+TEST_F(TStreamFileTest, PartialAndInterruptedTransfersAreCarriedOn) {
+  const std::vector<std::uint8_t> bytes = Pattern(100);
+  struct Case {
+    const char* what;
+    FaultyFileSystem::Operation operation;
+    std::function<void(FaultyFileSystem&)> plan;
+    std::uint32_t calls;  // of the operation, to move the 100 bytes
+  };
+  using F = FaultyFileSystem;
+  const Case cases[] = {
+      {"a partial read", F::kRead, [](F& f) { f.Cut(F::kRead, 1, 7); }, 2},
+      {"an interrupted read", F::kRead, [](F& f) { f.Fail(F::kRead, 1, TFileSystem::kInterrupted); }, 2},
+      {"a read split three times, interrupted between",
+       F::kRead, [](F& f) { f.Cut(F::kRead, 1, 1).Fail(F::kRead, 2, TFileSystem::kInterrupted).Cut(F::kRead, 3, 50); }, 4},
+      {"a partial write", F::kWrite, [](F& f) { f.Cut(F::kWrite, 1, 7); }, 2},
+      {"an interrupted write", F::kWrite, [](F& f) { f.Fail(F::kWrite, 1, TFileSystem::kInterrupted); }, 2},
+      {"writes of one byte each", F::kWrite, [](F& f) { f.Cut(F::kWrite, 1, 1, true); }, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = c.operation == F::kRead ? MakeFile("in.bin", 100) : dir.Path("out.bin");
+    TStreamFile stream;
+    ASSERT_EQ(c.operation == F::kRead ? stream.OpenRead(path.c_str()) : stream.OpenCreate(path.c_str()), 0u);
+    FaultyFileSystem faults;
+    c.plan(faults);
+    std::vector<std::uint8_t> back(100, 0);
+    {
+      TFileSystemOverride use(faults);
+      if (c.operation == F::kRead) {
+        EXPECT_EQ(stream.Read(back.data(), 100), 0);
+      } else {
+        EXPECT_EQ(stream.Write(bytes.data(), 100), 0);
+      }
+    }
+    EXPECT_EQ(stream.LastError(), 0u);
+    EXPECT_EQ(faults.Calls(c.operation), c.calls);
+    stream.Close();
+    if (c.operation == F::kWrite) back = TestFolder::ReadBytes(path);
+    EXPECT_EQ(back, bytes);
+  }
+}
+
+// A transfer that ends early gives 1 and says why: the end of the file (no
+// error) or the system's failure; a failing flush gives 0. The next
+// operation that succeeds clears the error.
+TEST_F(TStreamFileTest, FailedTransfersAndFlushesSayWhy) {
+  using F = FaultyFileSystem;
+  struct Case {
+    const char* what;
+    std::function<void(F&)> plan;
+    bool write;                   // the transfer is a Write (else a Read)
+    std::uint32_t moved;          // bytes that arrived, of 100
+    TFileSystem::Failure failure; // kOtherFailure: none
+  };
+  const Case cases[] = {
+      {"a read that meets the end early", [](F& f) { f.Cut(F::kRead, 1, 30).Cut(F::kRead, 2, 0); }, false, 30,
+       TFileSystem::kOtherFailure},
+      {"EIO on a read", [](F& f) { f.Fail(F::kRead, 1, TFileSystem::kIoFailure); }, false, 0,
+       TFileSystem::kIoFailure},
+      {"EIO after part of a read", [](F& f) { f.Cut(F::kRead, 1, 40).Fail(F::kRead, 2, TFileSystem::kIoFailure); },
+       false, 40, TFileSystem::kIoFailure},
+      {"ENOSPC on a write", [](F& f) { f.Fail(F::kWrite, 1, TFileSystem::kNoSpace, true); }, true, 0,
+       TFileSystem::kNoSpace},
+      {"ENOSPC after part of a write",
+       [](F& f) { f.Cut(F::kWrite, 1, 64).Fail(F::kWrite, 2, TFileSystem::kNoSpace, true); }, true, 64,
+       TFileSystem::kNoSpace},
+      {"a write that the system stops taking", [](F& f) { f.Cut(F::kWrite, 1, 10).Cut(F::kWrite, 2, 0); }, true,
+       10, TFileSystem::kOtherFailure},
+  };
+  const std::vector<std::uint8_t> bytes = Pattern(100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = MakeFile("io.bin", 100);
+    TStreamFile stream;
+    ASSERT_EQ(stream.OpenUpdate(path.c_str()), 0u);
+    F faults;
+    c.plan(faults);
+    std::vector<std::uint8_t> buffer(100, 0xEE);
+    int result = 0;
+    {
+      TFileSystemOverride use(faults);
+      result = c.write ? stream.Write(std::vector<std::uint8_t>(100, 'w').data(), 100)
+                       : stream.Read(buffer.data(), 100);
+    }
+    EXPECT_EQ(result, 1);
+    const std::uint32_t expected =
+        c.failure == TFileSystem::kOtherFailure ? 0 : SystemFileSystem().ErrorOf(c.failure);
+    EXPECT_EQ(stream.LastError(), expected);
+    EXPECT_FALSE(stream.IsHeldElsewhere());
+    EXPECT_EQ(stream.SeekBy(0), c.moved) << "the position moved by what was transferred";
+    EXPECT_EQ(stream.LastError(), 0u) << "the seek succeeded";
+    if (c.write) {
+      std::vector<std::uint8_t> written = TestFolder::ReadBytes(path);
+      EXPECT_EQ(std::count(written.begin(), written.end(), 'w'), c.moved);
+    } else {
+      EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + c.moved, bytes.begin()));
+      EXPECT_EQ(std::count(buffer.begin() + c.moved, buffer.end(), 0xEE), 100 - c.moved)
+          << "the rest of the buffer keeps what it held";
+    }
+  }
+
+  TStreamFile stream;
+  ASSERT_EQ(stream.OpenCreate(dir.Path("flush.bin").c_str()), 0u);
+  F faults;
+  faults.Fail(F::kFlush, 1, TFileSystem::kIoFailure).Fail(F::kFlush, 2, TFileSystem::kInterrupted);
+  TFileSystemOverride use(faults);
+  EXPECT_EQ(stream.Flush(), 0);
+  EXPECT_EQ(stream.LastError(), SystemFileSystem().ErrorOf(TFileSystem::kIoFailure));
+  EXPECT_STREQ(stream.ErrorText().Data(), SystemFileSystem().ErrorText(stream.LastError()).Data());
+  EXPECT_NE(stream.Flush(), 0) << "an interrupted flush is repeated";
+  EXPECT_EQ(faults.Calls(F::kFlush), 3u);
+  EXPECT_EQ(stream.LastError(), 0u);
 }
 
 // Runs what in a child process and returns its exit code (or 255).

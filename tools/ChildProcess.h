@@ -13,6 +13,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -24,7 +25,7 @@
 extern char** environ;
 
 struct ChildResult {
-  int status = -1;  // the exit status, or -1 when the child did not exit normally
+  int status = -1;  // the exit status; -1 when the child could not be started or did not exit normally
   int signal = 0;   // the signal that ended the child, or 0
   bool killed = false;  // the child outlived its time and was killed
   std::string out;
@@ -35,7 +36,7 @@ struct ChildOptions {
   std::string cwd;               // the child's working folder (empty: this process's)
   std::vector<std::string> env;  // "NAME=VALUE" entries that replace or add to the environment
   int stdoutFd = -1;             // the child's standard output (-1: caught in out)
-  std::vector<int> ignoredSignals;  // set to be ignored in the child, which keeps that
+  std::vector<int> ignoredSignals;  // ignored by the child (which keeps that through exec)
   rlim_t fileSizeLimit = RLIM_INFINITY;  // the largest file the child may write
   int seconds = 0;               // killed after this many seconds (0: waited for)
 };
@@ -71,25 +72,48 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
 
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) return result;
-  if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int stdoutFd = options.stdoutFd >= 0 ? options.stdoutFd : out;
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(stdoutFd, 1) < 0 ||
-        dup2(err, 2) < 0) {
-      _exit(127);
-    }
-    for (int ignored : options.ignoredSignals) signal(ignored, SIG_IGN);
-    const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
-    if (options.fileSizeLimit != RLIM_INFINITY && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
-    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-    execve(program.c_str(), argv.data(), envp.data());
-    _exit(125);
+  // The child's standard streams and working folder are set by the spawn's
+  // own file actions, so no code of this process runs in the child.
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return result;
+  bool prepared =
+      posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
+      (options.stdoutFd >= 0
+           ? posix_spawn_file_actions_adddup2(&actions, options.stdoutFd, 1)
+           : posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+                                              O_WRONLY | O_CREAT | O_TRUNC, 0600)) == 0 &&
+      posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0600) == 0;
+  if (prepared && !cwd.empty()) {
+    prepared = posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str()) == 0;
   }
+  // A spawned child keeps the signals that this process ignores and its
+  // limits: both are set here for the spawn alone (the soft file size
+  // limit only, so that it can be raised again).
+  std::vector<struct sigaction> kept(options.ignoredSignals.size());
+  for (std::size_t i = 0; i < options.ignoredSignals.size(); ++i) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(options.ignoredSignals[i], &ignore, &kept[i]);
+  }
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  const rlimit keptLimit = limit;
+  if (options.fileSizeLimit != RLIM_INFINITY) {
+    limit.rlim_cur = options.fileSizeLimit;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  pid_t pid = -1;
+  std::fflush(nullptr);
+  const int spawned = prepared ? posix_spawn(&pid, program.c_str(), &actions, nullptr,
+                                             argv.data(), envp.data())
+                               : -1;
+  setrlimit(RLIMIT_FSIZE, &keptLimit);
+  for (std::size_t i = 0; i < options.ignoredSignals.size(); ++i) {
+    sigaction(options.ignoredSignals[i], &kept[i], nullptr);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return result;
   int status = 0;
   const std::time_t deadline = std::time(nullptr) + options.seconds;
   for (;;) {

@@ -1,22 +1,13 @@
 // The tools' message texts.
 #include "CommandLineText.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cstdint>
+
+#include "PrintableText.h"
 
 std::string PrintableBytes(std::string_view text) {
-  std::string shown;
-  shown.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte <= 0x7E) {
-      shown += c;
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(byte));
-      shown += escaped;
-    }
-  }
-  return shown;
+  return PrintableText(text.data(), static_cast<std::uint32_t>(text.size())).Data();
 }
 
 std::string RefusedOption(int optopt, const char* argument) {
@@ -24,4 +15,53 @@ std::string RefusedOption(int optopt, const char* argument) {
   // A short option's character; getopt_long keeps it as a (possibly signed)
   // char, so a byte above 0x7F may arrive negative.
   return "-" + PrintableBytes(std::string(1, static_cast<char>(optopt)));
+}
+
+std::string VersionText(std::string_view program) {
+  return std::string(program) + " (Зоргуль) " ZORGUL_VERSION "\n";
+}
+
+namespace {
+
+// Characters of UTF-8 text: every byte but the continuation bytes.
+std::size_t Characters(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+}  // namespace
+
+std::string WrappedItems(const std::vector<std::string>& items, std::size_t indent) {
+  std::string text;
+  std::size_t column = indent;
+  bool lineEmpty = true;
+  for (const std::string& item : items) {
+    const std::size_t length = Characters(item);
+    if (!lineEmpty && column + 1 + length > kUsageWidth) {
+      text += '\n';
+      text.append(indent, ' ');
+      column = indent;
+      lineEmpty = true;
+    }
+    if (!lineEmpty) {
+      text += ' ';
+      ++column;
+    }
+    text += item;
+    column += length;
+    lineEmpty = false;
+  }
+  return text;
+}
+
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    if (end > start) words.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
 }

@@ -4,12 +4,13 @@
 #include "SampleDirectory.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
+#include "DirectoryFields.h"
+#include "FileSystem.h"
 #include "SampleWords.h"
 #include "SplitMix64.h"
 #include "TStreamFile.h"
@@ -20,8 +21,6 @@ namespace {
 constexpr std::uint8_t kEndByte = 0x1A;
 // Records made and written at a time.
 constexpr std::uint32_t kChunkRecords = 8192;
-
-enum Field : std::size_t { kPhone, kName, kStreet, kHouse, kFlat, kFieldCount };
 
 // A draw over items whose shares fall with their rank like 1 / (rank + offset):
 // a few items are very common and the rest share a long tail.
@@ -75,7 +74,7 @@ class RecordMaker {
         streets_(words_.streets.size(), 2),
         nameInitials_(words_.nameInitialShares),
         patronymicInitials_(words_.patronymicInitialShares) {
-    fields_.resize(kFieldCount);
+    fields_.resize(TSubscriber::kFieldCount);
   }
 
   // The fields of the next record; deleted marks about one record in a
@@ -102,7 +101,7 @@ class RecordMaker {
   void MakePhone() {
     const std::uint64_t draw = random_.Below(100);
     const int digits = draw < 55 ? 7 : draw < 90 ? 6 : 5;
-    std::string& phone = fields_[kPhone];
+    std::string& phone = fields_[TSubscriber::kPhone];
     phone.clear();
     phone.push_back(static_cast<char>('1' + random_.Below(9)));
     for (int i = 1; i < digits; ++i) phone.push_back(static_cast<char>('0' + random_.Below(10)));
@@ -112,7 +111,7 @@ class RecordMaker {
   // initials.
   void MakeName() {
     const bool female = random_.Chance(52, 100);
-    std::string& name = fields_[kName];
+    std::string& name = fields_[TSubscriber::kSurname];
     name = female ? words_.femaleSurnames[surname_] : words_.maleSurnames[surname_];
     name += ' ';
     name += words_.nameInitials[nameInitials_.Draw(random_)];
@@ -124,11 +123,11 @@ class RecordMaker {
   // A house number (small numbers more often), sometimes with a letter or a
   // building number ("7а", "12/2"); a flat unless the house is a private one.
   void MakeAddress() {
-    fields_[kStreet] = words_.streets[street_];
+    fields_[TSubscriber::kStreet] = words_.streets[street_];
     // The smaller of two draws: low numbers are the common ones.
     const std::uint64_t first = random_.Below(160);
     const std::uint64_t number = 1 + std::min(first, random_.Below(160));
-    std::string& house = fields_[kHouse];
+    std::string& house = fields_[TSubscriber::kHouse];
     house = std::to_string(number);
     const std::uint64_t suffix = random_.Below(100);
     if (suffix < 8) {
@@ -142,7 +141,7 @@ class RecordMaker {
     // the main streets have few private houses, the side streets many.
     const std::uint32_t mix = HouseMix(street_, number);
     const std::uint32_t privateShare = street_ < 20 ? 5 : street_ < 150 ? 25 : 50;
-    std::string& flat = fields_[kFlat];
+    std::string& flat = fields_[TSubscriber::kFlat];
     if (mix % 100 < privateShare) {
       flat.clear();
     } else {
@@ -163,8 +162,9 @@ class RecordMaker {
   std::uint64_t made_ = 0;
 };
 
-std::string SystemError(const std::string& path, const char* what, int error) {
-  return path + ": " + what + ": " + std::strerror(error);
+// "<path>: <what>: <the stream's reason>".
+std::string StreamError(const std::string& path, const char* what, const TStreamFile& file) {
+  return path + ": " + what + ": " + file.ErrorText().Data();
 }
 
 // The temporary files being written, for a signal handler to remove: fixed
@@ -250,12 +250,8 @@ class Replacement {
     // Opened for update, so that a file that may not be written is not
     // replaced either.
     const std::uint32_t code = old_.OpenUpdate(TString(path_.c_str()));
-    if (code == 0 || code == ENOENT) return true;
-    if (code == EWOULDBLOCK) {
-      error = path_ + ": cannot be replaced: it is held by another program";
-    } else {
-      error = SystemError(path_, "cannot be replaced", static_cast<int>(code));
-    }
+    if (code == 0 || CurrentFileSystem().KindOf(code) == TFileSystem::kNotFound) return true;
+    error = StreamError(path_, "cannot be replaced", old_);
     return false;
   }
 
@@ -265,9 +261,8 @@ class Replacement {
       std::memcpy(temporaryPaths[slot_], temporary_.c_str(), temporary_.size() + 1);
       temporaryInUse[slot_] = 1;
     }
-    const std::uint32_t code = file_.OpenCreate(TString(temporary_.c_str()));
-    created_ = code == 0;
-    if (!created_) error = SystemError(temporary_, "cannot be created", static_cast<int>(code));
+    created_ = file_.OpenCreate(TString(temporary_.c_str())) == 0;
+    if (!created_) error = StreamError(temporary_, "cannot be created", file_);
     return created_;
   }
 
@@ -277,11 +272,9 @@ class Replacement {
   // Flushes the new file to the disk and closes it; false with error set
   // when it did not all arrive.
   bool Finish(std::string& error) {
-    errno = 0;
     const bool flushed = file_.Flush() != 0;
-    const int reason = errno != 0 ? errno : EIO;
+    if (!flushed) error = StreamError(path_, "cannot be written", file_);
     file_.Close();
-    if (!flushed) error = SystemError(path_, "cannot be written", reason);
     return flushed;
   }
 
@@ -319,16 +312,18 @@ class Replacement {
 bool WriteAll(TStreamFile& file, const void* data, std::size_t size, const std::string& path,
               std::string& error) {
   if (size == 0) return true;
-  errno = 0;
   if (file.Write(data, static_cast<std::uint32_t>(size)) == 0) return true;
-  // A write that took fewer bytes without an error is a full disk.
-  error = SystemError(path, "cannot be written", errno != 0 ? errno : ENOSPC);
+  // A write that the system stopped taking without an error is a full disk.
+  error = file.LastError() != 0 ? StreamError(path, "cannot be written", file)
+                                : path + ": cannot be written: the disk took no more bytes";
   return false;
 }
 
 bool WriteTable(Replacement& table, const SampleOptions& options, std::string& error) {
   DbfWriter writer(SampleFields());
-  writer.RightAlign(kPhone);
+  for (const DirectoryField& field : kDirectoryFields) {
+    if (field.rightAligned) writer.RightAlign(field.key);
+  }
   std::vector<std::uint8_t> header = writer.HeaderBytes(options.records);
   if (options.date) {
     header[1] = static_cast<std::uint8_t>(options.date->year - 1900);
@@ -372,10 +367,11 @@ bool WriteStreets(Replacement& streets, std::string& error) {
 }  // namespace
 
 std::vector<DbfFieldSpec> SampleFields() {
-  return {
-      {"PHONE", 'C', 8, 0}, {"NAME", 'C', 30, 0}, {"STREET", 'C', 30, 0},
-      {"HOUSE", 'C', 5, 0}, {"FLAT", 'C', 5, 0},
-  };
+  std::vector<DbfFieldSpec> fields;
+  for (const DirectoryField& field : kDirectoryFields) {
+    fields.push_back({field.dbfName, 'C', field.width, 0});
+  }
+  return fields;
 }
 
 bool WriteSampleDirectory(const std::string& dir, const SampleOptions& options,

@@ -28,8 +28,8 @@ struct SampleOptions {
 // largest file the directory's reader positions in.
 inline constexpr std::uint32_t kMaxSampleRecords = 50000000;
 
-// The table's five character fields: PHONE 8 (right-aligned), NAME 30,
-// STREET 30, HOUSE 5, FLAT 5.
+// The table's character fields, one for each of the directory's fields, with
+// the names and widths of its field table (DirectoryFields.h).
 std::vector<DbfFieldSpec> SampleFields();
 
 // Writes dir/phone.dbf and dir/streets.bin, making dir when it is missing and

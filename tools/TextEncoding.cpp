@@ -1,29 +1,40 @@
-// Character set conversions over iconv(3).
+// The terminal's texts to the directory's code page: straight through the
+// code page for UTF-8 and Windows-1251 terminals, through iconv to UTF-8 first
+// for any other.
 #include "TextEncoding.h"
 
-#include <algorithm>
+#include <cctype>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <iconv.h>
 
 #include "FatalError.h"
+#include "Windows1251.h"
 
 namespace {
 
 const iconv_t kNoDescriptor = reinterpret_cast<iconv_t>(-1);
 
-// Code points travel as four little-endian bytes, so that the position of a
-// failing character is its byte offset divided by four.
-constexpr const char* kCodePoints = "UTF-32LE";
-constexpr std::size_t kCodePointBytes = 4;
+enum class Codeset { kUtf8, kWindows1251, kOther };
 
-std::uint32_t CodePointAt(std::string_view ucs, std::size_t offset) {
-  std::uint32_t value = 0;
-  for (std::size_t i = kCodePointBytes; i-- > 0;) {
-    value = value << 8 | static_cast<unsigned char>(ucs[offset + i]);
+// The encodings the code page converts itself, by the names the C library
+// gives them ("UTF-8", "CP1251") and their usual spellings.
+Codeset KindOf(const char* codeset) {
+  std::string name;
+  for (const char* c = codeset; *c; ++c) {
+    if (*c != '-' && *c != '_') name += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
   }
-  return value;
+  if (name == "UTF8") return Codeset::kUtf8;
+  if (name == "CP1251" || name == "WINDOWS1251") return Codeset::kWindows1251;
+  return Codeset::kOther;
+}
+
+std::string NotValidText(std::string_view text, std::size_t at, const char* codeset) {
+  char detail[64];
+  std::snprintf(detail, sizeof detail, " (byte 0x%02X at position %zu)",
+                static_cast<unsigned>(static_cast<unsigned char>(text[at])), at + 1);
+  return std::string("is not valid ") + codeset + " text" + detail +
+         "; the locale's encoding (LANG, LC_ALL) must match the terminal's";
 }
 
 }  // namespace
@@ -38,17 +49,6 @@ TextConverter::~TextConverter() {
 bool TextConverter::Ok() const { return static_cast<iconv_t>(descriptor_) != kNoDescriptor; }
 
 bool TextConverter::Convert(std::string_view input, std::string& output, std::size_t& failedAt) {
-  return Run(input, output, nullptr, failedAt);
-}
-
-bool TextConverter::ConvertReplacing(std::string_view input, std::string& output,
-                                     std::string_view replacement) {
-  std::size_t failedAt = 0;
-  return Run(input, output, &replacement, failedAt);
-}
-
-bool TextConverter::Run(std::string_view input, std::string& output,
-                        const std::string_view* replacement, std::size_t& failedAt) {
   failedAt = 0;
   if (!Ok()) return false;
   const iconv_t cd = static_cast<iconv_t>(descriptor_);
@@ -56,9 +56,7 @@ bool TextConverter::Run(std::string_view input, std::string& output,
 
   // One pass over input with one buffer. A character of the sets used here
   // takes at most four bytes in either direction, so the first size nearly
-  // always suffices; E2BIG grows the room. With a replacement, a byte that
-  // does not convert is replaced and stepped over inside the loop, so a block
-  // full of such bytes costs no more than any other block of its size.
+  // always suffices; E2BIG grows the room.
   char* in = const_cast<char*>(input.data());
   std::size_t inLeft = input.size();
   std::string buffer(input.size() * 4 + 16, '\0');
@@ -82,30 +80,18 @@ bool TextConverter::Run(std::string_view input, std::string& output,
     }
     // EILSEQ (invalid, or no form in the target) or EINVAL (a sequence cut
     // short), at the byte at in.
-    if (replacement == nullptr) {
-      output.append(buffer.data(), used);
-      failedAt = input.size() - inLeft;
-      return false;
-    }
-    // A failure with no input left cannot be stepped over, and ends the text.
-    if (flushing || inLeft == 0) break;
-    if (buffer.size() - used < replacement->size()) {
-      buffer.resize(std::max(buffer.size() * 2, used + replacement->size()));
-    }
-    buffer.replace(used, replacement->size(), *replacement);
-    used += replacement->size();
-    ++in;
-    --inLeft;
+    output.append(buffer.data(), used);
+    failedAt = input.size() - inLeft;
+    return false;
   }
   output.append(buffer.data(), used);
   return true;
 }
 
 std::string Utf8ToDirectoryText(std::string_view text) {
-  TextConverter converter("UTF-8", kDirectoryCodeset);
   std::string out;
-  std::size_t failedAt = 0;
-  if (!converter.Convert(text, out, failedAt)) {
+  Windows1251Refusal refusal;
+  if (!Utf8ToWindows1251(text, out, refusal)) {
     FatalError("A text of the program has no Windows-1251 form");
   }
   return out;
@@ -115,40 +101,47 @@ bool ToDirectoryText(std::string_view text, const char* codeset, std::string& ou
                      std::string& error) {
   out.clear();
   error.clear();
-  // First to code points, so that a character Windows-1251 lacks can be
-  // named whatever the terminal's encoding is.
-  TextConverter decode(codeset, kCodePoints);
-  TextConverter encode(kCodePoints, kDirectoryCodeset);
-  if (!decode.Ok()) {
-    error = std::string("the terminal's encoding ") + codeset + " is not known to iconv";
+  // First to UTF-8, so that the code page's one rule judges every character
+  // and names the one it refuses, whatever the terminal's encoding is.
+  const Codeset kind = KindOf(codeset);
+  std::string converted;
+  std::string_view utf8 = text;
+  if (kind == Codeset::kWindows1251) {
+    AppendWindows1251AsUtf8(text, converted);
+    utf8 = converted;
+  } else if (kind == Codeset::kOther) {
+    TextConverter decode(codeset, "UTF-8");
+    if (!decode.Ok()) {
+      error = std::string("the terminal's encoding ") + codeset + " is not known to iconv";
+      return false;
+    }
+    std::size_t failedAt = 0;
+    if (!decode.Convert(text, converted, failedAt)) {
+      error = NotValidText(text, failedAt, codeset);
+      return false;
+    }
+    utf8 = converted;
+  }
+  Windows1251Refusal refusal;
+  if (Utf8ToWindows1251(utf8, out, refusal)) return true;
+  // Only a UTF-8 terminal's own text can be malformed here: the other paths
+  // made their UTF-8 themselves. Its positions are those of text, then.
+  if (refusal.malformed) {
+    error = NotValidText(text, refusal.position, codeset);
     return false;
   }
-  if (!encode.Ok()) {
-    error = "the C library cannot convert to Windows-1251 (iconv lacks the character set)";
-    return false;
-  }
-  std::string ucs;
-  std::size_t failedAt = 0;
-  if (!decode.Convert(text, ucs, failedAt)) {
-    char detail[64];
-    std::snprintf(detail, sizeof detail, " (byte 0x%02X at position %zu)",
-                  static_cast<unsigned>(static_cast<unsigned char>(text[failedAt])), failedAt + 1);
-    error = std::string("is not valid ") + codeset + " text" + detail +
-            "; the locale's encoding (LANG, LC_ALL) must match the terminal's";
-    return false;
-  }
-  if (encode.Convert(ucs, out, failedAt)) return true;
-
-  const std::size_t offset = failedAt - failedAt % kCodePointBytes;
-  const std::string_view character = std::string_view(ucs).substr(offset, kCodePointBytes);
-  // The character as it was typed, in the terminal's own encoding.
-  TextConverter back(kCodePoints, codeset);
+  // The character as it was typed, in the terminal's own encoding. A
+  // Windows-1251 terminal has every character but NUL, which is named by its
+  // code point alone.
+  const std::string_view character = utf8.substr(refusal.position, refusal.length);
   std::string shown;
-  back.Convert(character, shown, failedAt);
-  char codePoint[16];
-  std::snprintf(codePoint, sizeof codePoint, "U+%04X",
-                static_cast<unsigned>(CodePointAt(ucs, offset)));
-  error = "the character \"" + shown + "\" (" + codePoint + ") has no Windows-1251 form";
-  out.clear();
+  if (kind == Codeset::kUtf8) {
+    shown = character;
+  } else if (kind == Codeset::kOther) {
+    TextConverter back("UTF-8", codeset);
+    std::size_t failedAt = 0;
+    if (!back.Convert(character, shown, failedAt)) shown.clear();
+  }
+  error = Windows1251LacksMessage(refusal.character, shown);
   return false;
 }

@@ -1,20 +1,19 @@
-// Conversions between character sets through the C library's iconv: the
-// directory's Windows-1251 bytes, the terminal's encoding and UTF-8. A
-// TextConverter owns one conversion descriptor for its whole life. Not
-// thread-safe: a converter is used by one thread at a time.
+// The tools' texts in the directory's Windows-1251: the program's own UTF-8
+// texts, and what a person typed in the terminal's encoding. The code page
+// and its rule are the directory library's (Windows1251.h); the C library's
+// iconv converts only a terminal encoding that is neither UTF-8 nor
+// Windows-1251. A TextConverter owns one conversion descriptor for its whole
+// life. Not thread-safe: a converter is used by one thread at a time.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-// The character set of every text in the directory's files.
-inline constexpr const char* kDirectoryCodeset = "WINDOWS-1251";
-
 class TextConverter {
  public:
   // Prepares the conversion from the character set from to the set to (names
-  // as iconv knows them, e.g. "UTF-8", "WINDOWS-1251").
+  // as iconv knows them, e.g. "UTF-8", "KOI8-R").
   TextConverter(const char* from, const char* to);
   ~TextConverter();
   TextConverter(const TextConverter&) = delete;
@@ -30,18 +29,7 @@ class TextConverter {
   // offset in input, and output holds the conversion of what came before.
   bool Convert(std::string_view input, std::string& output, std::size_t& failedAt);
 
-  // Converts all of input, appending replacement in place of each byte that
-  // cannot be converted. Meant for single-byte sources, where one byte is one
-  // character. False only when the converter is not Ok.
-  bool ConvertReplacing(std::string_view input, std::string& output,
-                        std::string_view replacement);
-
  private:
-  // The conversion of both: stops at the first byte that does not convert
-  // when replacement is null (failedAt says where), else replaces it.
-  bool Run(std::string_view input, std::string& output, const std::string_view* replacement,
-           std::size_t& failedAt);
-
   void* descriptor_;  // the iconv_t, or (void*)-1 when not Ok
 };
 
@@ -51,7 +39,7 @@ std::string Utf8ToDirectoryText(std::string_view text);
 
 // Converts text in codeset (the terminal's encoding) to Windows-1251 into out.
 // True on success. False otherwise, with error saying why: a character that
-// Windows-1251 lacks is named, as it was typed and by its code point; a byte
-// that is not text in codeset is given with its position.
+// the code page refuses is named, as it was typed and by its code point; a
+// byte that is not text in codeset is given with its position.
 bool ToDirectoryText(std::string_view text, const char* codeset, std::string& out,
                      std::string& error);

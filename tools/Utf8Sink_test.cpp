@@ -6,20 +6,19 @@
 
 #include "MemorySink.h"
 
-TEST(Utf8SinkTest, ConvertsWhatItGathersAndMarksTheUndefinedByte) {
+TEST(Utf8SinkTest, ConvertsWhatItGathersAndGivesTheUnassignedByteItsCharacter) {
   MemorySink out;
   {
     Utf8Sink sink(out);
-    ASSERT_TRUE(sink.Ok());
     EXPECT_TRUE(sink.Write("\xC8\xE2", 2));
     EXPECT_TRUE(sink.Write("", 0));
     EXPECT_TRUE(sink.Write("\x98 7\xE0\r\n", 6));
     EXPECT_TRUE(sink.Flush());
-    EXPECT_EQ(out.bytes, "Ив\xEF\xBF\xBD 7а\r\n");
+    EXPECT_EQ(out.bytes, "Ив\u0098 7а\r\n");
     // What is written after a Flush arrives when the sink goes.
     EXPECT_TRUE(sink.Write("\xA8", 1));
   }
-  EXPECT_EQ(out.bytes, "Ив\xEF\xBF\xBD 7а\r\nЁ");
+  EXPECT_EQ(out.bytes, "Ив\u0098 7а\r\nЁ");
 }
 
 TEST(Utf8SinkTest, ManyWritesArriveWhole) {
@@ -27,11 +26,12 @@ TEST(Utf8SinkTest, ManyWritesArriveWhole) {
   Utf8Sink sink(out);
   std::string expected;
   for (int i = 0; i < 50000; ++i) {
-    EXPECT_TRUE(sink.Write("\xDF\xE0 ", 3));
-    expected += "Яа ";
+    EXPECT_TRUE(sink.Write("\xDF\xE0 \x98\xB9", 5));
+    expected += "Яа \u0098№";
   }
   EXPECT_TRUE(sink.Flush());
-  EXPECT_EQ(out.bytes, expected);
+  EXPECT_EQ(out.bytes.size(), expected.size());
+  EXPECT_TRUE(out.bytes == expected);
 }
 
 TEST(Utf8SinkTest, AFailureBehindIsReported) {

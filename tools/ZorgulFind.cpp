@@ -1,7 +1,8 @@
-// zorgul-find: the window's search on the command line. It reads the five
+// zorgul-find: the window's search on the command line. It reads the window's
 // inputs from options, runs the directory's own search, sort and save on
 // phone.dbf, and writes the rows to standard output in the saved format.
 // Option parsing and adapters only: the logic is the directory library's.
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +10,10 @@
 #include <getopt.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "CommandLineText.h"
+#include "DirectoryFields.h"
 #include "SaveRows.h"
 #include "SavingRowStore.h"
 #include "SearchCommand.h"
@@ -27,42 +30,70 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: zorgul-find [-C DIR] [--phone P] [--name N] [--street S] [--house H]\n"
-    "                   [--flat F] [--limit N | --all] [--sort COLUMN] [--utf8]\n"
-    "Lists the subscribers of the directory table phone.dbf (in the current\n"
-    "folder, or in DIR) exactly as the window's \"Поиск\" does: every record whose\n"
-    "fields begin with the texts given, byte for byte (case counts), in record\n"
-    "order. The phone is matched against the whole 8-byte phone field, with\n"
-    "spaces in front as the field holds it. Texts are taken in the locale's\n"
-    "encoding (UTF-8 where the locale is C or POSIX, or none is set) and looked\n"
-    "up in Windows-1251.\n"
-    "\n"
-    "  -C DIR          the folder that holds phone.dbf\n"
-    "  --phone P       the phone number\n"
-    "  --name N        the start of the surname with initials (\"Иванова А.\")\n"
-    "  --street S      the start of the street\n"
-    "  --house H       the start of the house number\n"
-    "  --flat F        the start of the flat number\n"
-    "  --limit N       at most N rows (default 257, as the window shows)\n"
-    "  --all           every matching row\n"
-    "  --sort COLUMN   sort the rows as a click on the window's column header does:\n"
-    "                  phone, name, street, house or flat (the window's sort takes\n"
-    "                  time growing with the square of the rows: meant for\n"
-    "                  hundreds of rows, slow for hundreds of thousands)\n"
-    "  --utf8          write the lines in UTF-8 for a terminal\n"
-    "  --help          this text\n"
-    "\n"
-    "Output: the bytes that the window's \"Сохранить\" writes for the same rows:\n"
-    "one line per row, each cell followed by two spaces, lines ended by CR LF,\n"
-    "Windows-1251 (UTF-8 with --utf8).\n"
-    "Exit status: 0 when rows were found, 1 when none, 2 on an error.\n";
+// The letter that stands for a field option's value in the usage: P for
+// --phone.
+std::string ValueLetter(const DirectoryField& field) {
+  const auto first = static_cast<unsigned char>(field.option[0]);
+  return std::string(1, static_cast<char>(std::toupper(first)));
+}
+
+// One line of the usage's option list: the option in a column of its own.
+std::string OptionLine(const std::string& option, const std::string& help) {
+  std::string line = "  " + option;
+  line.append(option.size() < 16 ? 16 - option.size() : 1, ' ');
+  return line + help + "\n";
+}
+
+// The usage. Its field options, what it says of them and the columns of
+// --sort come from the directory's field table.
+std::string UsageText() {
+  const std::string start = "Usage: zorgul-find ";
+  std::vector<std::string> synopsis = {"[-C DIR]"};
+  for (const DirectoryField& field : kDirectoryFields) {
+    synopsis.push_back(std::string("[--") + field.option + " " + ValueLetter(field) + "]");
+  }
+  synopsis.insert(synopsis.end(), {"[--limit N | --all]", "[--sort COLUMN]", "[--utf8]"});
+  const std::string phoneWidth = std::to_string(kDirectoryFields[TSubscriber::kPhone].width);
+
+  std::string text = start + WrappedItems(synopsis, start.size()) + "\n";
+  text +=
+      "Lists the subscribers of the directory table phone.dbf (in the current\n"
+      "folder, or in DIR) exactly as the window's \"Поиск\" does: every record whose\n"
+      "fields begin with the texts given, byte for byte (case counts), in record\n"
+      "order. The phone is matched against the whole " +
+      phoneWidth + "-byte phone field, with\n"
+      "spaces in front as the field holds it. Texts are taken in the locale's\n"
+      "encoding (UTF-8 where the locale is C or POSIX, or none is set) and looked\n"
+      "up in Windows-1251.\n"
+      "\n";
+  text += OptionLine("-C DIR", "the folder that holds phone.dbf");
+  for (const DirectoryField& field : kDirectoryFields) {
+    text += OptionLine(std::string("--") + field.option + " " + ValueLetter(field),
+                       field.optionHelp);
+  }
+  text += OptionLine("--limit N", "at most N rows (default 257, as the window shows)");
+  text += OptionLine("--all", "every matching row");
+  // The columns start a line of their own, so that the text around them keeps
+  // its breaks whatever their number.
+  text += OptionLine("--sort COLUMN",
+                     "sort the rows as a click on the window's column header does:");
+  text += std::string(18, ' ') + FieldNames(&DirectoryField::option, " or ").Data() +
+          " (the window's sort takes\n"
+          "                  time growing with the square of the rows: meant for\n"
+          "                  hundreds of rows, slow for hundreds of thousands)\n";
+  text += OptionLine("--utf8", "write the lines in UTF-8 for a terminal");
+  text += OptionLine("--help", "this text");
+  text +=
+      "\n"
+      "Output: the bytes that the window's \"Сохранить\" writes for the same rows:\n"
+      "one line per row, each cell followed by two spaces, lines ended by CR LF,\n"
+      "Windows-1251 (UTF-8 with --utf8).\n"
+      "Exit status: 0 when rows were found, 1 when none, 2 on an error.\n";
+  return text;
+}
 
 // Tables of at least this many records show a progress line on a terminal.
 constexpr std::uint32_t kLongScanRecords = 1000000;
-
-constexpr const char* kColumnNames[TSubscriber::kFieldCount] = {"phone", "name", "street",
-                                                                "house", "flat"};
 
 struct FindOptions {
   std::string directory;
@@ -85,30 +116,43 @@ int FailUsage(const std::string& message) {
 // Parses the command line into options. Returns -1 to go on, otherwise the
 // exit status (0 after --help).
 int ParseOptions(int argc, char** argv, FindOptions& options) {
-  // The inputs first, in field order; long-only values from kFirstLongOption
-  // on, so that an error can tell them from a short option's character.
-  enum { kPhone = kFirstLongOption, kName, kStreet, kHouse, kFlat, kLimit, kAll, kSort, kUtf8, kHelp };
-  static const option kOptions[] = {
-      {"phone", required_argument, nullptr, kPhone},
-      {"name", required_argument, nullptr, kName},
-      {"street", required_argument, nullptr, kStreet},
-      {"house", required_argument, nullptr, kHouse},
-      {"flat", required_argument, nullptr, kFlat},
-      {"limit", required_argument, nullptr, kLimit},
-      {"all", no_argument, nullptr, kAll},
-      {"sort", required_argument, nullptr, kSort},
-      {"utf8", no_argument, nullptr, kUtf8},
-      {"help", no_argument, nullptr, kHelp},
-      {nullptr, 0, nullptr, 0},
+  // The fields' options first, in field order, each with kFirstLongOption
+  // plus its field's index as its value; the other long-only values after
+  // them. From kFirstLongOption on, so that an error can tell them from a
+  // short option's character.
+  constexpr int kFieldOption = kFirstLongOption;
+  enum {
+    kLimit = kFieldOption + static_cast<int>(TSubscriber::kFieldCount),
+    kAll,
+    kSort,
+    kUtf8,
+    kHelp
   };
+  static const std::vector<option> kOptions = [] {
+    std::vector<option> all;
+    for (const DirectoryField& field : kDirectoryFields) {
+      const int value = kFieldOption + static_cast<int>(field.key);
+      all.push_back({field.option, required_argument, nullptr, value});
+    }
+    all.insert(all.end(), {
+                              {"limit", required_argument, nullptr, kLimit},
+                              {"all", no_argument, nullptr, kAll},
+                              {"sort", required_argument, nullptr, kSort},
+                              {"utf8", no_argument, nullptr, kUtf8},
+                              {"help", no_argument, nullptr, kHelp},
+                              {nullptr, 0, nullptr, 0},
+                          });
+    return all;
+  }();
   opterr = 0;
   for (;;) {
-    const int option = getopt_long(argc, argv, ":C:h", kOptions, nullptr);
+    const int option = getopt_long(argc, argv, ":C:h", kOptions.data(), nullptr);
     if (option == -1) break;
+    if (option >= kFieldOption && option < kLimit) {
+      options.inputs[option - kFieldOption] = optarg;
+      continue;
+    }
     switch (option) {
-      case kPhone: case kName: case kStreet: case kHouse: case kFlat:
-        options.inputs[option - kPhone] = optarg;
-        break;
       case 'C':
         options.directory = optarg;
         break;
@@ -126,21 +170,21 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
       case kAll:
         options.maxRows = 0;
         break;
-      case kSort:
-        options.sortColumn = -1;
-        for (std::uint32_t i = 0; i < TSubscriber::kFieldCount; ++i) {
-          if (std::strcmp(optarg, kColumnNames[i]) == 0) options.sortColumn = static_cast<int>(i);
+      case kSort: {
+        const std::uint32_t column = FieldOfOption(optarg);
+        if (column >= TSubscriber::kFieldCount) {
+          return FailUsage(std::string("--sort wants ") +
+                           FieldNames(&DirectoryField::option, " or ").Data() + ", not '" + optarg +
+                           "'");
         }
-        if (options.sortColumn < 0) {
-          return FailUsage(std::string("--sort wants phone, name, street, house or flat, not '") +
-                           optarg + "'");
-        }
+        options.sortColumn = static_cast<int>(column);
         break;
+      }
       case kUtf8:
         options.utf8 = true;
         break;
       case kHelp: case 'h':
-        std::fputs(kUsage, stdout);
+        std::fputs(UsageText().c_str(), stdout);
         return 0;
       case ':':
         return FailUsage("option " + RefusedOption(optopt, argv[optind - 1]) + " wants a value");
@@ -152,49 +196,14 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
   return -1;
 }
 
-// Why a table that does not fit the directory's record was refused.
-std::string MisfitReason(const TStreamDbf& table) {
-  if (table.Fields.Count > TSubscriber::kFieldCount) {
-    return "it has " + std::to_string(table.Fields.Count) + " fields";
-  }
-  for (std::uint32_t i = 0; i < table.Fields.Count; ++i) {
-    const TDbfField& field = *table.Fields.Get(i);
-    if (field.Type != TDbfField::kCharacter) {
-      const char type = static_cast<char>(field.Type);
-      // The name is the damaged file's bytes: shown escaped, never sent raw to
-      // a terminal.
-      return "field " + std::to_string(i + 1) + " (" + PrintableBytes(field.Name.Data()) +
-             ") is of type '" +
-             (type >= 0x21 && type <= 0x7E ? std::string(1, type) : "?") +
-             "', not a character field";
-    }
-  }
-  return "its fields are not the directory's";
-}
-
 // Opens the table and checks that it fits; on failure the message names path
-// and says what is wrong with it.
+// and says what is wrong with it, as the table reader or the directory's rule
+// gives it.
 bool OpenTable(TStreamDbf& table, const std::string& path, std::string& error) {
-  if (table.Open(TString(path.c_str()), false)) {
-    // Open does not say why; a plain open of the file tells a file that
-    // cannot be had from one that is not a table.
-    TStreamFile probe;
-    const std::uint32_t code = probe.OpenRead(TString(path.c_str()));
-    if (code == EWOULDBLOCK) {
-      error = path + ": cannot be opened: it is held by another program";
-    } else if (code != 0) {
-      error = path + ": cannot be opened: " + std::strerror(static_cast<int>(code));
-    } else {
-      error = path + ": is damaged: not a dBase III table that can be read";
-    }
-    return false;
-  }
-  if (!FitsDirectory(table)) {
-    error = path + ": does not fit the directory's five character fields (phone, name, " +
-            "street, house, flat): " + MisfitReason(table);
-    return false;
-  }
-  return true;
+  TString reason;
+  if (!OpenDirectoryTable(table, TString(path.c_str()), reason)) return true;
+  error = path + ": " + reason.Data();
+  return false;
 }
 
 }  // namespace
@@ -205,21 +214,20 @@ int main(int argc, char** argv) {
   if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
   if (!locale.warning.empty()) std::fprintf(stderr, "zorgul-find: warning: %s\n", locale.warning.c_str());
 
-  // The query, as the window takes it from its five inputs.
+  // The query, as the window takes it from its inputs.
   TSubscriber query;
   const char* codeset = locale.codeset.c_str();
-  static const char* const kOptionNames[TSubscriber::kFieldCount] = {
-      "--phone", "--name", "--street", "--house", "--flat"};
-  for (std::uint32_t i = 0; i < TSubscriber::kFieldCount; ++i) {
-    if (options.inputs[i] == nullptr) continue;
+  for (const DirectoryField& field : kDirectoryFields) {
+    const char* input = options.inputs[field.key];
+    if (input == nullptr) continue;
     std::string text;
     std::string error;
-    if (!ToDirectoryText(options.inputs[i], codeset, text, error)) {
-      return Fail(std::string(kOptionNames[i]) + ": " + error);
+    if (!ToDirectoryText(input, codeset, text, error)) {
+      return Fail(std::string("--") + field.option + ": " + error);
     }
-    query.Value(i).Assign(text.c_str());
+    query.Value(field.key).Assign(text.c_str());
   }
-  AlignPhone(query.Phone);
+  AlignQuery(query);
 
   const std::string path = options.directory.empty() ? "phone.dbf" : options.directory + "/phone.dbf";
   TStreamDbf table;
@@ -237,7 +245,6 @@ int main(int argc, char** argv) {
   WholeLineSink lineSink(stdoutSink, progress);
   TByteSink& rowsOut = sharedTerminal ? static_cast<TByteSink&>(lineSink) : stdoutSink;
   Utf8Sink utf8Sink(rowsOut);
-  if (options.utf8 && !utf8Sink.Ok()) return Fail("the C library cannot convert Windows-1251 to UTF-8");
   TByteSink& out = options.utf8 ? static_cast<TByteSink&>(utf8Sink) : rowsOut;
 
   std::uint32_t found = 0;

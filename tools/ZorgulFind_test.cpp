@@ -27,6 +27,7 @@
 #include "TStreamDbf.h"
 #include "TestFolder.h"
 #include "TextEncoding.h"
+#include "Windows1251.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ struct Lookup {
 
 constexpr const char* kInputOptions[] = {"--phone", "--name", "--street", "--house", "--flat"};
 constexpr const char* kColumns[] = {"phone", "name", "street", "house", "flat"};
+static_assert(std::size(kInputOptions) == TSubscriber::kFieldCount &&
+              std::size(kColumns) == TSubscriber::kFieldCount);
 
 std::vector<std::string> Arguments(const Lookup& lookup, const std::string& folder) {
   std::vector<std::string> args;
@@ -80,7 +83,7 @@ std::uint32_t WindowSave(const std::string& tablePath, const Lookup& lookup, std
   for (std::uint32_t i = 0; i < TSubscriber::kFieldCount; ++i) {
     if (lookup.inputs[i]) query.Value(i).Assign(Utf8ToDirectoryText(*lookup.inputs[i]).c_str());
   }
-  AlignPhone(query.Phone);
+  AlignQuery(query);
   TStreamDbf table;
   EXPECT_FALSE(table.Open(TString(tablePath.c_str()), false));
   TRowTable rows;
@@ -93,9 +96,8 @@ std::uint32_t WindowSave(const std::string& tablePath, const Lookup& lookup, std
   EXPECT_TRUE(SaveRows(rows, sink));
   bytes = sink.bytes;
   if (lookup.utf8) {
-    TextConverter converter(kDirectoryCodeset, "UTF-8");
     bytes.clear();
-    converter.ConvertReplacing(sink.bytes, bytes, "\xEF\xBF\xBD");
+    AppendWindows1251AsUtf8(sink.bytes, bytes);
   }
   return found;
 }
@@ -315,6 +317,48 @@ TEST_F(ZorgulFindTest, ATableOfFewerFieldsFits) {
                          Utf8ToDirectoryText("Орлова Е.В.") + std::string(8, ' ') + "\r\n");
 }
 
+// Every byte of a directory text but NUL reaches a UTF-8 terminal as the
+// character the window shows for it (the unassigned 0x98 as U+0098), and that
+// character, typed back, finds the bytes again.
+TEST(ZorgulFindCodePageTest, EveryByteIsShownAsInTheWindowAndTypedBack) {
+  TestFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  std::string controls;  // 0x01 to 0x1F
+  std::string others;    // 0x21 to 0xFF: no space, which a field's end loses
+  for (int byte = 0x01; byte <= 0xFF; ++byte) {
+    if (byte == 0x20) continue;
+    (byte < 0x20 ? controls : others) += static_cast<char>(byte);
+  }
+  DbfWriter writer({{"PHONE", 'C', 8, 0}, {"NAME", 'C', 250, 0}, {"STREET", 'C', 40, 0}});
+  writer.RightAlign(0);
+  writer.Add({"1", others, controls});
+  writer.Add({"2", "\x98", ""});
+  writer.Add({"3", "\x99\x98", ""});
+  ASSERT_TRUE(writer.WriteTo(folder.Path("phone.dbf")));
+
+  std::string name;
+  std::string street;
+  AppendWindows1251AsUtf8(others, name);
+  AppendWindows1251AsUtf8(controls, street);
+  ASSERT_NE(name.find("\xE2\x80\x94\xC2\x98\xE2\x84\xA2"), std::string::npos);  // —, U+0098, ™
+  const ChildResult all = RunChild(kProgram, {"-C", RootOf(folder), "--utf8"}, "", kUtf8Locale);
+  EXPECT_EQ(all.status, 0) << all.err;
+  // Five cells a line, each followed by two spaces; the cells the table
+  // lacks (house, flat) are empty.
+  const std::string end(8, ' ');
+  EXPECT_TRUE(all.out == "1  " + name + "  " + street + "      \r\n2  \xC2\x98" + end + "\r\n3  \xE2\x84\xA2\xC2\x98" +
+                             end + "\r\n");
+
+  // U+0098 as typed finds the record of 0x98 alone; the whole name as shown
+  // finds its record, byte for byte.
+  const ChildResult typed = RunChild(kProgram, {"-C", RootOf(folder), "--name", "\xC2\x98"}, "", kUtf8Locale);
+  EXPECT_EQ(typed.status, 0) << typed.err;
+  EXPECT_EQ(typed.out, "2  \x98" + end + "\r\n");
+  const ChildResult back = RunChild(kProgram, {"-C", RootOf(folder), "--name", name}, "", kUtf8Locale);
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_TRUE(back.out == "1  " + others + "  " + controls + "      \r\n");
+}
+
 TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
   struct Case {
     const char* name;
@@ -351,15 +395,36 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
   controlName[1].name = "N\x1B[2J\xC8";
   DbfWriter longHeader(directory);
   longHeader.SetHeaderLength(4000);
+  DbfWriter shortHeaderLength(directory);
+  shortHeaderLength.SetHeaderLength(20);
+  DbfWriter shortRecord(directory);
+  shortRecord.SetRecordLength(70);
+  shortRecord.Add({"1", "2", "3", "4", "5"});
+  const std::vector<std::uint8_t> longBytes = longHeader.Bytes();
+  const auto pipe = [](TestFolder& f) { return mkfifo(f.Path("phone.dbf").c_str(), 0600) == 0; };
 
+  // One case for each refusal that a file on disk can show the lookup; each
+  // reason is the table reader's or the directory's own.
   const Case cases[] = {
       {"no table", nothing, {"--name", "A"}, kUtf8Locale, {"@: cannot be opened: No such file or directory"}},
       {"a folder in the table's place", [](TestFolder& f) { return mkdir(f.Path("phone.dbf").c_str(), 0700) == 0; },
        {}, kUtf8Locale, {"@: cannot be opened: Is a directory"}},
-      {"a table that is not dBase", bytes({'h', 'e', 'l', 'l', 'o'}), {}, kUtf8Locale, {"@: is damaged"}},
-      {"an empty file", bytes({}), {}, kUtf8Locale, {"@: is damaged"}},
-      {"a header longer than the file", bytes(longHeader.Bytes()), {}, kUtf8Locale, {"@: is damaged"}},
-      {"fields that do not lie back to back", table(misplaced), {}, kUtf8Locale, {"@: is damaged"}},
+      {"a pipe in the table's place", pipe, {}, kUtf8Locale,
+       {"@: is not a table: it cannot be read by position, as a table is (Illegal seek)"}},
+      {"a table that is not dBase", bytes({'h', 'e', 'l', 'l', 'o'}), {}, kUtf8Locale,
+       {"@: is damaged: it ends after 5 bytes, before the 32 bytes of a dBase III header"}},
+      {"an empty file", bytes({}), {}, kUtf8Locale,
+       {"@: is damaged: it ends after 0 bytes, before the 32 bytes"}},
+      {"a header length below the header", bytes(shortHeaderLength.Bytes()), {}, kUtf8Locale,
+       {"@: is damaged: its header length, 20 at byte offset 8, is below the 32 bytes of the header itself"}},
+      {"a header longer than the file", bytes(std::vector<std::uint8_t>(longBytes.begin(), longBytes.begin() + 100)), {},
+       kUtf8Locale, {"@: is damaged: it ends at byte 100, before its header length, 4000 at byte offset 8"}},
+      {"fields that do not lie back to back", table(misplaced), {}, kUtf8Locale,
+       {"@: is damaged: field 3 (STREET) must start at byte 39 of the record (was 5, the displacement at "
+        "byte offset 108)"}},
+      {"fields beyond the record length", bytes(shortRecord.Bytes()), {}, kUtf8Locale,
+       {"@: is damaged: field 4 (HOUSE) needs a record of 74 bytes, longer than the record length, 70 at "
+        "byte offset 10"}},
       {"six fields", table(six), {}, kUtf8Locale, {"@: does not fit the directory's five character fields", "it has 6 fields"}},
       {"a numeric field", table(numeric), {}, kUtf8Locale,
        {"@: does not fit the directory's five character fields", "field 2 (NAME) is of type 'N'"}},
@@ -433,6 +498,22 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
   EXPECT_EQ(run.err, "");
   for (const char* part : {"Usage: zorgul-find", "--phone", "--name", "--street", "--house", "--flat",
                            "--limit", "--all", "--sort", "--utf8", "-C DIR", "Exit status"}) {
+    EXPECT_NE(run.out.find(part), std::string::npos) << part;
+  }
+  // The parts made from the field table, as a user reads them.
+  for (const char* part :
+       {"Usage: zorgul-find [-C DIR] [--phone P] [--name N] [--street S] [--house H]\n"
+        "                   [--flat F] [--limit N | --all] [--sort COLUMN] [--utf8]\n",
+        "the whole 8-byte phone field",
+        "\n  -C DIR          the folder that holds phone.dbf\n"
+        "  --phone P       the phone number\n"
+        "  --name N        the start of the surname with initials (\"Иванова А.\")\n"
+        "  --street S      the start of the street\n"
+        "  --house H       the start of the house number\n"
+        "  --flat F        the start of the flat number\n"
+        "  --limit N       at most N rows",
+        "  --sort COLUMN   sort the rows as a click on the window's column header does:\n"
+        "                  phone, name, street, house or flat (the window's sort takes\n"}) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
   }
 }

@@ -8,25 +8,36 @@
 #include <string>
 
 #include "CommandLineText.h"
+#include "DirectoryFields.h"
 #include "SampleDirectory.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: zorgul-sample [--records N] [--seed S] DIR\n"
-    "Writes a sample telephone directory of a made-up city into DIR (made when\n"
-    "missing): phone.dbf, a dBase III table of five character fields (phone,\n"
-    "surname with initials, street, house, flat) in Windows-1251, and\n"
-    "streets.bin, the city's street names for the street box.\n"
-    "\n"
-    "  --records N  the number of records (default 200000, at most 50000000)\n"
-    "  --seed S     the seed of the made-up data (default 1); the same seed\n"
-    "               gives the same files\n"
-    "  --help       this text\n"
-    "\n"
-    "The table's date of last update is today's, or the date of\n"
-    "SOURCE_DATE_EPOCH (seconds since 1970, UTC) when that is set, so that\n"
-    "repeated runs can give identical bytes.\n";
+// The usage. What it says of the table's fields comes from the directory's
+// field table and is wrapped; the street file's sentence starts a line of its
+// own.
+std::string UsageText() {
+  const std::string table =
+      "Writes a sample telephone directory of a made-up city into DIR (made when missing): "
+      "phone.dbf, a dBase III table of " + std::string(FieldCountWords().Data()) +
+      " character fields (" + FieldNames(&DirectoryField::meaning, ", ").Data() +
+      ") in Windows-1251, and";
+  return "Usage: zorgul-sample [--records N] [--seed S] DIR\n"
+         "       zorgul-sample --help | --version\n" +
+         WrappedItems(Words(table), 0) +
+         "\n"
+         "streets.bin, the city's street names for the street box.\n"
+         "\n"
+         "  --records N    the number of records (default 200000, at most 50000000)\n"
+         "  --seed S       the seed of the made-up data (default 1); the same seed\n"
+         "                 gives the same files\n"
+         "  -h, --help     this text\n"
+         "  -V, --version  the version\n"
+         "\n"
+         "The table's date of last update is today's, or the date of\n"
+         "SOURCE_DATE_EPOCH (seconds since 1970, UTC) when that is set, so that\n"
+         "repeated runs can give identical bytes.\n";
+}
 
 // A whole decimal number of at most max; false for anything else.
 bool ParseNumber(const char* text, unsigned long long max, unsigned long long& value) {
@@ -47,17 +58,18 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
   // Long-only values from kFirstLongOption on, so that an error can tell them
   // from a short option's character.
-  enum { kRecords = kFirstLongOption, kSeed, kHelp };
+  enum { kRecords = kFirstLongOption, kSeed, kHelp, kVersion };
   static const option kOptions[] = {
       {"records", required_argument, nullptr, kRecords},
       {"seed", required_argument, nullptr, kSeed},
       {"help", no_argument, nullptr, kHelp},
+      {"version", no_argument, nullptr, kVersion},
       {nullptr, 0, nullptr, 0},
   };
   SampleOptions options;
   opterr = 0;
   for (;;) {
-    const int option = getopt_long(argc, argv, ":h", kOptions, nullptr);
+    const int option = getopt_long(argc, argv, ":hV", kOptions, nullptr);
     if (option == -1) break;
     unsigned long long value = 0;
     switch (option) {
@@ -75,7 +87,10 @@ int main(int argc, char** argv) {
         options.seed = value;
         break;
       case kHelp: case 'h':
-        std::fputs(kUsage, stdout);
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+      case kVersion: case 'V':
+        std::fputs(VersionText("zorgul-sample").c_str(), stdout);
         return 0;
       case ':':
         return Fail("option " + RefusedOption(optopt, argv[optind - 1]) + " wants a value");

@@ -91,6 +91,8 @@ TEST(ZorgulSampleTest, HelpAndUsageErrors) {
        "zorgul-sample: unknown option -x\n"},
       {"an unknown short option", {folder.Path("a"), "-r", "5"}, {}, 2, "unknown option -r\n"},
       {"help in a cluster before an unknown option", {"-hx"}, {}, 0, "Usage: zorgul-sample"},
+      {"version", {"--version"}, {}, 0, "zorgul-sample (Зоргуль) " ZORGUL_VERSION "\n"},
+      {"version, short", {"-V", folder.Path("a")}, {}, 0, "zorgul-sample (Зоргуль) " ZORGUL_VERSION "\n"},
       {"a bad SOURCE_DATE_EPOCH", {folder.Path("a")}, {"SOURCE_DATE_EPOCH=yesterday"}, 2,
        "SOURCE_DATE_EPOCH"},
       {"a folder that cannot be made", {"--records", "1", "/proc/zorgul-no-such/dir"}, {}, 2,
@@ -110,6 +112,17 @@ TEST(ZorgulSampleTest, HelpAndUsageErrors) {
   }
   // None of the refused runs made anything.
   EXPECT_TRUE(TestFolder::ReadBytes(folder.Path("a/phone.dbf")).empty());
+}
+
+TEST(ZorgulSampleTest, HelpDescribesTheTablesFields) {
+  const ChildResult run = RunChild(kProgram, {"--help"}, "", {});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("Writes a sample telephone directory of a made-up city into DIR (made when\n"
+                         "missing): phone.dbf, a dBase III table of five character fields (phone,\n"
+                         "surname with initials, street, house, flat) in Windows-1251, and\n"
+                         "streets.bin, the city's street names for the street box.\n"),
+            std::string::npos)
+      << run.out;
 }
 
 TEST(ZorgulSampleTest, AFileHeldByAnotherProgramIsRefusedAndLeftWhole) {

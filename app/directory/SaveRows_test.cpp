@@ -4,9 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "FaultyFileSystem.h"
+#include "FileSystem.h"
 #include "TRowTable.h"
 #include "TestFolder.h"
 
@@ -146,4 +149,50 @@ TEST(SaveRowsTest, TheStreamSinkReportsTheStreamsResult) {
   TStreamSink sink(closed);
   EXPECT_FALSE(sink.Write("x", 1));
   EXPECT_TRUE(sink.Write("", 0));  // nothing to transfer is a complete transfer
+}
+
+// A file whose writes the system cuts short or fails: the save goes on after
+// an interrupted or partial write and keeps every byte, and reports a disk
+// that fills (all writes fail from some point on) with as much as fitted in
+// the file.
+TEST(SaveRowsTest, TheFileSystemsFailuresReachTheResult) {
+  using F = FaultyFileSystem;
+  TestFolder dir;
+  ASSERT_TRUE(dir.Ok());
+  const std::string path = dir.Path("saved.txt");
+  TRowTable table;
+  Load(table, {{"11111", "22222", "3", "4", "5"}, {"6", "7", "8", "9", "0"}});
+  const std::string all = "11111  22222  3  4  5  \r\n6  7  8  9  0  \r\n";
+  struct Case {
+    const char* what;
+    std::function<void(F&)> plan;
+    bool complete;
+    std::string bytes;  // what the file holds afterwards
+  };
+  const Case cases[] = {
+      {"every write in pieces of two bytes", [](F& f) { f.Cut(F::kWrite, 1, 2, true); }, true, all},
+      {"an interrupted write", [](F& f) { f.Fail(F::kWrite, 3, TFileSystem::kInterrupted); }, true, all},
+      {"ENOSPC from the fourth write on", [](F& f) { f.Fail(F::kWrite, 4, TFileSystem::kNoSpace, true); },
+       false, "11111  22222"},
+      {"ENOSPC after part of the third write",
+       [](F& f) { f.Cut(F::kWrite, 3, 3).Fail(F::kWrite, 4, TFileSystem::kNoSpace, true); }, false,
+       "11111  222"},
+      {"EIO on one write", [](F& f) { f.Fail(F::kWrite, 1, TFileSystem::kIoFailure); }, false,
+       all.substr(5)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TStreamFile file;
+    ASSERT_EQ(file.OpenCreate(TString(path.c_str())), 0u);
+    F faults;
+    c.plan(faults);
+    {
+      TFileSystemOverride use(faults);
+      TStreamSink sink(file);
+      EXPECT_EQ(SaveRows(table, sink), c.complete);
+    }
+    file.Close();
+    const std::vector<std::uint8_t> bytes = TestFolder::ReadBytes(path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.bytes);
+  }
 }

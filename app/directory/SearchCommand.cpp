@@ -1,15 +1,24 @@
 // The directory search: query alignment, progress arithmetic, the layout test
-// and the scan loop over the table's record search.
+// and the opening of the directory's table, and the scan loop over the
+// table's record search.
 #include "SearchCommand.h"
 
-void AlignPhone(TString& phone) {
-  const std::uint32_t length = phone.Length();
-  if (length == 0 || length >= kPhoneWidth) return;
-  // The field holds the number right-aligned, so the query must carry the
-  // same spaces in front to be compared with the whole field.
-  TString spaces;
-  spaces.SetLength(kPhoneWidth - length, ' ');
-  phone.Assign(spaces + phone);
+#include "DirectoryFields.h"
+#include "NumberText.h"
+#include "PrintableText.h"
+
+void AlignQuery(TSubscriber& query) {
+  for (const DirectoryField& field : kDirectoryFields) {
+    if (!field.rightAligned) continue;
+    TString& text = query.Value(field.key);
+    const std::uint32_t length = text.Length();
+    if (length == 0 || length >= field.width) continue;
+    // The field holds its value right-aligned, so the query must carry the
+    // same spaces in front to be compared with the whole field.
+    TString spaces;
+    spaces.SetLength(field.width - length, ' ');
+    text.Assign(spaces + text);
+  }
 }
 
 std::uint32_t ProgressPercent(std::uint32_t record, std::uint32_t count) {
@@ -19,12 +28,38 @@ std::uint32_t ProgressPercent(std::uint32_t record, std::uint32_t count) {
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(record) * 100u / count);
 }
 
-bool FitsDirectory(const TStreamDbf& table) {
-  if (table.Fields.Count > TSubscriber::kFieldCount) return false;
+bool FitsDirectory(const TStreamDbf& table, TString& reason) {
+  reason = TString();
+  const TString misfit = "does not fit the directory's " + FieldCountWords() +
+                         " character fields (" + FieldNames(&DirectoryField::option, ", ") +
+                         "): ";
+  if (table.Fields.Count > TSubscriber::kFieldCount) {
+    reason = misfit + "it has " + DecString(table.Fields.Count) + " fields";
+    return false;
+  }
   for (std::uint32_t i = 0; i < table.Fields.Count; ++i) {
-    if (table.Fields.Get(i)->Type != TDbfField::kCharacter) return false;
+    const TDbfField& field = *table.Fields.Get(i);
+    if (field.Type != TDbfField::kCharacter) {
+      // The name and the type letter are the file's bytes: shown escaped.
+      const char type = static_cast<char>(field.Type);
+      reason = misfit + "field " + DecString(i + 1) + " (" + PrintableText(field.Name) +
+               ") is of type '" + PrintableText(&type, 1) + "', not a character field";
+      return false;
+    }
   }
   return true;
+}
+
+bool OpenDirectoryTable(TStreamDbf& table, const TString& name, TString& reason) {
+  if (table.Open(name, false)) {
+    reason = table.Refusal.Text();
+    return true;
+  }
+  if (!FitsDirectory(table, reason)) {
+    table.Close();  // opened read only: nothing is written back
+    return true;
+  }
+  return false;
 }
 
 std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& rows,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -123,7 +124,7 @@ class SearchCommandTest : public testing::Test {
   std::vector<Record> Search(const Record& inputs, std::uint32_t maxRows = kMaxResultRows) {
     TSubscriber query;
     for (std::uint32_t f = 0; f < inputs.size(); ++f) query.Value(f).Assign(inputs[f].c_str());
-    AlignPhone(query.Phone);
+    AlignQuery(query);
     progress.positions.clear();
     added = RunSearch(table, query, rows, progress, maxRows);
     return Contents(rows);
@@ -159,7 +160,7 @@ const std::vector<Entry>& People() {
 
 }  // namespace
 
-TEST(AlignPhoneTest, FillsOneToSevenBytesOnTheLeft) {
+TEST(AlignQueryTest, FillsAPhoneOfOneToSevenBytesOnTheLeft) {
   struct Case {
     const char* typed;
     const char* query;
@@ -177,9 +178,25 @@ TEST(AlignPhoneTest, FillsOneToSevenBytesOnTheLeft) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    TString phone(c.typed);
-    AlignPhone(phone);
-    EXPECT_STREQ(phone.Data(), c.query);
+    TSubscriber query;
+    query.Phone.Assign(c.typed);
+    AlignQuery(query);
+    EXPECT_STREQ(query.Phone.Data(), c.query);
+  }
+}
+
+TEST(AlignQueryTest, LeavesTheOtherFieldsAsTyped) {
+  // Short texts, with spaces at either end, that would be filled if they were
+  // phones.
+  const char* typed[] = {"1", " 12", "Ab ", "7", ""};
+  static_assert(std::size(typed) == TSubscriber::kFieldCount);
+  TSubscriber query;
+  for (std::uint32_t f = 0; f < TSubscriber::kFieldCount; ++f) query.Value(f).Assign(typed[f]);
+  AlignQuery(query);
+  EXPECT_STREQ(query.Phone.Data(), "       1");
+  for (std::uint32_t f = 1; f < TSubscriber::kFieldCount; ++f) {
+    SCOPED_TRACE(f);
+    EXPECT_STREQ(query.Value(f).Data(), typed[f]);
   }
 }
 
@@ -209,27 +226,65 @@ TEST(ProgressPercentTest, GivesTheWholePercentageBeforeTheRecord) {
   }
 }
 
-TEST_F(SearchCommandTest, FitsDirectoryTakesAtMostFiveCharacterFields) {
+TEST_F(SearchCommandTest, FitsDirectoryTakesAtMostFiveCharacterFieldsAndSaysWhichDoesNot) {
+  const std::string misfit =
+      "does not fit the directory's five character fields (phone, name, street, house, flat): ";
   struct Case {
     const char* name;
     std::vector<DbfFieldSpec> fields;
-    bool fits;
+    std::string reason;  // empty: it fits
   };
   const Case cases[] = {
-      {"the directory's five", {{"A", 'C', 8}, {"B", 'C', 30}, {"C", 'C', 30}, {"D", 'C', 5}, {"E", 'C', 5}}, true},
-      {"three character fields", {{"A", 'C', 8}, {"B", 'C', 30}, {"C", 'C', 30}}, true},
+      {"the directory's five", {{"A", 'C', 8}, {"B", 'C', 30}, {"C", 'C', 30}, {"D", 'C', 5}, {"E", 'C', 5}}, ""},
+      {"three character fields", {{"A", 'C', 8}, {"B", 'C', 30}, {"C", 'C', 30}}, ""},
       {"six fields",
        {{"A", 'C', 8}, {"B", 'C', 30}, {"C", 'C', 30}, {"D", 'C', 5}, {"E", 'C', 5}, {"F", 'C', 1}},
-       false},
-      {"a numeric field", {{"A", 'C', 8}, {"B", 'C', 30}, {"C", 'C', 30}, {"D", 'N', 5}, {"E", 'C', 5}}, false},
-      {"a date field first", {{"A", 'D', 8}}, false},
+       misfit + "it has 6 fields"},
+      {"a numeric field", {{"A", 'C', 8}, {"B", 'C', 30}, {"C", 'C', 30}, {"D", 'N', 5}, {"E", 'C', 5}},
+       misfit + "field 4 (D) is of type 'N', not a character field"},
+      {"a date field first", {{"A", 'D', 8}}, misfit + "field 1 (A) is of type 'D', not a character field"},
+      // A damaged file's bytes never reach a terminal raw.
+      {"a control name and type", {{"A", 'C', 8}, {"\x1B[2J\xC8", '\x07', 5}},
+       misfit + "field 2 (\\x1B[2J\\xC8) is of type '\\x07', not a character field"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DbfWriter writer(c.fields);
     writer.Add({"1"});
     OpenWriter(writer);
-    EXPECT_EQ(FitsDirectory(table), c.fits);
+    TString reason("old");
+    EXPECT_EQ(FitsDirectory(table, reason), c.reason.empty());
+    EXPECT_EQ(std::string(reason.Data()), c.reason);
+  }
+}
+
+// The directory's table as the window and the lookup open it: the table
+// reader's refusal or the directory's rule, and a closed stream either way.
+TEST_F(SearchCommandTest, OpenDirectoryTableGivesTheReasonOfARefusal) {
+  const std::string path = dir.Path("t.dbf");
+  struct Case {
+    const char* name;
+    std::vector<DbfFieldSpec> fields;  // none: no file
+    const char* reason;                // the start of it; empty: it opens
+  };
+  const Case cases[] = {
+      {"no file", {}, "cannot be opened: "},
+      {"a table that fits", {{"A", 'C', 8}}, ""},
+      {"a table that does not fit", {{"A", 'N', 8}}, "does not fit the directory's"},
+      {"a damaged table", {{"A", 'C', 8}, {"B", 'C', 4, 3}}, "is damaged: field 2 (B) must start at byte 9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(path.c_str());
+    if (!c.fields.empty()) {
+      ASSERT_TRUE(DbfWriter(c.fields).WriteTo(path));
+    }
+    TStreamDbf opened;
+    TString reason;
+    const bool failed = OpenDirectoryTable(opened, TString(path.c_str()), reason);
+    EXPECT_EQ(failed, *c.reason != '\0');
+    EXPECT_EQ(opened.IsOpen(), !failed);
+    EXPECT_EQ(std::string(reason.Data()).rfind(c.reason, 0), 0u) << reason.Data();
   }
 }
 

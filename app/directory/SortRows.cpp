@@ -23,8 +23,7 @@ void SortRows(TRowStore& rows, std::uint32_t column) {
     TString minimumKey = rows.CellText(i, column);
     for (std::uint32_t j = i + 1; j < count; ++j) {
       TString candidate = rows.CellText(j, column);
-      // Less than or equal: among equal keys the one furthest down comes up
-      // first, which is why equal keys change places on every sort.
+      // Less than or equal: the tie-break of the header's comment.
       if (CompareText(minimumKey, candidate) >= 0) {
         minimum = j;
         minimumKey.Assign(candidate);

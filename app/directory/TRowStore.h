@@ -1,7 +1,7 @@
-// TRowStore: a store of result rows of five cells, addressed by row and
-// column from 0. The search fills it, the sort reorders its cell texts in
-// place, and the save reads it out; it is the window's list control or a
-// plain table of strings (TRowTable) elsewhere.
+// TRowStore: a store of result rows of one cell per field of TSubscriber,
+// addressed by row and column from 0. The search fills it, the sort reorders
+// its cell texts in place, and the save reads it out; it is the window's list
+// control or a plain table of strings (TRowTable) elsewhere.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,8 @@ class TRowStore {
   virtual void SetCellText(std::uint32_t row, std::uint32_t column, const TString& text) = 0;
   // Removes every row.
   virtual void Clear() = 0;
-  // Adds a row at the end with the five fields of entry as its cells.
+  // Adds a row at the end with the fields of entry, in their order, as its
+  // cells.
   virtual void AppendRow(const TSubscriber& entry) = 0;
   // true once a row could not be taken (a store that writes its rows out has
   // lost its output): a search ends there instead of reading on for rows

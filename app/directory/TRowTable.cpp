@@ -3,8 +3,9 @@
 
 #include "FatalError.h"
 
-TRowTable::Row::Row(const TSubscriber& entry)
-    : cells{entry.Phone, entry.Surname, entry.Street, entry.House, entry.Flat} {}
+TRowTable::Row::Row(const TSubscriber& entry) {
+  for (std::uint32_t c = 0; c < kColumns; ++c) cells[c].Assign(entry.Fields()[c]);
+}
 
 void TRowTable::CheckCell(std::uint32_t row, std::uint32_t column) const {
   if (row >= rows_.size() || column >= kColumns) FatalError(FatalMessages[kBoundaryError]);

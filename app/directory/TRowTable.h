@@ -16,7 +16,7 @@ class TRowTable : public TRowStore {
   void AppendRow(const TSubscriber& entry) override;
 
  private:
-  // One row's five cells, copied from an entry in field order.
+  // One row's cells, copied from an entry's fields in their order.
   struct Row {
     explicit Row(const TSubscriber& entry);
     TString cells[kColumns];

@@ -3,6 +3,6 @@
 
 TString& TSubscriber::Value(std::uint32_t index) {
   // An index outside the record falls back to the first field rather than
-  // reaching past the five strings.
+  // reaching past the record's strings.
   return index < kFieldCount ? values[index] : values[0];
 }

@@ -1,8 +1,8 @@
-// TSubscriber: one directory entry as five strings in the order of the
-// table's fields (phone, surname with initials, street, house, flat). It is
-// the query of a search and one result row; Fields() hands the five strings
-// to the table's search and record reader as one sequence. Owns its strings;
-// never copied. Not thread-safe.
+// TSubscriber: one directory entry as one string per field of the table, in
+// the table's order (Field). It is the query of a search and one result row;
+// Fields() hands the strings to the table's search and record reader as one
+// sequence. What each field is called and how it is shown is in
+// DirectoryFields.h. Owns its strings; never copied. Not thread-safe.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +12,17 @@
 
 class TSubscriber {
  public:
-  static constexpr std::uint32_t kFieldCount = 5;
+  // The index of each field in Fields() and Value(), in the table's order.
+  // A new field goes before kFieldEnd, which counts them.
+  enum Field : std::uint32_t { kPhone, kSurname, kStreet, kHouse, kFlat, kFieldEnd };
+  static constexpr std::uint32_t kFieldCount = kFieldEnd;
 
   TSubscriber() = default;
   TSubscriber(const TSubscriber&) = delete;
   TSubscriber& operator=(const TSubscriber&) = delete;
 
-  // The field with that index, writable: 0 Phone, 1 Surname, 2 Street,
-  // 3 House, 4 Flat; any other index gives Phone.
+  // The field with that index (a Field), writable; any other index gives
+  // Phone.
   TString& Value(std::uint32_t index);
   std::span<TString, kFieldCount> Fields() { return values; }
   std::span<const TString, kFieldCount> Fields() const { return values; }
@@ -28,9 +31,9 @@ class TSubscriber {
   TString values[kFieldCount];
 
  public:
-  TString& Phone = values[0];
-  TString& Surname = values[1];
-  TString& Street = values[2];
-  TString& House = values[3];
-  TString& Flat = values[4];
+  TString& Phone = values[kPhone];
+  TString& Surname = values[kSurname];
+  TString& Street = values[kStreet];
+  TString& House = values[kHouse];
+  TString& Flat = values[kFlat];
 };

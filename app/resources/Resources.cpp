@@ -26,7 +26,9 @@ constexpr DialogItemTemplate kMainItems[] = {
     {IDOK, ControlClass::Button, "Выход", BS_PUSHBUTTON | WS_TABSTOP, 324, 54, 64, 14},
     {-1, ControlClass::Button, "Форма запроса", BS_GROUPBOX, 4, 4, 316, 64},
     {-1, ControlClass::Static, "Телефон", kLabelStyle, 8, 14, 31, 8},
-    // The label has always read so; the list column's title is spelled right.
+    // The label keeps its misspelling ("Фимилия"): the window's labels stay
+    // letter for letter as its users know them. The list column's title, a
+    // text of its own (DirectoryFields.h), is spelled right.
     {-1, ControlClass::Static, "Фимилия И.О.", kLabelStyle, 148, 14, 50, 8},
     {-1, ControlClass::Static, "Улица", kLabelStyle, 8, 40, 22, 8},
     {-1, ControlClass::Static, "Дом", kLabelStyle, 212, 40, 16, 8},

@@ -1,39 +1,37 @@
 // Conversion between Windows-1251 and the toolkit's strings, and the input
-// validator. The converters are the toolkit's ("windows-1251"); no table of
-// our own exists, so the screen shows exactly what the code page defines.
+// validator, over the directory's code page. Every character of the code page
+// lies in the basic plane, so a byte is one UTF-16 unit of the string.
 #include "Cp1251.h"
 
 #include <QApplication>
 #include <QByteArray>
 #include <QLineEdit>
 #include <QString>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QValidator>
 
-#include "FatalError.h"
+#include "Windows1251.h"
 
 namespace {
 
-constexpr const char* kCodePage = "windows-1251";
+// What a character without a byte becomes, as the toolkit's own converter
+// does it: the ASCII substitute, which decodes to U+001A and not back.
+constexpr char kSubstitute = '\x1A';
 
-// A toolkit built without the code page would turn every text into nothing:
-// the program cannot show or search its directory then, so it ends at once.
-template <typename Converter>
-Converter& Checked(Converter& converter) {
-  if (!converter.isValid()) FatalError("The toolkit has no converter for windows-1251");
-  return converter;
-}
-
-// Stateless converters: a call never depends on the bytes of the one before.
-QStringDecoder& Decoder() {
-  static QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
-  return Checked(decoder);
-}
-
-QStringEncoder& Encoder() {
-  static QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
-  return Checked(encoder);
+// Calls take(character) for each character of text in order: a pair of
+// surrogates is one character, a lone surrogate stands for itself (the code
+// page has none). The toolkit's own conversion to code points is not used: it
+// drops a leading U+FEFF as a byte order mark.
+template <typename Take>
+void ForEachCharacter(const QString& text, Take take) {
+  const qsizetype size = text.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    const QChar unit = text.at(i);
+    char32_t character = unit.unicode();
+    if (unit.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+      character = QChar::surrogateToUcs4(unit, text.at(++i));
+    }
+    take(character);
+  }
 }
 
 // Accepts a text only when all of its characters are in the code page. It
@@ -50,7 +48,12 @@ class Cp1251Validator final : public QValidator {
 }  // namespace
 
 QString DecodeCp1251(const QByteArray& bytes) {
-  return Decoder().decode(bytes);
+  QString text(bytes.size(), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const char c : bytes) {
+    *out++ = QChar(Windows1251Character(static_cast<std::uint8_t>(c)));
+  }
+  return text;
 }
 
 QString DecodeCp1251(const char* text) {
@@ -58,27 +61,19 @@ QString DecodeCp1251(const char* text) {
 }
 
 QByteArray EncodeCp1251(const QString& text) {
-  QByteArray bytes = Encoder().encode(text);
-  Encoder().resetState();  // clears the error flag of an unmappable character
+  QByteArray bytes;
+  bytes.reserve(text.size());
+  ForEachCharacter(text, [&](char32_t character) {
+    const std::optional<std::uint8_t> byte = Windows1251Byte(character);
+    bytes.append(byte ? static_cast<char>(*byte) : kSubstitute);
+  });
   return bytes;
 }
 
 bool Cp1251CanEncode(const QString& text) {
-  // Character by character (a pair of surrogates is one character): a
-  // character is in the code page when it becomes one non-NUL byte that
-  // decodes back to it. The converter's substitute for a missing character
-  // (0x1A) decodes to U+001A, not to the character, so it fails this test.
-  qsizetype i = 0;
-  while (i < text.size()) {
-    const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-    const QString character = text.mid(i, length);
-    const QByteArray bytes = EncodeCp1251(character);
-    if (bytes.size() != 1 || bytes.at(0) == '\0' || DecodeCp1251(bytes) != character) {
-      return false;
-    }
-    i += length;
-  }
-  return true;
+  bool encodable = true;
+  ForEachCharacter(text, [&](char32_t character) { encodable = encodable && Windows1251Byte(character); });
+  return encodable;
 }
 
 void RestrictToCp1251(QLineEdit* edit) {

@@ -1,7 +1,8 @@
-// The one place where directory text changes form: Windows-1251 bytes to the
-// toolkit's strings for the screen and back, with the toolkit's own
-// converter. Inputs that carry directory text get a validator that refuses any
-// character the code page lacks. Single-threaded: the converters are shared.
+// The one place where directory text changes form for the screen: Windows-1251
+// bytes to the toolkit's strings and back, through the directory's own code
+// page (Windows1251.h), so that the window shows each byte as the tools do.
+// Inputs that carry directory text get a validator that refuses any character
+// the code page's rule refuses. Stateless: any thread may convert.
 #pragma once
 
 class QByteArray;
@@ -9,16 +10,16 @@ class QLineEdit;
 class QString;
 
 // The text of bytes; every byte 0x01 to 0xFF gives exactly one character, the
-// undefined 0x98 included (U+0098), so EncodeCp1251 gives the bytes back.
+// unassigned 0x98 included (U+0098), so EncodeCp1251 gives the bytes back.
 QString DecodeCp1251(const QByteArray& bytes);
 QString DecodeCp1251(const char* text);
 
-// The bytes of text. Exact only when Cp1251CanEncode(text) holds; otherwise a
-// character the code page lacks becomes the byte 0x1A.
+// The bytes of text. Exact only when Cp1251CanEncode(text) holds; otherwise
+// each character the code page lacks (and NUL) becomes the byte 0x1A.
 QByteArray EncodeCp1251(const QString& text);
 
-// Whether every character of text has a byte of its own (0x01 to 0xFF) that
-// decodes back to it. NUL and characters outside the code page do not.
+// Whether every character of text has a byte in a directory text: NUL and
+// the characters the code page lacks do not.
 bool Cp1251CanEncode(const QString& text);
 
 // Makes edit accept only text that Cp1251CanEncode accepts: a typed or pasted

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QString>
 
 #include <map>
 #include <memory>
@@ -79,4 +80,23 @@ const QIcon* IconOf(HICON handle) {
     for (const QImage& image : handle->images) handle->icon->addPixmap(QPixmap::fromImage(image));
   }
   return handle->icon.get();
+}
+
+bool SavePngIcon(HICON handle, int size, const char* path) {
+  if (!handle || !path || size <= 0 || size > kMaxIconSide) return false;
+  const QImage* picture = nullptr;
+  for (const QImage& image : handle->images) {
+    if (image.width() == size && image.height() == size) {
+      picture = &image;
+      break;
+    }
+    if (!picture || image.width() * image.height() > picture->width() * picture->height()) {
+      picture = &image;
+    }
+  }
+  if (!picture) return false;
+  const QImage file = picture->size() == QSize(size, size)
+                          ? *picture
+                          : picture->scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  return file.save(QString::fromUtf8(path), "PNG");
 }

@@ -1,6 +1,7 @@
 // The icons of the application's resources. LoadIcon is what the
 // application calls; IconOf is the layer's own way from a handle to the
-// toolkit's icon. The icons live as long as the process. Single-threaded.
+// toolkit's icon; SavePngIcon writes one picture of an icon to a file. The
+// icons live as long as the process. Single-threaded.
 #pragma once
 
 #include "WinTypes.h"
@@ -13,3 +14,12 @@ HICON LoadIcon(UINT id);
 
 // The toolkit's icon of handle, or null for a null handle.
 const QIcon* IconOf(HICON handle);
+
+// Writes the size × size picture of the icon of handle to path (UTF-8) as a
+// PNG file, for a desktop's icon theme: the very pixels that the window shows.
+// An icon without a picture of that size gives its largest picture scaled to
+// size by nearest pixel, so that every pixel of the file is one of the
+// picture's. Needs no application object. True when the file was written;
+// false for a null handle, an icon without pictures, a size outside 1 to 256
+// or a failed write.
+bool SavePngIcon(HICON handle, int size, const char* path);

@@ -23,6 +23,7 @@
 #endif
 #endif
 
+#ifdef ZORGUL_LEAK_CHECK
 namespace {
 
 struct ProbeRun {
@@ -72,6 +73,7 @@ std::vector<std::string> LeakReports(const std::string& text) {
 }
 
 }  // namespace
+#endif
 
 TEST(SystemLeaksTest, TheSuppressedLeaksAreTheSystemsAndTheProgramsOwnAreNot) {
 #ifndef ZORGUL_LEAK_CHECK

@@ -59,6 +59,19 @@ class MemorySinkForFuzz : public TByteSink {
   std::string bytes;
 };
 
+// A refusal names its kind in words that are safe on a terminal: the file's
+// bytes (a field name) never appear raw. The system's words, in the C locale
+// of this program, are plain ASCII too.
+void CheckRefusal(const TDbfRefusal& refusal) {
+  Check(refusal.Cause != TDbfRefusal::kNone, "a refused table says why");
+  const TString text = refusal.Text();
+  Check(text.Length() > 0, "a refusal has words");
+  for (std::uint32_t i = 0; i < text.Length(); ++i) {
+    const auto byte = static_cast<unsigned char>(*text.At(i));
+    Check(byte >= 0x20 && byte <= 0x7E, "a refusal's words are printable");
+  }
+}
+
 struct TablePath {
   TablePath() {
     const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
@@ -171,7 +184,7 @@ void MakeQuery(TStreamDbf& table, const std::uint8_t* data, std::size_t size, TS
     query.Value(i).Assign(text.c_str());  // a TString ends at its first NUL
     if (typedPhone) query.Phone.Trim();
   }
-  AlignPhone(query.Phone);
+  AlignQuery(query);
 }
 
 // The rows that the directory's search lists, by a plain filter over the
@@ -210,7 +223,9 @@ void ExerciseDirectory(TStreamDbf& table, const std::uint8_t* data, std::size_t 
   for (std::uint32_t i = 0; i < table.Fields.Count; ++i) {
     characters &= table.Fields.Get(i)->Type == TDbfField::kCharacter;
   }
-  Check(FitsDirectory(table) == characters, "the layout test takes five character fields at most");
+  TString misfit;
+  Check(FitsDirectory(table, misfit) == characters, "the layout test takes five character fields at most");
+  Check(characters == (misfit.Length() == 0), "a table that does not fit says why");
 
   TSubscriber query;
   MakeQuery(table, data, size, query);
@@ -268,9 +283,11 @@ void Exercise(const TString& name, const std::uint8_t* data, std::size_t size) {
   TStreamDbf table;
   if (table.Open(name, false)) {
     Check(!table.IsOpen(), "a refused table is closed");
+    CheckRefusal(table.Refusal);
     return;
   }
   Check(table.IsOpen(), "an accepted table is open");
+  Check(table.Refusal.Cause == TDbfRefusal::kNone, "an accepted table has no refusal");
   std::uint32_t end = 1;
   for (std::uint32_t i = 0; i < table.Fields.Count; ++i) end += table.Fields.Get(i)->Width;
   Check(end <= table.RecordLength, "the fields lie inside the record");
@@ -306,6 +323,8 @@ void Exercise(const TString& name, const std::uint8_t* data, std::size_t size) {
     // A file with fewer records than its header counts is never updated.
     Check(update.Open(name, true), "a cut table is refused for update");
     Check(!update.IsOpen(), "a refused table is closed");
+    Check(update.Refusal.Cause == TDbfRefusal::kCutForUpdate, "the refusal says the table is cut");
+    CheckRefusal(update.Refusal);
     return;
   }
   if (written > kMaxUpdateSize) return;

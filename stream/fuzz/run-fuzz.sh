@@ -16,10 +16,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${ZORGUL_FUZZ_BUILD:-$root/build-fuzz}"
 
-cmake -S "$root" -B "$build" \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORGUL_FUZZ=ON -DZORGUL_BENCH=OFF >/dev/null
-cmake --build "$build" --target dbf_fuzz dbf_fuzz_seeds -j"$(nproc)"
+cmake --preset fuzz -S "$root" -B "$build" >/dev/null
+cmake --build "$build" --target dbf_fuzz dbf_fuzz_seeds -j"${JOBS:-$(nproc)}"
 
 fuzzer="$build/stream/fuzz/dbf_fuzz"
 artifacts="$build/fuzz-artifacts"

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The .deb as a user gets it: CPack builds it from this build; its control
+# fields and its file list are what the package promises; dpkg installs it
+# into a scratch root, where the programs run, the menu entry validates and
+# the manual pages show; and its removal leaves the root as it was. Needs no
+# network: the dependencies are checked as fields, not installed.
+#
+# Usage: PackageTest.sh BUILD_DIR
+# The checks are single-quoted on purpose: check evaluates them.
+# shellcheck disable=SC2016,SC2034
+set -uo pipefail
+
+build=$1
+for command in cpack dpkg dpkg-deb dpkg-shlibdeps file man desktop-file-validate; do
+  command -v "$command" >/dev/null ||
+    { echo "$command is not installed (bash scripts/install-deps.sh)"; exit 1; }
+done
+t=$(mktemp -d)
+trap 'rm -rf "$t"' EXIT
+failures=0
+cases=0
+check() {
+  cases=$((cases + 1))
+  if ! eval "$1"; then
+    failures=$((failures + 1))
+    echo "FAILED: $1"
+  fi
+}
+
+if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$t/out" >"$t/cpack.log" 2>&1; then
+  cat "$t/cpack.log"
+  echo "FAILED: cpack"
+  exit 1
+fi
+debs=("$t"/out/zorgul_*.deb)
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+  echo "FAILED: cpack made no single zorgul_*.deb"
+  exit 1
+fi
+deb=${debs[0]}
+field() { dpkg-deb -f "$deb" "$1"; }
+
+# The control fields.
+version=$("$build/tools/zorgul-sample" --version | sed -n '1s/.* //p')
+check '[ "$(field Package)" = zorgul ]'
+check '[ "$(field Version)" = "$version-1" ]'
+check '[ "$(basename "$deb")" = "zorgul_$version-1_$(dpkg --print-architecture).deb" ]'
+check '[ "$(field Architecture)" = "$(dpkg --print-architecture)" ]'
+check '[ "$(field Section)" = utils ] && [ "$(field Priority)" = optional ]'
+check '[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^\>]+@[^\>]+\>$ ]]'
+check '[ "$(field Description | head -n 1)" = "telephone directory lookup for the desktop" ]'
+check '[ "$(field Description | wc -l)" -gt 3 ]'
+# The dependencies come from the binaries (dpkg-shlibdeps gives each its
+# least version), not from a list kept by hand.
+depends=$(field Depends)
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
+  check '[[ ", $depends," == *", $library (>= "* ]]'
+done
+check '[[ "$depends" != *gtest* && "$depends" != *benchmark* && "$depends" != *asan* ]]'
+
+# The files, their owners and modes; the binaries without debug information.
+expected="./usr/bin/zorgul 0755
+./usr/bin/zorgul-find 0755
+./usr/bin/zorgul-launch 0755
+./usr/bin/zorgul-sample 0755
+./usr/share/applications/zorgul.desktop 0644
+./usr/share/doc/zorgul/README.md 0644
+./usr/share/icons/hicolor/16x16/apps/zorgul.png 0644
+./usr/share/icons/hicolor/32x32/apps/zorgul.png 0644
+./usr/share/icons/hicolor/48x48/apps/zorgul.png 0644
+./usr/share/man/man1/zorgul-find.1.gz 0644
+./usr/share/man/man1/zorgul-launch.1.gz 0644
+./usr/share/man/man1/zorgul-sample.1.gz 0644
+./usr/share/man/man1/zorgul.1.gz 0644"
+listing=$(dpkg-deb -c "$deb")
+files=$(awk '$1 !~ /^d/ { m = 0; for (i = 2; i <= 10; i++) if (substr($1, i, 1) != "-") m += 2 ^ (10 - i);
+  printf "%s %04o\n", $6, m }' <<<"$listing" | sort)
+check '[ "$files" = "$expected" ]' || diff <(echo "$expected") <(echo "$files")
+check '[ -z "$(awk "\$2 != \"root/root\"" <<<"$listing")" ]'
+check '[ -z "$(awk "\$1 ~ /^d/ && \$1 != \"drwxr-xr-x\"" <<<"$listing")" ]'
+
+# Installed into a scratch root, as dpkg does on a machine.
+root=$t/root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+: >"$root/var/lib/dpkg/status"
+: >"$root/var/lib/dpkg/available"
+dpkg_root() { dpkg --root="$root" --log=/dev/null --force-not-root "$@"; }
+# The dependencies are not in the scratch root's database: dpkg is told to go
+# on without them.
+if ! dpkg_root --force-depends -i "$deb" >"$t/dpkg.log" 2>&1; then
+  cat "$t/dpkg.log"
+  echo "FAILED: dpkg -i"
+  exit 1
+fi
+check '[ "$(dpkg_root -s zorgul | sed -n "s/^Status: //p")" = "install ok installed" ]'
+check '"$root/usr/bin/zorgul-find" --help | grep -q "^Usage: zorgul-find"'
+check '[ "$("$root/usr/bin/zorgul-sample" --version)" = "zorgul-sample (Зоргуль) $version" ]'
+for program in zorgul zorgul-find zorgul-sample; do
+  check '! file -L "$root/usr/bin/$program" | grep -q "with debug_info"'
+done
+check 'desktop-file-validate "$root/usr/share/applications/zorgul.desktop"'
+check 'grep -qx "Icon=zorgul" "$root/usr/share/applications/zorgul.desktop"'
+check 'grep -qx "Exec=zorgul-launch" "$root/usr/share/applications/zorgul.desktop"'
+for size in 16 32 48; do
+  check 'file "$root/usr/share/icons/hicolor/${size}x$size/apps/zorgul.png" |
+    grep -q "PNG image data, $size x $size, 8-bit/color RGBA"'
+done
+# The sample maker's folder, started through the installed launcher: the
+# launcher finds the installed zorgul beside it, and the box names the
+# missing file.
+"$root/usr/bin/zorgul-sample" --records 10 "$t/directory" >/dev/null
+rm "$t/directory/streets.bin"
+launch_err=$(env -u DISPLAY -u WAYLAND_DISPLAY ZORGUL_DIRECTORY="$t/directory" \
+  "$root/usr/bin/zorgul-launch" 2>&1 >/dev/null)
+launch_status=$?
+check '[ "$launch_status" -eq 1 ] && [[ $launch_err == *"$t/directory: has no streets.bin"* ]]'
+manpage() { LC_ALL=C.UTF-8 MANWIDTH=80 man -M "$root/usr/share/man" -P cat "$1" 2>&1 | col -bx; }
+check 'manpage zorgul-find | grep -qE "^ +zorgul-find +- look up telephone directory subscribers"'
+check 'manpage zorgul-launch | grep -qE "^ +zorgul, +zorgul-launch +- look up"'
+check 'manpage zorgul-sample | grep -q "SOURCE_DATE_EPOCH"'
+check 'manpage zorgul | grep -q "Сохранить writes the rows"'
+
+# Removed (purged): nothing of it stays, only dpkg's own database.
+if ! dpkg_root --purge zorgul >"$t/dpkg.log" 2>&1; then
+  cat "$t/dpkg.log"
+  echo "FAILED: dpkg --purge"
+  exit 1
+fi
+check '[ -z "$(find "$root" -mindepth 1 -not -path "$root/var" -not -path "$root/var/lib" \
+  -not -path "$root/var/lib/dpkg" -not -path "$root/var/lib/dpkg/*")" ]' ||
+  find "$root" -mindepth 1 -not -path "$root/var/lib/dpkg/*"
+check '[ -z "$(ls "$root/var/lib/dpkg/info" | grep "^zorgul\.")" ]'
+status=$(dpkg_root -s zorgul 2>/dev/null | sed -n 's/^Status: //p')
+check '[ -z "$status" ] || [[ $status == *" not-installed" ]]'
+
+echo "package: $((cases - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]
