@@ -34,7 +34,8 @@ class TFileSystem {
 
   // Opens name (bytes in the system's encoding) with the access and
   // disposition of TStreamFile::Open, for exclusive use: the open fails when
-  // another open holds the file. With disposition "create always" the file is
+  // another open holds the file, or another program holds it with a lock of
+  // the system's (on POSIX systems flock and record locks alike). With disposition "create always" the file is
   // created, or locked first and then emptied. Stores the handle, or
   // kNoHandle on failure; returns 0 or the system's error code. Opening takes
   // several system calls and repeats an interrupted one itself.

@@ -40,6 +40,48 @@ std::uint32_t Abandon(int fd) {
   return result;
 }
 
+// Takes an open file description record lock over the whole file: a write
+// lock for a descriptor that may write, else a read lock. Record locks are the
+// other kind of lock that programs take (fcntl and lockf; many database and
+// office programs hold their files so), and flock does not see them; a lock
+// of this kind conflicts with every record lock of another program, and, as
+// flock, with another open of this process too. A read lock cannot keep off
+// another program's read lock, nor does it show one, so a read-only open also
+// asks whether a write lock could be had: any lock of another program is in
+// its way. Returns 0, EWOULDBLOCK when the file is held, or the failure's
+// code. A file system that has no such locks is left to flock alone.
+std::uint32_t LockRecords(int fd, bool write) {
+  struct flock whole {};
+  whole.l_type = write ? F_WRLCK : F_RDLCK;
+  whole.l_whence = SEEK_SET;
+  whole.l_start = 0;
+  whole.l_len = 0;  // to the end of the file, however far it grows
+  whole.l_pid = 0;  // required of open file description locks
+  int locked;
+  do {
+    locked = ::fcntl(fd, F_OFD_SETLK, &whole);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    switch (errno) {
+      case EAGAIN:
+      case EACCES:
+        return EWOULDBLOCK;  // the one code of a held file, as flock gives it
+      case EINVAL:      // no such locks here (an old kernel, a pipe)
+      case ENOLCK:      // a file system without record locks
+      case EOPNOTSUPP:
+        return 0;
+      default:
+        return ErrorResult();
+    }
+  }
+  if (!write) {
+    struct flock probe = whole;
+    probe.l_type = F_WRLCK;
+    if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) return EWOULDBLOCK;
+  }
+  return 0;
+}
+
 // A count of a transfer, or -1 with error set from errno.
 std::int64_t Transferred(ssize_t moved, std::uint32_t& error) {
   if (moved >= 0) return static_cast<std::int64_t>(moved);
@@ -54,7 +96,7 @@ class PosixFileSystem : public TFileSystem {
   void Close(Handle handle) override {
     // Not repeated on EINTR: Linux releases the descriptor in any case, and
     // a second close could hit a descriptor that was reused meanwhile.
-    // Closing the descriptor also drops the lock.
+    // Closing the descriptor also drops both locks.
     const int fd = Descriptor(handle);
     if (fd >= 0) ::close(fd);
   }
@@ -133,13 +175,19 @@ std::uint32_t PosixFileSystem::Open(const char* name, std::uint32_t access,
   const int status = ::fcntl(fd, F_GETFL);
   if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return Abandon(fd);
 
-  // Exclusive use. flock belongs to the open file description, so it excludes
-  // a second open from this same process as well as from any other process.
+  // Exclusive use, against both kinds of lock, before anything is emptied.
+  // flock belongs to the open file description, so it excludes a second open
+  // from this same process as well as from any other process; the record
+  // lock excludes the programs that lock with fcntl or lockf.
   int locked;
   do {
     locked = ::flock(fd, LOCK_EX | LOCK_NB);
   } while (locked != 0 && errno == EINTR);
   if (locked != 0) return Abandon(fd);
+  if (const std::uint32_t held = LockRecords(fd, write); held != 0) {
+    ::close(fd);
+    return held;
+  }
 
   if (empty) {
     int cut;
@@ -200,7 +248,8 @@ void PosixFileSystem::LocalDate(int& year, int& month, int& day) {
 TFileSystem::Failure PosixFileSystem::KindOf(std::uint32_t error) const {
   switch (static_cast<int>(error)) {
     case ENOENT: return kNotFound;
-    // flock refuses a held file with EWOULDBLOCK (EAGAIN on Linux).
+    // flock refuses a held file with EWOULDBLOCK (EAGAIN on Linux), and Open
+    // gives the same code for a record lock that stands in the way.
     case EWOULDBLOCK: return kHeldElsewhere;
     case EINTR: return kInterrupted;
     case EIO: return kIoFailure;

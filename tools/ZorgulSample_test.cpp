@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,33 +126,81 @@ TEST(ZorgulSampleTest, HelpDescribesTheTablesFields) {
       << run.out;
 }
 
+// Holds path in a child process with a POSIX record lock over the whole file
+// (as database and office programs hold theirs) until Release.
+class RecordLockHolder {
+ public:
+  explicit RecordLockHolder(const std::string& path) {
+    if (pipe(ready_) != 0 || pipe(done_) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int fd = open(path.c_str(), O_RDWR);
+      struct flock whole {};
+      whole.l_type = F_WRLCK;
+      whole.l_whence = SEEK_SET;
+      const char state = fd >= 0 && fcntl(fd, F_SETLK, &whole) == 0 ? 'y' : 'n';
+      char go = 0;
+      if (write(ready_[1], &state, 1) != 1 || read(done_[0], &go, 1) != 1) _exit(2);
+      _exit(0);
+    }
+    char state = 0;
+    holding_ = pid_ > 0 && read(ready_[0], &state, 1) == 1 && state == 'y';
+  }
+  ~RecordLockHolder() {
+    Release();
+    for (int fd : {ready_[0], ready_[1], done_[0], done_[1]}) close(fd);
+  }
+  bool Holding() const { return holding_; }
+  void Release() {
+    if (pid_ <= 0) return;
+    if (write(done_[1], "x", 1) == 1) waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  int ready_[2] = {-1, -1};
+  int done_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool holding_ = false;
+};
+
 TEST(ZorgulSampleTest, AFileHeldByAnotherProgramIsRefusedAndLeftWhole) {
   // A running window holds its table (and a reader its street file) through
-  // the file stream's lock; the maker must not empty either.
-  for (const char* held : {"phone.dbf", "streets.bin"}) {
-    SCOPED_TRACE(held);
-    TestFolder folder;
-    ASSERT_TRUE(folder.Ok());
-    const std::string path = folder.Path(held);
-    const std::vector<std::uint8_t> before = {'h', 'e', 'l', 'd', '\r', '\n', 0x1A};
-    ASSERT_TRUE(TestFolder::WriteBytes(path, before));
-    TStreamFile holder;
-    ASSERT_EQ(holder.OpenRead(TString(path.c_str())), 0u);
+  // the file stream's lock, and other programs through record locks of their
+  // own; the maker must not replace or empty either.
+  for (const bool recordLock : {false, true}) {
+    for (const char* held : {"phone.dbf", "streets.bin"}) {
+      SCOPED_TRACE(std::string(held) + (recordLock ? ", a record lock in another program" : ", the stream"));
+      TestFolder folder;
+      ASSERT_TRUE(folder.Ok());
+      const std::string path = folder.Path(held);
+      const std::vector<std::uint8_t> before = {'h', 'e', 'l', 'd', '\r', '\n', 0x1A};
+      ASSERT_TRUE(TestFolder::WriteBytes(path, before));
+      TStreamFile stream;
+      std::unique_ptr<RecordLockHolder> other;
+      if (recordLock) {
+        other = std::make_unique<RecordLockHolder>(path);
+        ASSERT_TRUE(other->Holding());
+      } else {
+        ASSERT_EQ(stream.OpenRead(TString(path.c_str())), 0u);
+      }
 
-    const ChildResult run = RunChild(kProgram, {"--records", "100", RootOf(folder)});
-    EXPECT_NE(run.status, 0);
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find(path + ": cannot be replaced: it is held by another program"),
-              std::string::npos)
-        << run.err;
-    holder.Close();
-    EXPECT_EQ(TestFolder::ReadBytes(path), before);
-    EXPECT_EQ(NamesIn(RootOf(folder)), std::vector<std::string>{held});
+      const ChildResult run = RunChild(kProgram, {"--records", "100", RootOf(folder)});
+      EXPECT_NE(run.status, 0);
+      EXPECT_EQ(run.out, "");
+      EXPECT_NE(run.err.find(path + ": cannot be replaced: it is held by another program"),
+                std::string::npos)
+          << run.err;
+      stream.Close();
+      if (other) other->Release();
+      EXPECT_EQ(TestFolder::ReadBytes(path), before);
+      EXPECT_EQ(NamesIn(RootOf(folder)), std::vector<std::string>{held});
 
-    // Once free, the same run replaces it.
-    const ChildResult free = RunChild(kProgram, {"--records", "100", RootOf(folder)});
-    EXPECT_EQ(free.status, 0) << free.err;
-    EXPECT_NE(TestFolder::ReadBytes(path), before);
+      // Once free, the same run replaces it.
+      const ChildResult free = RunChild(kProgram, {"--records", "100", RootOf(folder)});
+      EXPECT_EQ(free.status, 0) << free.err;
+      EXPECT_NE(TestFolder::ReadBytes(path), before);
+    }
   }
 }
 
