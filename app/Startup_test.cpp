@@ -216,6 +216,25 @@ TEST(StartupDeathTest, StreetFileOfUpTo1MiBIsShownAndALargerOneRefused) {
   }
 }
 
+// A table cut short (an interrupted copy, a full disk) opens as it is, and
+// its search ends where the file ends; the window says on standard error how
+// many of the records that its header counts the file holds.
+TEST(StartupDeathTest, ACutTableIsShownWithAWarningOnStandardError) {
+  WorkingFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  DbfWriter table = DirectoryTable();
+  for (int i = 0; i < 5; ++i) table.Add({std::to_string(100 + i), "A", "B", "1", "2"});
+  table.SetEndByte(false);
+  const std::vector<std::uint8_t> bytes = table.Bytes();
+  const std::size_t recordBytes = 1 + kPhoneFieldWidth + kSurnameWidth + kStreetWidth + kHouseWidth + kFlatWidth;
+  // Three whole records and a part of the fourth.
+  ASSERT_TRUE(WriteBytes("phone.dbf", std::string(bytes.begin(), bytes.end() - recordBytes - 10)));
+  ASSERT_NO_FATAL_FAILURE(WriteStreets());
+  EXPECT_EXIT(RunApplicationAndClose(folder.Root()), testing::ExitedWithCode(0),
+              "warning: phone\\.dbf: holds only 3 of the 5 records that its header counts; the "
+              "rest are missing, and no search finds them\n(.|\n)*\\[shown with 1 streets\\]");
+}
+
 TEST(StartupDeathTest, FailureIsAlsoWrittenToStandardError) {
   WorkingFolder folder;
   ASSERT_TRUE(folder.Ok());

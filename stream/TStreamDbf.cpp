@@ -206,6 +206,14 @@ void TStreamDbf::Close() {
   TStreamFile::Close();
 }
 
+std::uint32_t TStreamDbf::RecordsHeld() {
+  if (!IsOpen() || RecordLength == 0) return 0;
+  const std::uint64_t size = GetSize();
+  if (size <= HeaderLength) return 0;
+  const std::uint64_t whole = (size - HeaderLength) / RecordLength;
+  return whole < RecordCount ? static_cast<std::uint32_t>(whole) : RecordCount;
+}
+
 void TStreamDbf::Go(std::uint32_t record) {
   CurrentRecord = record;
   // 64 bits: a table may be larger than 2 GiB.

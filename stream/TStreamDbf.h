@@ -43,6 +43,11 @@ class TStreamDbf : public TStreamFile {
   // row, whatever the table's header says.
   void ReadRecord(std::span<TString> row);
 
+  // The records that the file holds whole, as its size is now: RecordCount,
+  // or fewer when the file ends before the records that its header counts
+  // (a cut table, which the search reads up to its end). 0 when closed.
+  std::uint32_t RecordsHeld();
+
   // Finds, from record on, the next record whose every field begins with the
   // query string of the same index (an empty string, or a field without a
   // query string, matches anything). Tests at most 1,600 records a call. True

@@ -803,3 +803,38 @@ TEST_F(TStreamDbfTest, FailedOpenKeepsWhatItHadRead) {
 }
 
 }  // namespace
+
+TEST_F(TStreamDbfTest, RecordsHeldCountsTheWholeRecordsThatTheFileHolds) {
+  struct Case {
+    const char* name;
+    std::uint32_t counted;
+    int written;
+    std::size_t cut;  // bytes cut off the end
+    std::uint32_t held;
+  };
+  const std::size_t record = 1 + 8 + 30 + 30 + 5 + 5;
+  const Case cases[] = {
+      {"whole", 6, 6, 0, 6},
+      {"whole with its end byte", 6, 6, 0, 6},
+      {"a record cut in the middle", 6, 6, record + 20, 4},
+      {"the last record short by one byte", 6, 6, 1, 5},
+      {"nothing after the header", 6, 6, 6 * record, 0},
+      {"no records counted", 0, 2, 0, 0},
+      {"more records than counted", 3, 6, 0, 3},
+      {"a count of 4,294,967,295", 0xFFFFFFFFu, 6, 0, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DbfWriter writer = DirectoryWriter();
+    for (int i = 0; i < c.written; ++i) writer.Add(Subscriber(i));
+    writer.SetRecordCount(c.counted);
+    writer.SetEndByte(std::string(c.name) == "whole with its end byte");
+    std::vector<std::uint8_t> bytes = writer.Bytes();
+    bytes.resize(bytes.size() - c.cut);
+    TStreamDbf table;
+    ASSERT_FALSE(table.Open(TString(WriteBytes(bytes).c_str()), false));
+    EXPECT_EQ(table.RecordsHeld(), c.held);
+    table.Close();
+    EXPECT_EQ(table.RecordsHeld(), 0u) << "a closed table holds none";
+  }
+}

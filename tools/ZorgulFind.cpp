@@ -233,6 +233,9 @@ int main(int argc, char** argv) {
   TStreamDbf table;
   std::string error;
   if (!OpenTable(table, path, error)) return Fail(error);
+  if (const TString cut = CutTableWarning(table); cut.Length() > 0) {
+    std::fprintf(stderr, "zorgul-find: warning: %s: %s\n", path.c_str(), cut.Data());
+  }
 
   // The progress line goes to standard error on a terminal. When the rows go
   // to the same terminal, they go out in whole lines, each after the

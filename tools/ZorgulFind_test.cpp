@@ -719,3 +719,52 @@ TEST(ZorgulFindTerminalTest, ProgressNeverLandsInsideTheRows) {
     EXPECT_EQ(screen.open.find_first_not_of(' '), std::string::npos) << screen.open;
   }
 }
+
+// A table that an interrupted copy or a full disk cut short is searched up to
+// its end, as the window searches it, and the lookup says how many of the
+// records that its header counts the file holds.
+TEST(ZorgulFindCutTableTest, SaysHowManyOfItsRecordsTheFileHolds) {
+  struct Case {
+    const char* name;
+    std::uint32_t counted;  // the header's record count
+    std::uint32_t written;  // the records written
+    std::int64_t cut;       // bytes cut off the end of the file
+    std::uint32_t held;     // the records the file then holds whole
+  };
+  const Case cases[] = {
+      {"a whole table", 10, 10, 0, 10},
+      {"cut in the middle of a record", 10, 10, 6 * 79 + 30, 3},
+      {"cut after the header", 10, 10, 10 * 79, 0},
+      {"a count beyond the file", 0xFFFFFFFFu, 3, 0, 3},
+      {"more bytes than the records need", 2, 3, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    DbfWriter writer(SampleFields());
+    writer.RightAlign(0);
+    for (std::uint32_t i = 0; i < c.written; ++i) {
+      writer.Add({std::to_string(1000 + i), "A", "B", "1", "2"});
+    }
+    writer.SetRecordCount(c.counted);
+    writer.SetEndByte(false);
+    const std::string path = folder.Path("phone.dbf");
+    ASSERT_TRUE(writer.WriteTo(path));
+    const std::vector<std::uint8_t> bytes = TestFolder::ReadBytes(path);
+    ASSERT_TRUE(TestFolder::WriteBytes(
+        path, std::vector<std::uint8_t>(bytes.begin(), bytes.end() - c.cut)));
+
+    const ChildResult run = RunChild(kProgram, {"-C", RootOf(folder), "--all"}, "", kUtf8Locale);
+    EXPECT_EQ(run.status, c.held > 0 ? 0 : 1) << run.err;
+    EXPECT_EQ(Lines(run.out), c.held);
+    if (c.held == c.counted) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_EQ(run.err, "zorgul-find: warning: " + path + ": holds only " + std::to_string(c.held) +
+                             " of the " + std::to_string(c.counted) +
+                             " records that its header counts; the rest are missing, and no "
+                             "search finds them\n");
+    }
+  }
+}

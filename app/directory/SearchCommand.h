@@ -45,6 +45,12 @@ bool FitsDirectory(const TStreamDbf& table, TString& reason);
 // a colon (the table reader's refusal, or the rule that the table breaks).
 bool OpenDirectoryTable(TStreamDbf& table, const TString& name, TString& reason);
 
+// The warning for a table that holds fewer records than its header counts (an
+// interrupted copy, a full disk), to follow "warning: <name>: ": how many of
+// them the file holds, and that the rest cannot be found. Empty for a whole
+// table. The search itself ends where the file ends.
+TString CutTableWarning(TStreamDbf& table);
+
 // Clears rows, then appends every record of table that matches query (already
 // aligned by AlignQuery), in record order, until maxRows rows were added
 // (0: no limit), or until the store fails to take a row (TRowStore::Failed;
