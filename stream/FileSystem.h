@@ -28,6 +28,16 @@ class TFileSystem {
     kInterrupted,    // a signal cut the call short before anything moved
     kIoFailure,      // the device failed
     kNoSpace,        // the disk or the quota is full
+    kFolder,         // a folder where a file was asked for
+  };
+
+  // What kind of file an open handle leads to.
+  enum FileKind {
+    kRegularFile,
+    kFolderFile,   // a folder (a system that opens folders at all)
+    kPipe,         // a pipe or FIFO
+    kDevice,       // a character or block device
+    kOtherFile,    // a socket or another special file
   };
 
   virtual ~TFileSystem() = default;
@@ -54,6 +64,9 @@ class TFileSystem {
                             std::uint32_t& error) = 0;
   // The size, or -1 with error set.
   virtual std::int64_t Size(Handle handle, std::uint32_t& error) = 0;
+  // The kind of the file that handle leads to, or kOtherFile with error set
+  // when the system cannot say.
+  virtual FileKind KindOfFile(Handle handle, std::uint32_t& error) = 0;
   // Makes the file end at the current position; 0 or the system's code.
   virtual std::uint32_t SetEnd(Handle handle) = 0;
   // Brings the written bytes to the device; 0 or the system's code (an
@@ -118,6 +131,9 @@ class TFileSystemWrapper : public TFileSystem {
   }
   std::int64_t Size(Handle handle, std::uint32_t& error) override {
     return target_.Size(handle, error);
+  }
+  FileKind KindOfFile(Handle handle, std::uint32_t& error) override {
+    return target_.KindOfFile(handle, error);
   }
   std::uint32_t SetEnd(Handle handle) override { return target_.SetEnd(handle); }
   std::uint32_t Flush(Handle handle) override { return target_.Flush(handle); }

@@ -118,6 +118,7 @@ class PosixFileSystem : public TFileSystem {
     }
     return static_cast<std::int64_t>(info.st_size);
   }
+  FileKind KindOfFile(Handle handle, std::uint32_t& error) override;
   std::uint32_t SetEnd(Handle handle) override;
   std::uint32_t Flush(Handle handle) override {
     return ::fsync(Descriptor(handle)) == 0 ? 0 : ErrorResult();
@@ -174,6 +175,13 @@ std::uint32_t PosixFileSystem::Open(const char* name, std::uint32_t access,
   }
   const int status = ::fcntl(fd, F_GETFL);
   if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return Abandon(fd);
+  // A pipe or a device is opened for the caller to refuse (KindOfFile), never
+  // locked: a lock on a device (/dev/null) would be one for every program
+  // that opens it.
+  if (!S_ISREG(info.st_mode) && !empty) {
+    handle = fd;
+    return 0;
+  }
 
   // Exclusive use, against both kinds of lock, before anything is emptied.
   // flock belongs to the open file description, so it excludes a second open
@@ -220,6 +228,19 @@ std::int64_t PosixFileSystem::Seek(Handle handle, std::int64_t offset, std::uint
   return static_cast<std::int64_t>(position);
 }
 
+TFileSystem::FileKind PosixFileSystem::KindOfFile(Handle handle, std::uint32_t& error) {
+  struct stat info;
+  if (::fstat(Descriptor(handle), &info) != 0) {
+    error = ErrorResult();
+    return kOtherFile;
+  }
+  if (S_ISREG(info.st_mode)) return kRegularFile;
+  if (S_ISDIR(info.st_mode)) return kFolderFile;
+  if (S_ISFIFO(info.st_mode)) return kPipe;
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return kDevice;
+  return kOtherFile;
+}
+
 std::uint32_t PosixFileSystem::SetEnd(Handle handle) {
   const int fd = Descriptor(handle);
   const off_t position = ::lseek(fd, 0, SEEK_CUR);
@@ -256,6 +277,7 @@ TFileSystem::Failure PosixFileSystem::KindOf(std::uint32_t error) const {
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return kNoSpace;  // EFBIG: beyond the process's file size limit
+    case EISDIR: return kFolder;
     default: return kOtherFailure;
   }
 }
@@ -267,6 +289,7 @@ std::uint32_t PosixFileSystem::ErrorOf(Failure kind) const {
     case kInterrupted: return EINTR;
     case kIoFailure: return EIO;
     case kNoSpace: return ENOSPC;
+    case kFolder: return EISDIR;
     case kOtherFailure: break;
   }
   return EINVAL;

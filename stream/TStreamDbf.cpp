@@ -65,9 +65,24 @@ bool TStreamDbf::Open(const TString& name, bool writable) {
   Refusal = TDbfRefusal();
   Writable = writable;
   if ((writable ? OpenUpdate(name) : OpenRead(name)) != 0) {
-    Refusal.Cause = TDbfRefusal::kCannotOpen;
+    // A folder is no file to be opened, and so no table: said as such rather
+    // than as a failure of the system.
+    if (CurrentFileSystem().KindOf(LastError()) == TFileSystem::kFolder) {
+      Refusal.Cause = TDbfRefusal::kNotRegularFile;
+      Refusal.Value = TFileSystem::kFolderFile;
+    } else {
+      Refusal.Cause = TDbfRefusal::kCannotOpen;
+    }
     Refusal.SystemError = LastError();
     return true;
+  }
+
+  // A table is a regular file: a pipe or a device in its place is refused
+  // before a read could wait on it or take its bytes for a header.
+  std::uint32_t kindError = 0;
+  if (const TFileSystem::FileKind kind = CurrentFileSystem().KindOfFile(Handle, kindError);
+      kind != TFileSystem::kRegularFile) {
+    return Refuse({.Cause = TDbfRefusal::kNotRegularFile, .Value = kind, .SystemError = kindError});
   }
 
   // A table is read by position, so it must be a file that can seek; a pipe

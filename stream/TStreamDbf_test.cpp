@@ -315,8 +315,7 @@ TEST_F(TStreamDbfTest, ARefusalNamesTheFieldTheOffsetAndTheValue) {
   EXPECT_STREQ(table.Refusal.Text().Data(), "");
 }
 
-// The refusals that come from the system: a file that cannot be had, and a
-// pipe in a table's place.
+// The refusals that come from the system: a file that cannot be had.
 TEST_F(TStreamDbfTest, ARefusalFromTheSystemGivesItsWords) {
   DbfWriter writer = DirectoryWriter();
   const std::string path = Write(writer);
@@ -333,12 +332,6 @@ TEST_F(TStreamDbfTest, ARefusalFromTheSystemGivesItsWords) {
   EXPECT_EQ(SystemFileSystem().KindOf(table.Refusal.SystemError), TFileSystem::kNotFound);
   EXPECT_STREQ(table.Refusal.Text().Data(),
                ("cannot be opened: " + SystemFileSystem().ErrorText(table.Refusal.SystemError)).Data());
-
-  const std::string pipe = dir.Path("pipe.dbf");
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  EXPECT_TRUE(table.Open(pipe.c_str(), false));
-  EXPECT_EQ(table.Refusal.Cause, TDbfRefusal::kNotSeekable);
-  EXPECT_NE(table.Refusal.SystemError, 0u);
 }
 
 // Reads of the header and the descriptors that the system cuts short or
@@ -733,13 +726,37 @@ TEST_F(TStreamDbfTest, ACutTableIsNotOpenedForUpdate) {
 
 // A pipe in the table's place has no other end: the open fails at once
 // instead of waiting for a writer.
-TEST_F(TStreamDbfTest, APipeInsteadOfATableFailsWithoutWaiting) {
-  const std::string path = dir.Path("pipe.dbf");
-  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  TStreamDbf table;
-  EXPECT_TRUE(table.Open(path.c_str(), false));
-  EXPECT_FALSE(table.IsOpen());
-  EXPECT_TRUE(table.Open(path.c_str(), true));
+// A pipe, a device or a folder in the table's place is no table, and says so:
+// not a regular file rather than a damaged one; a pipe fails without waiting
+// for a writer, for reading and for update alike.
+TEST_F(TStreamDbfTest, ASpecialFileInsteadOfATableIsNotARegularFile) {
+  const std::string pipe = dir.Path("pipe.dbf");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string folder = dir.Path("folder.dbf");
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  struct Case {
+    const char* name;
+    std::string path;
+    const char* text;
+  };
+  std::vector<Case> cases = {
+      {"a pipe", pipe, "is not a regular file: it is a pipe (FIFO)"},
+      {"a folder", folder, "is not a regular file: it is a folder"},
+  };
+  struct stat null {};
+  if (stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode)) {
+    cases.push_back({"a device", "/dev/null", "is not a regular file: it is a device"});
+  }
+  for (const Case& c : cases) {
+    for (const bool writable : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (writable ? ", for update" : ""));
+      TStreamDbf table;
+      EXPECT_TRUE(table.Open(c.path.c_str(), writable));
+      EXPECT_FALSE(table.IsOpen());
+      EXPECT_EQ(table.Refusal.Cause, TDbfRefusal::kNotRegularFile);
+      EXPECT_STREQ(table.Refusal.Text().Data(), c.text);
+    }
+  }
 }
 
 TEST_F(TStreamDbfTest, UpdateModeWritesBackOnDestructionAndOnReopen) {

@@ -401,16 +401,18 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
   shortRecord.SetRecordLength(70);
   shortRecord.Add({"1", "2", "3", "4", "5"});
   const std::vector<std::uint8_t> longBytes = longHeader.Bytes();
-  const auto pipe = [](TestFolder& f) { return mkfifo(f.Path("phone.dbf").c_str(), 0600) == 0; };
 
   // One case for each refusal that a file on disk can show the lookup; each
   // reason is the table reader's or the directory's own.
   const Case cases[] = {
       {"no table", nothing, {"--name", "A"}, kUtf8Locale, {"@: cannot be opened: No such file or directory"}},
       {"a folder in the table's place", [](TestFolder& f) { return mkdir(f.Path("phone.dbf").c_str(), 0700) == 0; },
-       {}, kUtf8Locale, {"@: cannot be opened: Is a directory"}},
-      {"a pipe in the table's place", pipe, {}, kUtf8Locale,
-       {"@: is not a table: it cannot be read by position, as a table is (Illegal seek)"}},
+       {}, kUtf8Locale, {"@: is not a regular file: it is a folder"}},
+      {"a pipe in the table's place",
+       [](TestFolder& f) { return mkfifo(f.Path("phone.dbf").c_str(), 0600) == 0; }, {}, kUtf8Locale, {"@: is not a regular file: it is a pipe (FIFO)"}},
+      {"a device in the table's place",
+       [](TestFolder& f) { return symlink("/dev/null", f.Path("phone.dbf").c_str()) == 0; }, {},
+       kUtf8Locale, {"@: is not a regular file: it is a device"}},
       {"a table that is not dBase", bytes({'h', 'e', 'l', 'l', 'o'}), {}, kUtf8Locale,
        {"@: is damaged: it ends after 5 bytes, before the 32 bytes of a dBase III header"}},
       {"an empty file", bytes({}), {}, kUtf8Locale,
