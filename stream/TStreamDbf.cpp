@@ -198,7 +198,14 @@ bool TStreamDbf::RefuseUnreadable(std::uint64_t offset) {
 
 void TStreamDbf::Close() {
   if (!IsOpen()) return;
-  if (Writable) {
+  // Open took the table for update only when the file held every record
+  // that its header counts. A file cut since (by a program that ignores the
+  // lock) is no longer that table: writing the header back and setting the
+  // length would stretch it with bytes that read as records, so nothing is
+  // written. A size that cannot be had counts as cut.
+  const std::uint64_t recordsEnd =
+      static_cast<std::uint64_t>(HeaderLength) + static_cast<std::uint64_t>(RecordCount) * RecordLength;
+  if (Writable && GetSize() >= recordsEnd) {
     int year = 0;
     int month = 0;
     int day = 0;

@@ -32,6 +32,8 @@ class TStreamDbf : public TStreamFile {
   bool Open(const TString& name, bool writable);
   // Writes the header back (version 3, today's local date, the numbers) and
   // sets the file's length when the table was opened for update, then closes.
+  // A file that was cut since Open, and so holds fewer records than the
+  // header counts, gets nothing written: it is never stretched.
   void Close();
   // Positions on the deletion flag of record; record is not bounded.
   void Go(std::uint32_t record);

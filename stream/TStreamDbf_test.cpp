@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <functional>
@@ -853,5 +854,37 @@ TEST_F(TStreamDbfTest, RecordsHeldCountsTheWholeRecordsThatTheFileHolds) {
     EXPECT_EQ(table.RecordsHeld(), c.held);
     table.Close();
     EXPECT_EQ(table.RecordsHeld(), 0u) << "a closed table holds none";
+  }
+}
+
+// A table opened for update that another program cut while it was open (the
+// lock is advisory) is no longer the table that was opened: Close writes
+// nothing back, and above all does not stretch the file to the records that
+// its header counts with bytes that would read as records.
+TEST_F(TStreamDbfTest, CloseNeverStretchesATableCutAfterOpen) {
+  const std::size_t record = 1 + 8 + 30 + 30 + 5 + 5;
+  struct Case {
+    const char* name;
+    std::size_t keep;  // bytes left of the file
+  };
+  DbfWriter writer = DirectoryWriter();
+  for (int i = 0; i < 8; ++i) writer.Add(Subscriber(i));
+  const std::size_t header = writer.HeaderBytes(8).size();
+  const Case cases[] = {
+      {"in the records", header + 3 * record + 11},
+      {"to the header", header},
+      {"inside the header", 20},
+      {"to nothing", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write(writer);
+    TStreamDbf table;
+    ASSERT_FALSE(table.Open(path.c_str(), true));
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(c.keep)), 0);
+    const std::vector<std::uint8_t> cut = TestFolder::ReadBytes(path);
+    table.Close();
+    EXPECT_FALSE(table.IsOpen());
+    EXPECT_EQ(TestFolder::ReadBytes(path), cut);
   }
 }
