@@ -262,7 +262,10 @@ class Replacement {
       temporaryInUse[slot_] = 1;
     }
     created_ = file_.OpenCreate(TString(temporary_.c_str())) == 0;
-    if (!created_) error = StreamError(temporary_, "cannot be created", file_);
+    // Named by the file that it is to become: the temporary name is this
+    // maker's own business, and the reason (a folder that may not be
+    // written, a full disk) is the same.
+    if (!created_) error = StreamError(path_, "cannot be created", file_);
     return created_;
   }
 
