@@ -41,7 +41,7 @@ test-unit:
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
 # The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer,
-# with the leak check: only the system libraries\' own leaks are suppressed.
+# with the leak check: only the system libraries' own leaks are suppressed.
 test-sanitize:
 	cmake --preset sanitize -B $(ASAN)
 	cmake --build $(ASAN) -j$(JOBS)

@@ -46,9 +46,8 @@ int VisibleWindows() {
 // Runs the application as the program's main does, in the current folder.
 // Each box is answered with OK and described on standard error (the entries
 // of the street box by then, its caption, text, whether it has an owner, how
-// many windows are visible); the working
-// folder is removed before the child ends, since no destructor of the child
-// runs after ExitProcess.
+// many windows are visible); the working folder is removed before the child
+// ends, since no destructor of the child runs after ExitProcess.
 [[noreturn]] void RunApplication(const std::string& folder) {
   SetMessageBoxHook([folder](const MessageBoxCall& call) {
     std::fprintf(stderr, "[streets %d]\n[box %s | %s | owner %d | visible %d]\n", StreetEntries(),
@@ -226,7 +225,8 @@ TEST(StartupDeathTest, ACutTableIsShownWithAWarningOnStandardError) {
   for (int i = 0; i < 5; ++i) table.Add({std::to_string(100 + i), "A", "B", "1", "2"});
   table.SetEndByte(false);
   const std::vector<std::uint8_t> bytes = table.Bytes();
-  const std::size_t recordBytes = 1 + kPhoneFieldWidth + kSurnameWidth + kStreetWidth + kHouseWidth + kFlatWidth;
+  const std::size_t recordBytes =
+      1 + kPhoneFieldWidth + kSurnameWidth + kStreetWidth + kHouseWidth + kFlatWidth;
   // Three whole records and a part of the fourth.
   ASSERT_TRUE(WriteBytes("phone.dbf", std::string(bytes.begin(), bytes.end() - recordBytes - 10)));
   ASSERT_NO_FATAL_FAILURE(WriteStreets());

@@ -45,8 +45,9 @@ class TFileSystem {
   // Opens name (bytes in the system's encoding) with the access and
   // disposition of TStreamFile::Open, for exclusive use: the open fails when
   // another open holds the file, or another program holds it with a lock of
-  // the system's (on POSIX systems flock and record locks alike). With disposition "create always" the file is
-  // created, or locked first and then emptied. Stores the handle, or
+  // the system's (on POSIX systems flock and record locks alike). With
+  // disposition "create always" the file is created, or locked first and then
+  // emptied. Stores the handle, or
   // kNoHandle on failure; returns 0 or the system's error code. Opening takes
   // several system calls and repeats an interrupted one itself.
   virtual std::uint32_t Open(const char* name, std::uint32_t access, std::uint32_t disposition,

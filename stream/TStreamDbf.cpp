@@ -85,8 +85,7 @@ bool TStreamDbf::Open(const TString& name, bool writable) {
     return Refuse({.Cause = TDbfRefusal::kNotRegularFile, .Value = kind, .SystemError = kindError});
   }
 
-  // A table is read by position, so it must be a file that can seek; a pipe
-  // in its place is refused before a read could wait on it.
+  // A table is read by position, so a file that cannot seek is refused too.
   if (SeekBy(0) == kInvalidPosition) {
     return Refuse({.Cause = TDbfRefusal::kNotSeekable, .SystemError = LastError()});
   }

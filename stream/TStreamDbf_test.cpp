@@ -725,8 +725,6 @@ TEST_F(TStreamDbfTest, ACutTableIsNotOpenedForUpdate) {
   }
 }
 
-// A pipe in the table's place has no other end: the open fails at once
-// instead of waiting for a writer.
 // A pipe, a device or a folder in the table's place is no table, and says so:
 // not a regular file rather than a damaged one; a pipe fails without waiting
 // for a writer, for reading and for update alike.

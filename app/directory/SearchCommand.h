@@ -54,8 +54,8 @@ TString CutTableWarning(TStreamDbf& table);
 // Clears rows, then appends every record of table that matches query (already
 // aligned by AlignQuery), in record order, until maxRows rows were added
 // (0: no limit), or until the store fails to take a row (TRowStore::Failed;
-// that row is counted). Moves progress before every call of the record search and
-// back to 0 at the end. Returns the number of rows added. Safe on any table
+// that row is counted). Moves progress before every call of the record
+// search and back to 0 at the end. Returns the number of rows added. Safe on any table
 // that Open accepted (the record reader fills no more than the row's
 // strings); FitsDirectory, or OpenDirectoryTable, is the caller's test of
 // whether to use one.
