@@ -7,6 +7,9 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include "PrintableText.h"
+#include "TString.h"
+
 namespace {
 
 struct Category {
@@ -40,13 +43,16 @@ bool Installed(int mask, const char* name) {
 // "ru_RU.UTF-8 (LANG)"; the variables are taken in the order in which the C
 // library takes them.
 std::string MissingLocale() {
-  if (const char* all = Variable("LC_ALL")) return std::string(all) + " (LC_ALL)";
+  // The names come from the environment and may hold any bytes: shown
+  // escaped, never sent raw to a terminal.
+  const auto shown = [](const char* name) { return std::string(PrintableText(TString(name)).Data()); };
+  if (const char* all = Variable("LC_ALL")) return shown(all) + " (LC_ALL)";
   for (const Category& category : kCategories) {
     const char* own = Variable(category.variable);
     const char* lang = Variable("LANG");
     const char* name = own != nullptr ? own : lang;
     if (name != nullptr && !Installed(category.mask, name)) {
-      return std::string(name) + " (" + (own != nullptr ? category.variable : "LANG") + ")";
+      return shown(name) + " (" + (own != nullptr ? category.variable : "LANG") + ")";
     }
   }
   return "of the environment";

@@ -536,7 +536,9 @@ TEST(ZorgulFindOutputTest, OutputThatIsGoneEndsTheLookupAtOnce) {
   const std::string path = folder.Path("phone.dbf");
   ASSERT_TRUE(writer.WriteTo(path));
   const std::uint64_t header = writer.HeaderBytes(kRecords).size();
-  if (truncate(path.c_str(), static_cast<off_t>(header + std::uint64_t{kRecords} * 6)) != 0) {
+  struct stat sparse {};
+  if (truncate(path.c_str(), static_cast<off_t>(header + std::uint64_t{kRecords} * 6)) != 0 ||
+      stat(path.c_str(), &sparse) != 0 || sparse.st_blocks > 1024) {
     GTEST_SKIP() << "the file system holds no sparse file of 26 GB";
   }
 
@@ -677,6 +679,9 @@ int RunOnTerminal(const std::vector<std::string>& args, const std::string& cwd,
 // terminal shows, line by line, is exactly the rows; when they go elsewhere,
 // they are the plain saved lines.
 TEST(ZorgulFindTerminalTest, ProgressNeverLandsInsideTheRows) {
+  const int probe = posix_openpt(O_RDWR | O_NOCTTY);
+  if (probe < 0) GTEST_SKIP() << "no pseudo-terminal to be had";
+  close(probe);
   TestFolder folder;
   ASSERT_TRUE(folder.Ok());
   SampleOptions sample;
