@@ -1,7 +1,8 @@
 // Runs a built program as a child process for the tests of the tools and of
 // the window against the lookup: its standard output and error are caught in
 // files of a temporary folder (so that a large output cannot block the
-// child), its standard input is empty. Tests only; not thread-safe.
+// child), its standard input is empty. An option gives the child another
+// standard output (a terminal's). Tests only; not thread-safe.
 #pragma once
 
 #include <cerrno>
@@ -25,11 +26,17 @@ struct ChildResult {
   std::string err;
 };
 
-// Runs program with args. cwd: the child's working folder (empty: this
-// process's). env: "NAME=VALUE" entries that replace or add to this process's
-// environment.
+struct ChildOptions {
+  std::string cwd;               // the child's working folder (empty: this process's)
+  std::vector<std::string> env;  // "NAME=VALUE" entries that replace or add to the environment
+  int stdoutFd = -1;             // the child's standard output (-1: caught in out)
+};
+
+// Runs program with args under options.
 inline ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
-                            const std::string& cwd = "", const std::vector<std::string>& env = {}) {
+                            const ChildOptions& options) {
+  const std::string& cwd = options.cwd;
+  const std::vector<std::string>& env = options.env;
   ChildResult result;
   TestFolder capture;
   if (!capture.Ok()) return result;
@@ -62,8 +69,10 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
   if (posix_spawn_file_actions_init(&actions) != 0) return result;
   bool prepared =
       posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
-      posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
-                                       O_WRONLY | O_CREAT | O_TRUNC, 0600) == 0 &&
+      (options.stdoutFd >= 0
+           ? posix_spawn_file_actions_adddup2(&actions, options.stdoutFd, 1) == 0
+           : posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+                                              O_WRONLY | O_CREAT | O_TRUNC, 0600) == 0) &&
       posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
                                        O_WRONLY | O_CREAT | O_TRUNC, 0600) == 0;
   if (prepared && !cwd.empty()) {
@@ -81,9 +90,21 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
     if (errno != EINTR) return result;
   }
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  const std::vector<std::uint8_t> out = TestFolder::ReadBytes(outPath);
+  const std::vector<std::uint8_t> out =
+      options.stdoutFd >= 0 ? std::vector<std::uint8_t>() : TestFolder::ReadBytes(outPath);
   const std::vector<std::uint8_t> err = TestFolder::ReadBytes(errPath);
   result.out.assign(out.begin(), out.end());
   result.err.assign(err.begin(), err.end());
   return result;
+}
+
+// Runs program with args. cwd: the child's working folder (empty: this
+// process's). env: "NAME=VALUE" entries that replace or add to this process's
+// environment.
+inline ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& cwd = "", const std::vector<std::string>& env = {}) {
+  ChildOptions options;
+  options.cwd = cwd;
+  options.env = env;
+  return RunChild(program, args, options);
 }
