@@ -79,9 +79,9 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
   bool prepared =
       posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
       (options.stdoutFd >= 0
-           ? posix_spawn_file_actions_adddup2(&actions, options.stdoutFd, 1)
+           ? posix_spawn_file_actions_adddup2(&actions, options.stdoutFd, 1) == 0
            : posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
-                                              O_WRONLY | O_CREAT | O_TRUNC, 0600)) == 0 &&
+                                              O_WRONLY | O_CREAT | O_TRUNC, 0600) == 0) &&
       posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
                                        O_WRONLY | O_CREAT | O_TRUNC, 0600) == 0;
   if (prepared && !cwd.empty()) {
@@ -130,7 +130,8 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
   }
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  const std::vector<std::uint8_t> out = TestFolder::ReadBytes(outPath);
+  const std::vector<std::uint8_t> out =
+      options.stdoutFd >= 0 ? std::vector<std::uint8_t>() : TestFolder::ReadBytes(outPath);
   const std::vector<std::uint8_t> err = TestFolder::ReadBytes(errPath);
   result.out.assign(out.begin(), out.end());
   result.err.assign(err.begin(), err.end());

@@ -1,6 +1,6 @@
-// The row store that saves as it goes. Each row passes through a table of one
-// row and the saved format's own writer, so the bytes are those of a save of
-// all rows at once.
+// The row store that writes as it goes. Each row passes through a table of
+// one row and the row form's own writer, so the bytes are those of a writing
+// of all rows at once.
 #include "SavingRowStore.h"
 
 TString SavingRowStore::CellText(std::uint32_t, std::uint32_t) const { return TString(); }
@@ -12,6 +12,6 @@ void SavingRowStore::Clear() { count_ = 0; }
 void SavingRowStore::AppendRow(const TSubscriber& entry) {
   one_.Clear();
   one_.AppendRow(entry);
-  if (!SaveRows(one_, out_)) ok_ = false;
+  if (!WriteRows(one_, output_, out_)) ok_ = false;
   ++count_;
 }

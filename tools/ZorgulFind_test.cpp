@@ -1,10 +1,14 @@
 // The lookup as a program, run as a child process: its output is, byte for
 // byte, what the directory library's search, sort and save give for the same
-// search on the same table, and its errors name the file and what is wrong
-// with it. That it matches the window itself, driven through its widgets, is
-// checked by the window's tests (app/LookupMatchesWindow_test.cpp).
+// search on the same table, in the encoding asked for or the one that suits
+// where it goes (a terminal, run on a pseudo-terminal here, or a file); its
+// TSV is read back by Python's csv module; its errors name the file and what
+// is wrong with it. That it matches the window itself, driven through its
+// widgets, is checked by the window's tests (app/LookupMatchesWindow_test.cpp).
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
@@ -13,16 +17,20 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "ChildProcess.h"
+#include "CommandLineText.h"
 #include "DbfWriter.h"
+#include "DirectoryFields.h"
 #include "MemorySink.h"
 #include "SampleDirectory.h"
 #include "SaveRows.h"
 #include "SearchCommand.h"
 #include "SortRows.h"
+#include "RowOutput.h"
 #include "TRowTable.h"
 #include "TStreamDbf.h"
 #include "TestFolder.h"
@@ -48,7 +56,9 @@ struct Lookup {
   std::optional<std::string> limit;  // the text of --limit
   bool all = false;
   int sort = -1;  // the column of --sort
-  bool utf8 = false;
+  std::vector<std::string> output;  // options of the encoding and the line ends, as given
+  bool utf8 = false;     // the saved lines are expected in UTF-8
+  bool nulEnds = false;  // the lines are expected to end with NUL
   bool inFolder = false;  // run in the table's folder instead of with -C
 };
 
@@ -72,13 +82,13 @@ std::vector<std::string> Arguments(const Lookup& lookup, const std::string& fold
     args.push_back("--sort");
     args.push_back(kColumns[lookup.sort]);
   }
-  if (lookup.utf8) args.push_back("--utf8");
+  args.insert(args.end(), lookup.output.begin(), lookup.output.end());
   return args;
 }
 
-// What the window shows and saves for the lookup: its search, then its sort,
-// then its save. Returns the rows found.
-std::uint32_t WindowSave(const std::string& tablePath, const Lookup& lookup, std::string& bytes) {
+// What the window shows for the lookup: its search, then its sort. Returns
+// the rows found.
+std::uint32_t WindowRows(const std::string& tablePath, const Lookup& lookup, TRowTable& rows) {
   TSubscriber query;
   for (std::uint32_t i = 0; i < TSubscriber::kFieldCount; ++i) {
     if (lookup.inputs[i]) query.Value(i).Assign(Utf8ToDirectoryText(*lookup.inputs[i]).c_str());
@@ -86,14 +96,22 @@ std::uint32_t WindowSave(const std::string& tablePath, const Lookup& lookup, std
   AlignQuery(query);
   TStreamDbf table;
   EXPECT_FALSE(table.Open(TString(tablePath.c_str()), false));
-  TRowTable rows;
   NoProgress progress;
   const std::uint32_t maxRows =
       lookup.all ? 0 : lookup.limit ? static_cast<std::uint32_t>(std::stoul(*lookup.limit)) : kMaxResultRows;
   const std::uint32_t found = RunSearch(table, query, rows, progress, maxRows);
   if (lookup.sort >= 0) SortRows(rows, static_cast<std::uint32_t>(lookup.sort));
+  return found;
+}
+
+// What the window shows and saves for the lookup: its search, then its sort,
+// then its save (in UTF-8, or with NUL line ends, where the lookup expects
+// them). Returns the rows found.
+std::uint32_t WindowSave(const std::string& tablePath, const Lookup& lookup, std::string& bytes) {
+  TRowTable rows;
+  const std::uint32_t found = WindowRows(tablePath, lookup, rows);
   MemorySink sink;
-  EXPECT_TRUE(SaveRows(rows, sink));
+  EXPECT_TRUE(SaveRows(rows, sink, lookup.nulEnds ? std::string_view("\0", 1) : kSavedLineEnd));
   bytes = sink.bytes;
   if (lookup.utf8) {
     bytes.clear();
@@ -109,12 +127,99 @@ std::string RootOf(const TestFolder& folder) {
   return path;
 }
 
-std::size_t Lines(const std::string& bytes) {
+// The lines of the saved format: its line ends (or the NULs that stand for
+// them).
+std::size_t Lines(const std::string& bytes, bool nulEnds = false) {
+  const std::string end = nulEnds ? std::string(1, '\0') : "\r\n";
   std::size_t lines = 0;
-  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) {
+  for (std::size_t at = bytes.find(end); at != std::string::npos; at = bytes.find(end, at + end.size())) {
     ++lines;
   }
   return lines;
+}
+
+// The parts of text between the separator sep, the last one ended by it too.
+std::vector<std::string> Split(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t at = text.find(sep); at != std::string::npos; at = text.find(sep, start)) {
+    parts.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+  EXPECT_EQ(start, text.size()) << "the last part is not ended";
+  return parts;
+}
+
+// A lookup run with its standard output on a pseudo-terminal, as in a
+// terminal window. The terminal is raw, so that it hands on the bytes as the
+// lookup wrote them (a cooked one would add a CR before each LF).
+struct TerminalRun {
+  int status = -1;
+  std::string shown;  // what reached the terminal
+  std::string err;
+};
+
+TerminalRun RunOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  TerminalRun run;
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  EXPECT_GE(master, 0) << std::strerror(errno);
+  if (master < 0) return run;
+  const char* name = grantpt(master) == 0 && unlockpt(master) == 0 ? ptsname(master) : nullptr;
+  const int terminal = name != nullptr ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+  termios mode{};
+  const bool raw = terminal >= 0 && tcgetattr(terminal, &mode) == 0 &&
+                   (cfmakeraw(&mode), tcsetattr(terminal, TCSANOW, &mode) == 0);
+  EXPECT_TRUE(raw) << std::strerror(errno);
+  if (!raw) {
+    if (terminal >= 0) close(terminal);
+    close(master);
+    return run;
+  }
+  // The terminal's side is read while the lookup writes, so that a full
+  // buffer cannot stop it; the read ends when the last writer is gone.
+  std::thread reader([master, &run] {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t got = read(master, buffer, sizeof buffer);
+      if (got > 0) {
+        run.shown.append(buffer, static_cast<std::size_t>(got));
+      } else if (got < 0 && errno == EINTR) {
+        continue;
+      } else {
+        break;  // EIO: no writer is left
+      }
+    }
+  });
+  ChildOptions options;
+  options.env = env;
+  options.stdoutFd = terminal;
+  const ChildResult child = RunChild(kProgram, args, options);
+  close(terminal);
+  reader.join();
+  close(master);
+  run.status = child.status;
+  run.err = child.err;
+  return run;
+}
+
+// A locale of the given set, made by localedef into the folder, and the
+// environment that selects it (LOCPATH names the folder, so nothing is
+// installed). Empty, with a failure, when it cannot be made.
+std::vector<std::string> MadeLocale(const TestFolder& folder, const std::string& locale,
+                                    const std::string& codeset) {
+  const std::string localedef = ZORGUL_LOCALEDEF;
+  if (localedef.empty()) {
+    ADD_FAILURE() << "localedef is not installed (bash scripts/install-deps.sh)";
+    return {};
+  }
+  const std::string name = locale + "." + codeset;
+  const ChildResult made = RunChild(localedef, {"-i", locale, "-f", codeset, folder.Path(name)});
+  if (made.status != 0) {
+    ADD_FAILURE() << "localedef " << name << ": " << made.err << made.out
+                  << " (the locales package: bash scripts/install-deps.sh)";
+    return {};
+  }
+  return {"LOCPATH=" + RootOf(folder), "LC_ALL=" + name};
 }
 
 class ZorgulFindTest : public ::testing::Test {
@@ -191,12 +296,33 @@ TEST_F(ZorgulFindTest, WritesWhatTheWindowSavesForTheSameSearch) {
   allSorted.sort = kName;
   Lookup inFolder = Make("in the table's folder, without -C", {{kName, "Смирнов"}});
   inFolder.inFolder = true;
-  Lookup utf8 = Make("--utf8", {{kName, "Кузнецова"}});
-  utf8.utf8 = true;
+  const auto encoded = [](std::string name, std::vector<std::string> output, bool utf8, bool nulEnds) {
+    Lookup lookup = Make(std::move(name), {{kName, "Кузнецова"}});
+    lookup.output = std::move(output);
+    lookup.utf8 = utf8;
+    lookup.nulEnds = nulEnds;
+    return lookup;
+  };
   Lookup utf8Sorted = Make("--utf8 --sort house", {{kStreet, "Мира"}});
+  utf8Sorted.output = {"--utf8"};
   utf8Sorted.utf8 = true;
   utf8Sorted.sort = kHouse;
-  lookups.insert(lookups.end(), {limited, large, all, allSorted, inFolder, utf8, utf8Sorted});
+  Lookup nulSorted = Make("-0 --sort name --all", {{kStreet, "Мира"}});
+  nulSorted.output = {"-0"};
+  nulSorted.nulEnds = true;
+  nulSorted.sort = kName;
+  nulSorted.all = true;
+  lookups.insert(lookups.end(),
+                 {limited, large, all, allSorted, inFolder, utf8Sorted, nulSorted,
+                  encoded("--utf8", {"--utf8"}, true, false),
+                  encoded("--encoding=utf8", {"--encoding=utf8"}, true, false),
+                  encoded("--encoding utf8 -0", {"--encoding", "utf8", "-0"}, true, true),
+                  encoded("--null", {"--null"}, false, true),
+                  encoded("--encoding=saved, as a file gets without it", {"--encoding=saved"}, false, false),
+                  // The test's locale is UTF-8.
+                  encoded("--encoding=locale", {"--encoding=locale"}, true, false),
+                  encoded("the last encoding given counts", {"--utf8", "--encoding=saved"}, false, false),
+                  encoded("--utf8 after --encoding", {"--encoding=saved", "--utf8"}, true, false)});
   for (int column = 0; column < 5; ++column) {
     Lookup sorted = Make(std::string("--sort ") + kColumns[column], {{kStreet, "Ленина ул."}});
     sorted.sort = column;
@@ -215,7 +341,7 @@ TEST_F(ZorgulFindTest, WritesWhatTheWindowSavesForTheSameSearch) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.size(), expected.size());
     EXPECT_TRUE(run.out == expected);
-    EXPECT_EQ(Lines(run.out), found);
+    EXPECT_EQ(Lines(run.out, lookup.nulEnds), found);
     someNone |= found == 0;
     someCapped |= found == kMaxResultRows;
   }
@@ -290,7 +416,7 @@ TEST_F(ZorgulFindTest, AllFindsMoreThanTheCapAndLimitCutsIt) {
 TEST_F(ZorgulFindTest, Utf8OutputIsTheSavedLinesForATerminal) {
   Lookup lookup = Make("utf8", {{kName, "Иванова "}});
   lookup.limit = "1";
-  lookup.utf8 = true;
+  lookup.output = {"--utf8"};
   const ChildResult run = RunChild(kProgram, Arguments(lookup, Folder()), "", kUtf8Locale);
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("  ") + 4, run.out.size());
@@ -436,10 +562,14 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
        {"--name: the character \"中\" (U+4E2D) has no Windows-1251 form"}},
       {"a street with a sign of another script", table(directory), {"--street", "Ленина №1 ☎"}, kUtf8Locale,
        {"--street: the character \"☎\" (U+260E)"}},
-      {"bytes that are not UTF-8 in the C locale", table(directory), {"--name", "\xC8\xE2"},
-       {"LC_ALL=C"}, {"--name: is not valid UTF-8 text (byte 0xC8 at position 1)"}},
       {"a character that Windows-1251 lacks, in the C locale", table(directory), {"--name", "中"},
        {"LC_ALL=C"}, {"--name: the character \"中\" (U+4E2D) has no Windows-1251 form"}},
+      {"a byte that is not UTF-8 in the C locale, which takes UTF-8", table(directory),
+       {"--name", "\xC8\xE2"}, {"LC_ALL=C"}, {"--name: is not valid UTF-8 text (byte 0xC8 at position 1)"}},
+      {"an unknown encoding", table(directory), {"--encoding=koi8"}, kUtf8Locale,
+       {"--encoding wants saved, utf8 or locale, not 'koi8'", "--help"}},
+      {"an encoding without its value", table(directory), {"--encoding"}, kUtf8Locale,
+       {"--encoding wants a value"}},
       {"an unknown option", table(directory), {"--surname", "A"}, kUtf8Locale, {"unknown option --surname", "--help"}},
       {"an unknown short option in a cluster", table(directory), {"-xh"}, kUtf8Locale,
        {"zorgul-find: unknown option -x\n", "--help"}, {kProgram}},
@@ -499,13 +629,17 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   for (const char* part : {"Usage: zorgul-find", "--phone", "--name", "--street", "--house", "--flat",
-                           "--limit", "--all", "--sort", "--utf8", "-C DIR", "Exit status"}) {
+                           "--limit", "--all", "--sort", "--tsv", "-0, --null", "--encoding", "--utf8",
+                           "-h, --help", "-V, --version", "-C DIR", "Exit status"}) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
   }
-  // The parts made from the field table, as a user reads them.
+  // The parts made from the field table, as a user reads them, and what the
+  // output is, by format and by where it goes.
   for (const char* part :
        {"Usage: zorgul-find [-C DIR] [--phone P] [--name N] [--street S] [--house H]\n"
-        "                   [--flat F] [--limit N | --all] [--sort COLUMN] [--utf8]\n",
+        "                   [--flat F] [--limit N | --all] [--sort COLUMN] [--tsv] [-0]\n"
+        "                   [--encoding saved|utf8|locale]\n"
+        "       zorgul-find --help | --version\n",
         "the whole 8-byte phone field",
         "\n  -C DIR          the folder that holds phone.dbf\n"
         "  --phone P       the phone number\n"
@@ -515,9 +649,254 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
         "  --flat F        the start of the flat number\n"
         "  --limit N       at most N rows",
         "  --sort COLUMN   sort the rows as a click on the window's column header does:\n"
-        "                  phone, name, street, house or flat (the window's sort takes\n"}) {
+        "                  phone, name, street, house or flat (the window's sort takes\n",
+        "(phone, name, street,\n                  house and flat)",
+        "a tab, LF, CR or backslash in a cell is written as\n"
+        "                  \\t, \\n, \\r or \\\\\n",
+        "locale (the terminal's, with ? for a character that it\n",
+        "On a terminal they are written in the terminal's encoding; to a file or a\n"
+        "pipe as the saved bytes, Windows-1251, unless --encoding says otherwise.\n"}) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
   }
+  // Every line fits the width the usage is wrapped to.
+  for (const std::string& line : Split(run.out, '\n')) {
+    std::size_t characters = 0;
+    for (const char c : line) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    EXPECT_LE(characters, kUsageWidth) << line;
+  }
+}
+
+TEST(ZorgulFindErrorsTest, VersionNamesTheProgramAndTheBuild) {
+  for (const char* option : {"--version", "-V"}) {
+    SCOPED_TRACE(option);
+    // Before the search: no table is looked for.
+    const ChildResult run = RunChild(kProgram, {"-C", "/nonexistent", option}, "", kUtf8Locale);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "zorgul-find (Зоргуль) " ZORGUL_VERSION "\n");
+  }
+}
+
+namespace {
+
+using Cells = std::vector<std::vector<std::string>>;
+
+// The cells of rows in UTF-8, as a reader of the TSV should get them.
+Cells Utf8Cells(const TRowTable& rows) {
+  Cells cells(rows.RowCount());
+  for (std::uint32_t r = 0; r < rows.RowCount(); ++r) {
+    for (std::uint32_t c = 0; c < TRowStore::kColumns; ++c) {
+      std::string cell;
+      AppendWindows1251AsUtf8(rows.CellText(r, c).Data(), cell);
+      cells[r].push_back(cell);
+    }
+  }
+  return cells;
+}
+
+// The lookup's TSV as Python's csv module reads it (ReadTsv.py), with the
+// field table's column names expected first. Fails the test when Python
+// cannot read it.
+Cells ReadBackWithPython(const std::string& tsv) {
+  const std::string python = ZORGUL_PYTHON3;
+  if (python.empty()) {
+    ADD_FAILURE() << "python3 is not installed (bash scripts/install-deps.sh)";
+    return {};
+  }
+  TestFolder folder;
+  EXPECT_TRUE(folder.Ok());
+  const std::string path = folder.Path("rows.tsv");
+  EXPECT_TRUE(TestFolder::WriteBytes(path, std::vector<std::uint8_t>(tsv.begin(), tsv.end())));
+  std::vector<std::string> args = {ZORGUL_READ_TSV, path};
+  for (const DirectoryField& field : kDirectoryFields) args.push_back(field.option);
+  const ChildResult read = RunChild(python, args);
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.err, "");
+  Cells cells(1);
+  for (const std::string& cell : Split(read.out, '\0')) {
+    if (cell.empty() && cells.back().size() == TRowStore::kColumns) {
+      cells.emplace_back();  // the NUL that ends a row
+    } else {
+      cells.back().push_back(cell);
+    }
+  }
+  cells.pop_back();  // the row that the last row's end began
+  return cells;
+}
+
+}  // namespace
+
+// A script's view: the TSV, read back by Python's csv module with a tab as the
+// delimiter and each field unescaped by the documented rule, gives every row
+// of the search, cell for cell, after the column names.
+TEST_F(ZorgulFindTest, TsvRoundTripsThroughACsvReader) {
+  Lookup sorted = Make("a street, every row, sorted by house", {{kStreet, "Ленина ул."}});
+  sorted.all = true;
+  sorted.sort = kHouse;
+  Lookup capped = Make("a surname, unsorted", {{kName, "Иванов"}});
+  for (const Lookup& lookup : {sorted, capped}) {
+    SCOPED_TRACE(lookup.name);
+    TRowTable rows;
+    const std::uint32_t found = WindowRows(Table(), lookup, rows);
+    ASSERT_GT(found, 0u);
+    std::vector<std::string> args = Arguments(lookup, Folder());
+    args.push_back("--tsv");
+    const ChildResult run = RunChild(kProgram, args, "", kUtf8Locale);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Cells read = ReadBackWithPython(run.out);
+    EXPECT_EQ(read.size(), found);
+    EXPECT_TRUE(read == Utf8Cells(rows));
+  }
+}
+
+// Cells that hold the bytes the format reserves, and others that a reader
+// might stumble on, come back whole through the same reader.
+TEST(ZorgulFindTsvTest, CellsWithTabsLineEndsAndBackslashesRoundTrip) {
+  TestFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  DbfWriter writer({{"PHONE", 'C', 8, 0}, {"NAME", 'C', 40, 0}, {"STREET", 'C', 40, 0},
+                    {"HOUSE", 'C', 5, 0}, {"FLAT", 'C', 5, 0}});
+  writer.RightAlign(0);
+  const std::vector<std::vector<std::string>> records = {
+      {"1", "a\tb", "line\nbreak", "\r\n", "\\"},
+      {"2", "C:\\dir\\t", "\\\\n", "\t", "\t\t"},
+      {"3", "\"" + Utf8ToDirectoryText("Рога и копыта") + "\" 'x'", "\x01\x1B[2J\x7F\x98", "#", ","},
+      {"4", Utf8ToDirectoryText("Иванова «Ъ» №5"), "", "", ""},
+  };
+  for (const auto& record : records) writer.Add(record);
+  ASSERT_TRUE(writer.WriteTo(folder.Path("phone.dbf")));
+  Lookup all;
+  all.all = true;
+  TRowTable rows;
+  ASSERT_EQ(WindowRows(folder.Path("phone.dbf"), all, rows), records.size());
+
+  const ChildResult run = RunChild(kProgram, {"-C", RootOf(folder), "--tsv"}, "", kUtf8Locale);
+  EXPECT_EQ(run.status, 0) << run.err;
+  // One line per row after the header: no cell broke one.
+  EXPECT_EQ(Split(run.out, '\n').size(), records.size() + 1);
+  EXPECT_NE(run.out.find("\n1\ta\\tb\tline\\nbreak\t\\r\\n\t\\\\\n"), std::string::npos) << run.out;
+  const Cells read = ReadBackWithPython(run.out);
+  EXPECT_TRUE(read == Utf8Cells(rows));
+}
+
+// Each line of TSV ends with LF, or with NUL under -0; the header comes first
+// even when nothing is found; the encoding is UTF-8 unless asked otherwise.
+TEST_F(ZorgulFindTest, TsvLinesTheirEndsAndTheirEncoding) {
+  Lookup lookup = Make("a street", {{kStreet, "Мира"}});
+  lookup.limit = "20";
+  std::vector<std::string> args = Arguments(lookup, Folder());
+  args.push_back("--tsv");
+  const ChildResult tsv = RunChild(kProgram, args, "", kUtf8Locale);
+  ASSERT_EQ(tsv.status, 0) << tsv.err;
+  const std::vector<std::string> lines = Split(tsv.out, '\n');
+  ASSERT_EQ(lines.size(), 21u);
+  EXPECT_EQ(lines[0], TsvHeader());
+  EXPECT_EQ(tsv.out.find('\r'), std::string::npos);
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::string> env;
+    std::string out;
+  };
+  std::string saved;
+  for (const std::string& line : lines) saved += Utf8ToDirectoryText(line) + "\n";
+  std::string nul;
+  for (const std::string& line : lines) nul += line + std::string(1, '\0');
+  const Case cases[] = {
+      {"-0", {"-0"}, kUtf8Locale, nul},
+      {"--null after --tsv", {"--null"}, kUtf8Locale, nul},
+      {"UTF-8 also in the C locale", {}, {"LC_ALL=C"}, tsv.out},
+      {"the saved bytes asked for", {"--encoding=saved"}, kUtf8Locale, saved},
+      {"UTF-8 asked for", {"--utf8"}, kUtf8Locale, tsv.out},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> more = args;
+    more.insert(more.end(), c.options.begin(), c.options.end());
+    const ChildResult run = RunChild(kProgram, more, "", c.env);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out == c.out) << run.out;
+  }
+
+  const ChildResult none = RunChild(kProgram, {"-C", Folder(), "--name", "Щщщ", "--tsv"}, "", kUtf8Locale);
+  EXPECT_EQ(none.status, 1) << none.err;
+  EXPECT_EQ(none.out, TsvHeader() + "\n");
+}
+
+// On a terminal the rows come in the terminal's encoding, so that a person
+// can read them; a file or a pipe gets the saved bytes (the tests above).
+TEST_F(ZorgulFindTest, OnATerminalTheRowsAreInTheTerminalsEncoding) {
+  const Lookup lookup = Make("Иванова", {{kName, "Иванова"}});
+  std::string saved;
+  ASSERT_GT(WindowSave(Table(), lookup, saved), 0u);
+  std::string utf8;
+  AppendWindows1251AsUtf8(saved, utf8);
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::string> env;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"a UTF-8 terminal", {}, kUtf8Locale, utf8},
+      {"the C locale, taken as UTF-8", {}, {"LC_ALL=C"}, utf8},
+      {"the saved bytes asked for", {"--encoding=saved"}, kUtf8Locale, saved},
+      {"UTF-8 asked for", {"--utf8"}, kUtf8Locale, utf8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = Arguments(lookup, Folder());
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const TerminalRun run = RunOnTerminal(args, c.env);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.shown.size(), c.shown.size());
+    EXPECT_TRUE(run.shown == c.shown);
+  }
+  // Readable: the surname as typed, in its row.
+  const TerminalRun run = RunOnTerminal(Arguments(lookup, Folder()), kUtf8Locale);
+  EXPECT_NE(run.shown.find("  Иванова "), std::string::npos) << run.shown;
+}
+
+// A terminal of another set (KOI8-R, made for the test by localedef) gets the
+// rows in its own bytes, "?" for each character the set lacks; what is typed
+// there is taken in its set; TSV stays UTF-8.
+TEST(ZorgulFindCodePageTest, ATerminalOfAnotherSetGetsItsOwnBytes) {
+  TestFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  const std::vector<std::string> koi8 = MadeLocale(folder, "ru_RU", "KOI8-R");
+  ASSERT_FALSE(koi8.empty());
+  DbfWriter writer({{"PHONE", 'C', 8, 0}, {"NAME", 'C', 30, 0}, {"STREET", 'C', 30, 0}});
+  writer.RightAlign(0);
+  writer.Add({"123", Utf8ToDirectoryText("Ёлкин «Ъ» №5"), Utf8ToDirectoryText("Мира")});
+  writer.Add({"456", Utf8ToDirectoryText("Жуков"), Utf8ToDirectoryText("Ленина")});
+  writer.Add({"789", Utf8ToDirectoryText("Жуков"), Utf8ToDirectoryText("Мира")});
+  ASSERT_TRUE(writer.WriteTo(folder.Path("phone.dbf")));
+  const std::string mira = "\xED\xC9\xD2\xC1";                   // "Мира" in KOI8-R
+  const std::string zhukov = "\xF6\xD5\xCB\xCF\xD7";             // "Жуков"
+  const std::string yolkin = "\xB3\xCC\xCB\xC9\xCE ?\xFF? ?5";  // « » № lacking
+  const std::string shown = "123  " + yolkin + "  " + mira + "      \r\n789  " + zhukov + "  " + mira +
+                            "      \r\n";
+  std::string tsv = TsvHeader() + "\n";
+  for (const char* row : {"123\tЁлкин «Ъ» №5\tМира\t\t\n", "789\tЖуков\tМира\t\t\n"}) tsv += row;
+  const std::vector<std::string> query = {"-C", RootOf(folder), "--street", mira};
+
+  const TerminalRun onTerminal = RunOnTerminal(query, koi8);
+  EXPECT_EQ(onTerminal.status, 0) << onTerminal.err;
+  EXPECT_EQ(onTerminal.shown, shown);
+  std::vector<std::string> asked = query;
+  asked.push_back("--encoding=locale");
+  const ChildResult toFile = RunChild(kProgram, asked, "", koi8);
+  EXPECT_EQ(toFile.status, 0) << toFile.err;
+  EXPECT_EQ(toFile.out, shown);
+  const ChildResult savedBytes = RunChild(kProgram, query, "", koi8);
+  EXPECT_EQ(savedBytes.out, "123  " + Utf8ToDirectoryText("Ёлкин «Ъ» №5  Мира      \r\n789  Жуков  Мира      \r\n"));
+  std::vector<std::string> script = query;
+  script.push_back("--tsv");
+  const TerminalRun tsvOnTerminal = RunOnTerminal(script, koi8);
+  EXPECT_EQ(tsvOnTerminal.status, 0) << tsvOnTerminal.err;
+  EXPECT_EQ(tsvOnTerminal.shown, tsv);
 }
 
 // Output that is gone (a full disk, a reader that went away) ends the lookup
