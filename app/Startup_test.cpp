@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -25,6 +26,15 @@
 
 namespace {
 
+// The entries of the main window's street box, or -1 when there is no main
+// window yet.
+int StreetEntries() {
+  CWinApp* app = AfxGetApp();
+  CWnd* street = app && app->m_pMainWnd ? app->m_pMainWnd->GetDlgItem(IDC_STREET) : nullptr;
+  auto* combo = street != nullptr ? qobject_cast<QComboBox*>(street->Widget()) : nullptr;
+  return combo != nullptr ? combo->count() : -1;
+}
+
 int VisibleWindows() {
   int visible = 0;
   for (const QWidget* widget : QApplication::topLevelWidgets()) {
@@ -34,14 +44,14 @@ int VisibleWindows() {
 }
 
 // Runs the application as the program's main does, in the current folder.
-// Each box is answered with OK and described on standard error (its caption,
-// text, whether it has an owner, how many windows are visible); the working
-// folder is removed before the child ends, since no destructor of the child
-// runs after ExitProcess.
+// Each box is answered with OK and described on standard error (the entries
+// of the street box by then, its caption, text, whether it has an owner, how
+// many windows are visible); the working folder is removed before the child
+// ends, since no destructor of the child runs after ExitProcess.
 [[noreturn]] void RunApplication(const std::string& folder) {
   SetMessageBoxHook([folder](const MessageBoxCall& call) {
-    std::fprintf(stderr, "[box %s | %s | owner %d | visible %d]\n", call.caption.c_str(),
-                 call.text.c_str(), call.hasOwner ? 1 : 0, VisibleWindows());
+    std::fprintf(stderr, "[streets %d]\n[box %s | %s | owner %d | visible %d]\n", StreetEntries(),
+                 call.caption.c_str(), call.text.c_str(), call.hasOwner ? 1 : 0, VisibleWindows());
     std::fflush(stderr);
     std::error_code ignored;
     std::filesystem::current_path("/", ignored);
@@ -138,6 +148,91 @@ TEST(StartupDeathTest, StreetFileOf4GiBIsRefused) {
   if (!grown) GTEST_SKIP() << "the file system holds no 4 GiB file";
   EXPECT_EXIT(RunApplication(folder.Root()), testing::ExitedWithCode(1),
               R"(\[box Фатальная ошибка \| Слишком большой файл streets\.bin \| owner 1 \| visible 0\])");
+}
+
+// Street names of a city, Windows-1251, each followed by its NUL, with an
+// empty entry now and then, filled up to exactly size bytes; count is the
+// number of entries the file gives.
+std::string StreetFileOf(std::size_t size, int& count) {
+  std::string bytes;
+  count = 0;
+  for (int i = 0;; ++i) {
+    std::string name = i % 50 == 7 ? "" : Cp1251("Улица ") + std::to_string(i);
+    if (bytes.size() + name.size() + 1 + 40 > size) {
+      // The last name takes what is left, so that the file ends in a NUL.
+      name.assign(size - bytes.size() - 1, 'a');
+      bytes += name + '\0';
+      ++count;
+      return bytes;
+    }
+    bytes += name + '\0';
+    ++count;
+  }
+}
+
+// Runs the application as RunApplication does; once the main window is shown,
+// reports it with the entries of its street box and closes it.
+[[noreturn]] void RunApplicationAndClose(const std::string& folder) {
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    CWinApp* app = AfxGetApp();
+    QWidget* window = app && app->m_pMainWnd ? app->m_pMainWnd->Widget() : nullptr;
+    if (window == nullptr || !window->isVisible()) return;
+    user.stop();
+    std::fprintf(stderr, "[shown with %d streets]\n", StreetEntries());
+    window->close();
+  });
+  user.start(10);
+  RunApplication(folder);
+}
+
+// A street file can be anything, also megabytes of NULs, each of which would
+// be one entry of the street box: files larger than a city's street list are
+// refused before any entry is added, files up to that size are shown whole.
+TEST(StartupDeathTest, StreetFileOfUpTo1MiBIsShownAndALargerOneRefused) {
+  constexpr std::size_t kMiB = 1 << 20;
+  {
+    SCOPED_TRACE("1 MiB + 1 byte");
+    WorkingFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    ASSERT_NO_FATAL_FAILURE(WriteGoodTable());
+    ASSERT_TRUE(WriteBytes("streets.bin", std::string(kMiB + 1, '\0')));
+    EXPECT_EXIT(RunApplicationAndClose(folder.Root()), testing::ExitedWithCode(1),
+                R"(\[streets 0\]
+\[box Фатальная ошибка \| Слишком большой файл streets\.bin \| owner 1 \| visible 0\])");
+  }
+  {
+    SCOPED_TRACE("exactly 1 MiB");
+    WorkingFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    ASSERT_NO_FATAL_FAILURE(WriteGoodTable());
+    int count = 0;
+    const std::string streets = StreetFileOf(kMiB, count);
+    ASSERT_EQ(streets.size(), kMiB);
+    ASSERT_TRUE(WriteBytes("streets.bin", streets));
+    EXPECT_EXIT(RunApplicationAndClose(folder.Root()), testing::ExitedWithCode(0),
+                "\\[shown with " + std::to_string(count) + " streets\\]");
+  }
+}
+
+// A table cut short (an interrupted copy, a full disk) opens as it is, and
+// its search ends where the file ends; the window says on standard error how
+// many of the records that its header counts the file holds.
+TEST(StartupDeathTest, ACutTableIsShownWithAWarningOnStandardError) {
+  WorkingFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  DbfWriter table = DirectoryTable();
+  for (int i = 0; i < 5; ++i) table.Add({std::to_string(100 + i), "A", "B", "1", "2"});
+  table.SetEndByte(false);
+  const std::vector<std::uint8_t> bytes = table.Bytes();
+  const std::size_t recordBytes =
+      1 + kPhoneFieldWidth + kSurnameWidth + kStreetWidth + kHouseWidth + kFlatWidth;
+  // Three whole records and a part of the fourth.
+  ASSERT_TRUE(WriteBytes("phone.dbf", std::string(bytes.begin(), bytes.end() - recordBytes - 10)));
+  ASSERT_NO_FATAL_FAILURE(WriteStreets());
+  EXPECT_EXIT(RunApplicationAndClose(folder.Root()), testing::ExitedWithCode(0),
+              "warning: phone\\.dbf: holds only 3 of the 5 records that its header counts; the "
+              "rest are missing, and no search finds them\n(.|\n)*\\[shown with 1 streets\\]");
 }
 
 TEST(StartupDeathTest, FailureIsAlsoWrittenToStandardError) {

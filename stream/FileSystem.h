@@ -28,14 +28,26 @@ class TFileSystem {
     kInterrupted,    // a signal cut the call short before anything moved
     kIoFailure,      // the device failed
     kNoSpace,        // the disk or the quota is full
+    kFolder,         // a folder where a file was asked for
+  };
+
+  // What kind of file an open handle leads to.
+  enum FileKind {
+    kRegularFile,
+    kFolderFile,   // a folder (a system that opens folders at all)
+    kPipe,         // a pipe or FIFO
+    kDevice,       // a character or block device
+    kOtherFile,    // a socket or another special file
   };
 
   virtual ~TFileSystem() = default;
 
   // Opens name (bytes in the system's encoding) with the access and
   // disposition of TStreamFile::Open, for exclusive use: the open fails when
-  // another open holds the file. With disposition "create always" the file is
-  // created, or locked first and then emptied. Stores the handle, or
+  // another open holds the file, or another program holds it with a lock of
+  // the system's (on POSIX systems flock and record locks alike). With
+  // disposition "create always" the file is created, or locked first and then
+  // emptied. Stores the handle, or
   // kNoHandle on failure; returns 0 or the system's error code. Opening takes
   // several system calls and repeats an interrupted one itself.
   virtual std::uint32_t Open(const char* name, std::uint32_t access, std::uint32_t disposition,
@@ -53,6 +65,9 @@ class TFileSystem {
                             std::uint32_t& error) = 0;
   // The size, or -1 with error set.
   virtual std::int64_t Size(Handle handle, std::uint32_t& error) = 0;
+  // The kind of the file that handle leads to, or kOtherFile with error set
+  // when the system cannot say.
+  virtual FileKind KindOfFile(Handle handle, std::uint32_t& error) = 0;
   // Makes the file end at the current position; 0 or the system's code.
   virtual std::uint32_t SetEnd(Handle handle) = 0;
   // Brings the written bytes to the device; 0 or the system's code (an
@@ -117,6 +132,9 @@ class TFileSystemWrapper : public TFileSystem {
   }
   std::int64_t Size(Handle handle, std::uint32_t& error) override {
     return target_.Size(handle, error);
+  }
+  FileKind KindOfFile(Handle handle, std::uint32_t& error) override {
+    return target_.KindOfFile(handle, error);
   }
   std::uint32_t SetEnd(Handle handle) override { return target_.SetEnd(handle); }
   std::uint32_t Flush(Handle handle) override { return target_.Flush(handle); }

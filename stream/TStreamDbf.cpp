@@ -63,13 +63,27 @@ bool TStreamDbf::Open(const TString& name, bool writable) {
   Refusal = TDbfRefusal();
   Writable = writable;
   if ((writable ? OpenUpdate(name) : OpenRead(name)) != 0) {
-    Refusal.Cause = TDbfRefusal::kCannotOpen;
+    // A folder is no file to be opened, and so no table: said as such rather
+    // than as a failure of the system.
+    if (CurrentFileSystem().KindOf(LastError()) == TFileSystem::kFolder) {
+      Refusal.Cause = TDbfRefusal::kNotRegularFile;
+      Refusal.Value = TFileSystem::kFolderFile;
+    } else {
+      Refusal.Cause = TDbfRefusal::kCannotOpen;
+    }
     Refusal.SystemError = LastError();
     return true;
   }
 
-  // A table is read by position, so it must be a file that can seek; a pipe
-  // in its place is refused before a read could wait on it.
+  // A table is a regular file: a pipe or a device in its place is refused
+  // before a read could wait on it or take its bytes for a header.
+  std::uint32_t kindError = 0;
+  if (const TFileSystem::FileKind kind = CurrentFileSystem().KindOfFile(Handle, kindError);
+      kind != TFileSystem::kRegularFile) {
+    return Refuse({.Cause = TDbfRefusal::kNotRegularFile, .Value = kind, .SystemError = kindError});
+  }
+
+  // A table is read by position, so a file that cannot seek is refused too.
   if (SeekBy(0) == kInvalidPosition) {
     return Refuse({.Cause = TDbfRefusal::kNotSeekable, .SystemError = LastError()});
   }
@@ -182,7 +196,14 @@ bool TStreamDbf::RefuseUnreadable(std::uint64_t offset) {
 void TStreamDbf::Close() {
   ReleaseBlock();
   if (!IsOpen()) return;
-  if (Writable) {
+  // Open took the table for update only when the file held every record
+  // that its header counts. A file cut since (by a program that ignores the
+  // lock) is no longer that table: writing the header back and setting the
+  // length would stretch it with bytes that read as records, so nothing is
+  // written. A size that cannot be had counts as cut.
+  const std::uint64_t recordsEnd =
+      static_cast<std::uint64_t>(HeaderLength) + static_cast<std::uint64_t>(RecordCount) * RecordLength;
+  if (Writable && GetSize() >= recordsEnd) {
     int year = 0;
     int month = 0;
     int day = 0;
@@ -203,4 +224,12 @@ void TStreamDbf::Close() {
             (static_cast<std::uint64_t>(RecordCount) + 1) * RecordLength);
   }
   TStreamFile::Close();
+}
+
+std::uint32_t TStreamDbf::RecordsHeld() {
+  if (!IsOpen() || RecordLength == 0) return 0;
+  const std::uint64_t size = GetSize();
+  if (size <= HeaderLength) return 0;
+  const std::uint64_t whole = (size - HeaderLength) / RecordLength;
+  return whole < RecordCount ? static_cast<std::uint32_t>(whole) : RecordCount;
 }

@@ -40,6 +40,8 @@ class TStreamDbf : public TStreamFile {
   bool Open(const TString& name, bool writable);
   // Writes the header back (version 3, today's local date, the numbers) and
   // sets the file's length when the table was opened for update, then closes.
+  // A file that was cut since Open, and so holds fewer records than the
+  // header counts, gets nothing written: it is never stretched.
   void Close();
   // Positions on the deletion flag of record; record is not bounded. A
   // record that the kept block holds is then read from memory, and the file
@@ -54,6 +56,11 @@ class TStreamDbf : public TStreamFile {
   // says. A record of the kept block is taken from memory, any other one is
   // read from the file.
   void ReadRecord(std::span<TString> row);
+
+  // The records that the file holds whole, as its size is now: RecordCount,
+  // or fewer when the file ends before the records that its header counts
+  // (a cut table, which the search reads up to its end). 0 when closed.
+  std::uint32_t RecordsHeld();
 
   // Finds, from record on, the next record whose every field begins with the
   // query string of the same index (an empty string, or a field without a

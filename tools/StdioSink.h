@@ -15,7 +15,14 @@ class StdioSink : public TByteSink {
   bool Write(const void* data, std::uint32_t count) override;
   // Writes out what the buffer holds; true when every byte so far arrived.
   bool Flush();
+  // The system's error code of the first failed write or flush, 0 when none
+  // failed (or the system gave no code).
+  int Error() const { return error_; }
 
  private:
+  // Notes the error of a failed call (the first one only) and gives false.
+  bool Failed();
+
   std::FILE* stream_;
+  int error_ = 0;
 };

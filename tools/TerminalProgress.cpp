@@ -1,19 +1,34 @@
 // The progress line of the lookup.
 #include "TerminalProgress.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 void TerminalProgress::SetPosition(std::uint32_t percent) {
-  if (!enabled_ || percent == 0 || percent == last_) return;
+  if (!enabled_ || percent == 0 || (shown_ && percent == last_)) return;
   last_ = percent;
   shown_ = true;
   std::fprintf(stream_, "\r%u%%", static_cast<unsigned>(percent));
   std::fflush(stream_);
 }
 
-void TerminalProgress::Finish() {
+void TerminalProgress::Hide() {
   if (!shown_) return;
-  // "100%" is the widest text shown.
+  // "99%" is the widest text shown: the search stays below 100 while it scans.
   std::fputs("\r    \r", stream_);
   std::fflush(stream_);
   shown_ = false;
+}
+
+void TerminalProgress::Finish() {
+  Hide();
   last_ = 0;
+}
+
+bool SameTerminal(int first, int second) {
+  if (isatty(first) != 1 || isatty(second) != 1) return false;
+  struct stat a;
+  struct stat b;
+  if (fstat(first, &a) != 0 || fstat(second, &b) != 0) return false;
+  return a.st_rdev == b.st_rdev;
 }

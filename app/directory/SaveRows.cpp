@@ -5,7 +5,7 @@ bool TStreamSink::Write(const void* data, std::uint32_t count) {
   return stream_.Write(data, count) == 0;
 }
 
-bool SaveRows(const TRowStore& rows, TByteSink& out) {
+bool SaveRows(const TRowStore& rows, TByteSink& out, std::string_view lineEnd) {
   bool complete = true;
   const std::uint32_t count = rows.RowCount();
   for (std::uint32_t r = 0; r < count; ++r) {
@@ -16,7 +16,7 @@ bool SaveRows(const TRowStore& rows, TByteSink& out) {
       complete &= out.Write(cell.Data(), cell.Length());
       complete &= out.Write(kSavedSeparator, 2);
     }
-    complete &= out.Write(kSavedLineEnd, 2);
+    complete &= out.Write(lineEnd.data(), static_cast<std::uint32_t>(lineEnd.size()));
   }
   return complete;
 }

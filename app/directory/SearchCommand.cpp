@@ -62,6 +62,13 @@ bool OpenDirectoryTable(TStreamDbf& table, const TString& name, TString& reason)
   return false;
 }
 
+TString CutTableWarning(TStreamDbf& table) {
+  const std::uint32_t held = table.RecordsHeld();
+  if (held >= table.RecordCount) return TString();
+  return "holds only " + DecString(held) + " of the " + DecString(table.RecordCount) +
+         " records that its header counts; the rest are missing, and no search finds them";
+}
+
 std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& rows,
                         TProgressSink& progress, std::uint32_t maxRows) {
   rows.Clear();
@@ -84,6 +91,7 @@ std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& 
     rows.AppendRow(row);
     ++record;
     ++added;
+    if (rows.Failed()) break;  // the rows go nowhere: reading on would only waste time
     if (maxRows != 0 && added >= maxRows) break;
   }
   progress.SetPosition(0);

@@ -739,3 +739,35 @@ TEST_F(SearchCommandTest, EveryCallStartsEndsAndReturnsAsThePlainSixteenRecordLo
     }
   }
 }
+
+// A store whose output goes away after a number of rows, as standard output
+// does at a full disk or a closed pipe.
+class FailingStore : public TRowTable {
+ public:
+  explicit FailingStore(std::uint32_t taken) : taken_(taken) {}
+  void AppendRow(const TSubscriber& entry) override {
+    ++offered;
+    if (offered <= taken_) TRowTable::AppendRow(entry);
+  }
+  bool Failed() const override { return offered > taken_; }
+  std::uint32_t offered = 0;
+
+ private:
+  std::uint32_t taken_;
+};
+
+TEST_F(SearchCommandTest, StopsAtTheFirstRowThatTheStoreCannotTake) {
+  std::vector<Entry> entries(20000, Entry{{"1", "A"}});
+  OpenEntries(entries);
+  TSubscriber query;
+  for (std::uint32_t taken : {0u, 5u, 3000u}) {
+    SCOPED_TRACE(taken);
+    FailingStore store(taken);
+    progress.positions.clear();
+    RunSearch(table, query, store, progress, 0);
+    // The row that failed is the last one offered: no record after it is read.
+    EXPECT_EQ(store.offered, taken + 1);
+    EXPECT_EQ(store.RowCount(), taken);
+    EXPECT_EQ(progress.positions.back(), 0u);
+  }
+}
