@@ -44,14 +44,16 @@ test-unit:
 	cmake --build $(BUILD) -j$(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
-# The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer,
+# with the leak check: only the system libraries' own leaks are suppressed.
 test-sanitize:
 	cmake --preset sanitize -B $(ASAN)
 	cmake --build $(ASAN) -j$(JOBS)
-	ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/app/win/qt/SystemLeaks.supp \
+	  UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
 
-# The table reader under libFuzzer for a bounded time.
+# The path of a directory's files under libFuzzer for a bounded time.
 fuzz:
 	JOBS=$(JOBS) ZORGUL_FUZZ_BUILD=$(abspath $(FUZZ)) bash stream/fuzz/run-fuzz.sh $(FUZZ_SECONDS)
 

@@ -51,6 +51,12 @@ CDirectoryDlg::CDirectoryDlg(CWnd* parent) : CDialog(IDD_MAIN, parent) {
     MessageBox("Ошибка базы phone.dbf", kFatalStartCaption, MB_OK);
     ExitWithReason(table, reason);
   }
+  // A table cut short opens as it is, and its search ends where the file
+  // ends; whoever looks at standard error learns that the rest is missing.
+  if (const TString cut = CutTableWarning(m_Table); cut.Length() > 0) {
+    std::fprintf(stderr, "warning: %s: %s\n", table.Data(), cut.Data());
+    std::fflush(stderr);
+  }
 }
 
 CDirectoryDlg::~CDirectoryDlg() = default;
@@ -126,7 +132,7 @@ void CDirectoryDlg::LoadStreets() {
     ExitWithReason(name, "cannot be opened: " + streets.ErrorText());
   }
   const std::uint64_t size = streets.GetSize();
-  if ((size >> 32) != 0) {
+  if (!StreetFileFits(size)) {
     MessageBox("Слишком большой файл streets.bin", kFatalStartCaption, MB_OK);
     ExitProcess(1);
   }

@@ -1,7 +1,8 @@
 // ProgressBarSink: the search's progress shown on the dialog's progress bar.
-// It borrows the bar, which must stay attached while the sink is used. The bar
-// repaints at once, since a search does not return to the event loop until it
-// ends. Single-threaded.
+// It borrows the bar, which must stay attached while the sink is used. Every
+// position goes to the bar; the bar draws itself while the search runs (which
+// does not return to the event loop until it ends) at most once per display
+// frame, and always on the final 0. Single-threaded.
 #pragma once
 
 #include "CControls.h"

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "CDirectoryApp.h"
+#include "CDirectoryDlg.h"
 #include "CWinApp.h"
 #include "ChildProcess.h"
 #include "DirectoryFixture.h"
@@ -17,6 +19,24 @@
 #include "WinTesting.h"
 
 namespace {
+
+// Text that spans any lines in an expected output: what the toolkit may
+// write there on its own. (GoogleTest's simple expressions on Windows have
+// neither groups nor brackets; the Windows layer writes nothing there but
+// the line end.)
+#ifdef _WIN32
+const char kAnyLines[] = "\\s*";
+#else
+const char kAnyLines[] = "\n(.|\n)*";
+#endif
+
+// The entries of the main window's street box, or -1 when there is no main
+// window yet.
+int StreetEntries() {
+  CWinApp* app = AfxGetApp();
+  auto* dialog = app != nullptr ? static_cast<CDirectoryDlg*>(app->m_pMainWnd) : nullptr;
+  return dialog != nullptr ? dialog->m_Street.GetCount() : -1;
+}
 
 // Leaves the working folder (for the system's temporary folder) and removes
 // it.
@@ -33,8 +53,9 @@ void LeaveAndRemove(const std::string& folder) {
 // runs after ExitProcess.
 [[noreturn]] void RunApplication(const std::string& folder) {
   SetMessageBoxHook([folder](const MessageBoxCall& call) {
-    std::fprintf(stderr, "[box %s | %s | owner %d | visible %d]\n", call.caption.c_str(),
-                 call.text.c_str(), call.hasOwner ? 1 : 0, WindowDriver::VisibleWindows());
+    std::fprintf(stderr, "[streets %d]\n[box %s | %s | owner %d | visible %d]\n", StreetEntries(),
+                 call.caption.c_str(), call.text.c_str(), call.hasOwner ? 1 : 0,
+                 WindowDriver::VisibleWindows());
     std::fflush(stderr);
     LeaveAndRemove(folder);
     return IDOK;
@@ -135,6 +156,93 @@ TEST(StartupDeathTest, StreetFileOf4GiBIsRefused) {
               R"(\[box Фатальная ошибка \| Слишком большой файл streets\.bin \| owner 1 \| visible 0\])");
 }
 
+// Street names of a city, Windows-1251, each followed by its NUL, with an
+// empty entry now and then, filled up to exactly size bytes; count is the
+// number of entries the file gives.
+std::string StreetFileOf(std::size_t size, int& count) {
+  std::string bytes;
+  count = 0;
+  for (int i = 0;; ++i) {
+    std::string name = i % 50 == 7 ? "" : Cp1251("Улица ") + std::to_string(i);
+    if (bytes.size() + name.size() + 1 + 40 > size) {
+      // The last name takes what is left, so that the file ends in a NUL.
+      name.assign(size - bytes.size() - 1, 'a');
+      bytes += name + '\0';
+      ++count;
+      return bytes;
+    }
+    bytes += name + '\0';
+    ++count;
+  }
+}
+
+// Runs the application as RunApplication does; once the main window is shown,
+// reports it with the entries of its street box and closes it.
+[[noreturn]] void RunApplicationAndClose(const std::string& folder) {
+  std::function<void()> user = [&] {
+    CWinApp* app = AfxGetApp();
+    CWnd* window = app ? app->m_pMainWnd : nullptr;
+    if (window == nullptr || !WindowDriver::IsVisible(*window)) {
+      WindowDriver::RunLater(10, user);
+      return;
+    }
+    std::fprintf(stderr, "[shown with %d streets]\n", StreetEntries());
+    WindowDriver::Close(*window);
+  };
+  WindowDriver::RunLater(10, user);
+  RunApplication(folder);
+}
+
+// A street file can be anything, also megabytes of NULs, each of which would
+// be one entry of the street box: files larger than a city's street list are
+// refused before any entry is added, files up to that size are shown whole.
+TEST(StartupDeathTest, StreetFileOfUpTo1MiBIsShownAndALargerOneRefused) {
+  constexpr std::size_t kMiB = 1 << 20;
+  {
+    SCOPED_TRACE("1 MiB + 1 byte");
+    WorkingFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    ASSERT_NO_FATAL_FAILURE(WriteGoodTable());
+    ASSERT_TRUE(WriteBytes("streets.bin", std::string(kMiB + 1, '\0')));
+    EXPECT_EXIT(RunApplicationAndClose(folder.Root()), testing::ExitedWithCode(1),
+                R"(\[streets 0\]
+\[box Фатальная ошибка \| Слишком большой файл streets\.bin \| owner 1 \| visible 0\])");
+  }
+  {
+    SCOPED_TRACE("exactly 1 MiB");
+    WorkingFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    ASSERT_NO_FATAL_FAILURE(WriteGoodTable());
+    int count = 0;
+    const std::string streets = StreetFileOf(kMiB, count);
+    ASSERT_EQ(streets.size(), kMiB);
+    ASSERT_TRUE(WriteBytes("streets.bin", streets));
+    EXPECT_EXIT(RunApplicationAndClose(folder.Root()), testing::ExitedWithCode(0),
+                "\\[shown with " + std::to_string(count) + " streets\\]");
+  }
+}
+
+// A table cut short (an interrupted copy, a full disk) opens as it is, and
+// its search ends where the file ends; the window says on standard error how
+// many of the records that its header counts the file holds.
+TEST(StartupDeathTest, ACutTableIsShownWithAWarningOnStandardError) {
+  WorkingFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  DbfWriter table = DirectoryTable();
+  for (int i = 0; i < 5; ++i) table.Add({std::to_string(100 + i), "A", "B", "1", "2"});
+  table.SetEndByte(false);
+  const std::vector<std::uint8_t> bytes = table.Bytes();
+  const std::size_t recordBytes =
+      1 + kPhoneFieldWidth + kSurnameWidth + kStreetWidth + kHouseWidth + kFlatWidth;
+  // Three whole records and a part of the fourth.
+  ASSERT_TRUE(WriteBytes("phone.dbf", std::string(bytes.begin(), bytes.end() - recordBytes - 10)));
+  ASSERT_NO_FATAL_FAILURE(WriteStreets());
+  EXPECT_EXIT(RunApplicationAndClose(folder.Root()), testing::ExitedWithCode(0),
+              std::string("warning: phone\\.dbf: holds only 3 of the 5 records that its header counts; the "
+                          "rest are missing, and no search finds them") +
+                  kAnyLines + "\\[shown with 1 streets\\]");
+}
+
 TEST(StartupDeathTest, FailureIsAlsoWrittenToStandardError) {
   WorkingFolder folder;
   ASSERT_TRUE(folder.Ok());
@@ -189,7 +297,11 @@ TEST(StartupTest, ProgramReportsAMissingTableOnStandardError) {
   ASSERT_TRUE(folder.Ok());
   const std::string expected = "Фатальная ошибка: Ошибка базы phone.dbf";
   // Up to 20 s for the window system to start; the line comes long before.
-  const ChildResult run = RunChild(ZORGUL_BINARY, {}, folder.Root(), {}, expected, 20000);
+  ChildOptions options;
+  options.cwd = folder.Root();
+  options.until = expected;
+  options.seconds = 20;
+  const ChildResult run = RunChild(ZORGUL_BINARY, {}, options);
   EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
 }
 

@@ -50,8 +50,12 @@ void CountRecords(benchmark::State& state, std::uint32_t rows, std::uint32_t rec
 }
 
 // The lookup's search: the table opened once, RunSearch into a row table.
-void LookupSearch(benchmark::State& state, const std::string* prefix) {
+// With recordsPerRead, every read of the search brings in at most that many
+// records: 16 is the control, the search with the reads of its first design.
+void LookupSearch(benchmark::State& state, const std::string* prefix,
+                  std::uint32_t recordsPerRead) {
   TStreamDbf table;
+  table.LimitRecordsPerRead(recordsPerRead);
   if (table.Open(TString((g_tableDir + "/phone.dbf").c_str()), false)) {
     state.SkipWithError("phone.dbf cannot be opened");
     return;
@@ -126,9 +130,11 @@ int main(int argc, char** argv) {
   g_none = Utf8ToDirectoryText("Щщщ");
   g_common = Utf8ToDirectoryText("Иванов");
 
-  benchmark::RegisterBenchmark("LookupSearch/FullScan", LookupSearch, &g_none)
+  benchmark::RegisterBenchmark("LookupSearch/FullScan", LookupSearch, &g_none, 0u)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("LookupSearch/CommonPrefix", LookupSearch, &g_common)
+  benchmark::RegisterBenchmark("LookupSearch/CommonPrefix", LookupSearch, &g_common, 0u)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("LookupSearch/FullScan16", LookupSearch, &g_none, 16u)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("WindowSearch/FullScan", WindowSearch, &g_none)
       ->Unit(benchmark::kMillisecond);

@@ -1,46 +1,76 @@
 #!/usr/bin/env bash
-# Times the directory search side by side with what a user would otherwise
-# reach for, on generated tables of 1,000,000 and 10,000,000 records, warm:
-#   the design's floor (bench_floor: 16 records per read(), prefix compared in
-#   place), cat (the page cache's floor), zorgul-find for a prefix that
-#   matches nothing and for a common one, sqlite3 over the same rows without
-#   an index, and the window's search through its real widgets (bench_search
-#   on the offscreen platform).
-# Prints a Markdown table of mean times, ratios to the first line and peak
-# memory, then checks the targets. The tables (about 80 MB and 800 MB, and
-# their sqlite copies) are made once into $BENCH_DATA and kept for later runs.
+# Times the directory search on generated tables of 1,000,000 and 10,000,000
+# records against what it cannot beat and what a user would otherwise reach
+# for, and checks the targets:
+#   the design's first floor (bench_floor: 16 records per read(), the prefix
+#   compared in place), cat (the page cache's floor), zorgul-find for a
+#   prefix that matches nothing (the full scan, warm and with the file evicted
+#   from the page cache), for a common surname (the window's 257 rows, and
+#   every row with --all) and with --all for the commonest street, sqlite3
+#   over the same rows without an index, the lookup's and the window's search
+#   in one process (bench_search), and the window's answer to Enter on a real
+#   X server (Xvfb, bench_window_answer).
+# With BENCH_BASELINE set to the build folder of an earlier version, its
+# zorgul-find, window and bench_search are timed in the same runs, on the same
+# tables, and shown beside as "before".
+# Prints a Markdown table per size of medians, ratios and peak memory, then
+# the targets. The tables (about 80 MB and 800 MB, and their sqlite copies)
+# are made once into $BENCH_DATA and kept for later runs.
 #
 # Environment: BUILD (the build folder, default build), BENCH_DATA (default
 # $BUILD/bench-data), BENCH_SIZES (default "1000000 10000000"), BENCH_RUNS
-# (the least runs per command, default 10).
+# (the least runs per command, default 10), BENCH_BASELINE (optional).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD:-build}
-case $build in /*) ;; *) build=$root/$build ;; esac
-data=${BENCH_DATA:-$build/bench-data}
+absolute() { case $1 in /*) echo "$1" ;; *) echo "$root/$1" ;; esac; }
+build=$(absolute "${BUILD:-build}")
+data=$(absolute "${BENCH_DATA:-$build/bench-data}")
 sizes=(${BENCH_SIZES:-1000000 10000000})
 runs=${BENCH_RUNS:-10}
+baseline=${BENCH_BASELINE:+$(absolute "$BENCH_BASELINE")}
 
 sample=$build/tools/zorgul-sample
 find=$build/tools/zorgul-find
+window=$build/app/zorgul
 floor=$build/bench/bench_floor
 search=$build/bench/bench_search
-for program in "$sample" "$find" "$floor" "$search"; do
+answer=$build/bench/bench_window_answer
+for program in "$sample" "$find" "$window" "$floor" "$search" "$answer"; do
   [ -x "$program" ] || { echo "run-bench: $program is missing; make bench builds it" >&2; exit 2; }
 done
-for command in hyperfine sqlite3 iconv od awk; do
+if [ -n "$baseline" ]; then
+  for program in tools/zorgul-find app/zorgul bench/bench_search; do
+    [ -x "$baseline/$program" ] || { echo "run-bench: $baseline/$program is missing" >&2; exit 2; }
+  done
+fi
+for command in hyperfine sqlite3 iconv od awk vmtouch Xvfb; do
   command -v "$command" >/dev/null || { echo "run-bench: $command is missing (make deps)" >&2; exit 2; }
 done
 [ -x /usr/bin/time ] || { echo "run-bench: /usr/bin/time is missing (package time)" >&2; exit 2; }
 
-# The queries: a surname prefix that no record has, and a common one.
+# The queries: a surname prefix that no record has, the commonest surname
+# (Иванов and Иванова, 2.5% of the sample's records) and the commonest street
+# (8.6%).
 none="Щщщ"
 common="Иванов"
+street="Ленина ул."
 none_hex=$(printf '%s' "$none" | iconv -f UTF-8 -t WINDOWS-1251 | od -An -tx1 | tr -d ' \n')
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb=""
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A real X server for the window's answer, without a window manager.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "run-bench: Xvfb did not start" >&2; exit 2; }
+display=:$(cat "$work/display")
 
 # Makes the table of $1 records, and its sqlite copy, when they are missing.
 prepare() {
@@ -72,28 +102,35 @@ prepare() {
   fi
 }
 
-# The names and commands timed, in table order; the first is the reference.
-names=(floor cat find-none find-common find-common-all sqlite-none sqlite-common)
-labels=(
-  "design floor (\`bench_floor\`, no match)"
-  "\`cat phone.dbf > /dev/null\`"
-  "\`zorgul-find --name $none\` (no match)"
-  "\`zorgul-find --name $common\` (first 257 rows)"
-  "\`zorgul-find --all --name $common\` (every row)"
-  "\`sqlite3\` \`LIKE '$none%'\` (no match, no index)"
-  "\`sqlite3\` \`LIKE '$common%'\` (count, no index)"
-)
-commands_for() {
-  local dir=$1
-  commands=(
-    "$floor $dir/phone.dbf $none_hex"
-    "cat $dir/phone.dbf"
-    "$find -C $dir --name $none"
-    "$find -C $dir --name $common"
-    "$find -C $dir --all --name $common"
-    "sqlite3 $dir/phone.sqlite \"SELECT count(*) FROM phone WHERE name LIKE '$none%';\""
-    "sqlite3 $dir/phone.sqlite \"SELECT count(*) FROM phone WHERE name LIKE '$common%';\""
-  )
+# The lines of the table, and their labels; the lookup's lines are timed for
+# every build.
+lookups=(find-none find-common find-common-all find-street-all)
+declare -A label
+label[floor]="design's first floor (\`bench_floor\`, 16 records a read, no match)"
+label[cat]="\`cat phone.dbf > /dev/null\`"
+label[find-none]="\`zorgul-find --name $none\` (no match: the full scan)"
+label[find-common]="\`zorgul-find --name $common\` (first 257 rows)"
+label[find-common-all]="\`zorgul-find --all --name $common\` (every row, 2.5%)"
+label[find-street-all]="\`zorgul-find --all --street '$street'\` (every row, 8.6%)"
+label[sqlite-none]="\`sqlite3\` \`LIKE '$none%'\` (no match, no index)"
+label[sqlite-common]="\`sqlite3\` \`LIKE '$common%'\` (count, no index)"
+label[cat-cold]="\`cat phone.dbf > /dev/null\`, cold (evicted with \`vmtouch -e\`)"
+label[find-none-cold]="\`zorgul-find --name $none\`, cold"
+label[LookupSearch]="lookup's search loop in process (\`bench_search\`, no match)"
+label[LookupSearch16]="the same with reads of 16 records (the control; before: as it was)"
+label[WindowSearch]="window's search in process, offscreen (\`bench_search\`, no match)"
+label[find-none-x]="\`zorgul-find --name $none\`, timed right before the window on Xvfb"
+label[window-x]="window's search on Xvfb, Enter to answer (\`bench_window_answer\`, no match)"
+lines=(floor cat find-none find-common find-common-all find-street-all sqlite-none sqlite-common
+       cat-cold find-none-cold LookupSearch LookupSearch16 WindowSearch find-none-x window-x)
+declare -A median sd mem
+# Reads hyperfine's CSV into median and sd (milliseconds) for size $1.
+read_times() {
+  local n=$1
+  while IFS=, read -r name _ s m _; do
+    median[$n,$name]=$(awk -v v="$m" 'BEGIN { printf "%.2f", v * 1000 }')
+    sd[$n,$name]=$(awk -v v="$s" 'BEGIN { printf "%.2f", v * 1000 }')
+  done < <(tail -n +2 "$work/times.csv")
 }
 
 # Peak resident memory in KiB of one run of a command line.
@@ -102,87 +139,188 @@ peak() {
   tail -n 1 "$work/peak"
 }
 
-declare -A mean sd mem
+# The builds whose lookup and window are timed: "now" and maybe "before".
+builds=(now)
+declare -A folder=([now]=$build)
+if [ -n "$baseline" ]; then builds+=(before); folder[before]=$baseline; fi
+
 for n in "${sizes[@]}"; do
   prepare "$n"
   dir=$data/$n
-  cat "$dir/phone.dbf" "$dir/phone.sqlite" >/dev/null  # warm the page cache
-  commands_for "$dir"
-  args=()
-  for i in "${!names[@]}"; do args+=(-n "${names[$i]}" "${commands[$i]}"); done
-  echo "timing $n records" >&2
-  hyperfine -N -i --style basic --warmup 3 --min-runs "$runs" --export-csv "$work/times.csv" \
-    "${args[@]}" >&2
-  while IFS=, read -r name m s _; do
-    mean[$n,$name]=$(awk -v v="$m" 'BEGIN { printf "%.2f", v * 1000 }')
-    sd[$n,$name]=$(awk -v v="$s" 'BEGIN { printf "%.2f", v * 1000 }')
-  done < <(tail -n +2 "$work/times.csv")
-  for i in "${!names[@]}"; do
-    eval "set -- ${commands[$i]}"
-    mem[$n,${names[$i]}]=$(peak "$@")
+  table=$dir/phone.dbf
+
+  # Warm: every command in one hyperfine run, the lookups of both builds.
+  cat "$table" "$dir/phone.sqlite" >/dev/null
+  hf=(-n floor "$floor $table $none_hex" -n cat "cat $table")
+  for b in "${builds[@]}"; do
+    f=${folder[$b]}/tools/zorgul-find
+    hf+=(-n "$b:find-none" "$f -C $dir --name $none"
+         -n "$b:find-common" "$f -C $dir --name $common"
+         -n "$b:find-common-all" "$f -C $dir --all --name $common"
+         -n "$b:find-street-all" "$f -C $dir --all --street '$street'")
+  done
+  hf+=(-n sqlite-none "sqlite3 $dir/phone.sqlite \"SELECT count(*) FROM phone WHERE name LIKE '$none%';\""
+       -n sqlite-common "sqlite3 $dir/phone.sqlite \"SELECT count(*) FROM phone WHERE name LIKE '$common%';\"")
+  echo "timing $n records, warm" >&2
+  hyperfine -N -i --style basic --warmup 3 --min-runs "$runs" --export-csv "$work/times.csv" "${hf[@]}" >&2
+  read_times "$n"
+
+  # Cold: the table evicted from the page cache before every run. A cold
+  # read is at the mercy of the disk and the host beneath it, so the commands
+  # take turns in three rounds, and each one's figure is the median of its
+  # three round medians.
+  hf=(-n cat-cold "cat $table")
+  for b in "${builds[@]}"; do hf+=(-n "$b:find-none-cold" "${folder[$b]}/tools/zorgul-find -C $dir --name $none"); done
+  declare -A rounds=()
+  for round in 1 2 3; do
+    echo "timing $n records, cold, round $round" >&2
+    hyperfine -N -i --style basic --runs "$runs" --prepare "vmtouch -qe $table" \
+      --export-csv "$work/times.csv" "${hf[@]}" >&2
+    read_times "$n"
+    for key in cat-cold "${builds[@]/%/:find-none-cold}"; do
+      rounds[$key]+="${median[$n,$key]} ${sd[$n,$key]},"
+    done
+  done
+  for key in "${!rounds[@]}"; do
+    median[$n,$key]=$(echo "${rounds[$key]}" | tr ',' '\n' | grep -v '^$' | sort -n | awk 'NR == 2 { print $1 }')
+    sd[$n,$key]=$(echo "${rounds[$key]}" | tr ',' '\n' | grep -v '^$' | sort -n | awk 'NR == 2 { print $2 }')
+  done
+  cat "$table" >/dev/null
+
+  # In one process each: the lookup's loop, the same with reads of 16 records
+  # (the control: the design's first reads, everything else as now; the
+  # earlier build reads 16 records anyway) and the window's search offscreen.
+  for b in "${builds[@]}"; do
+    "${folder[$b]}/bench/bench_search" --table_dir="$dir" \
+      --benchmark_filter='^(LookupSearch/FullScan|LookupSearch/FullScan16|WindowSearch/FullScan)$' \
+      --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+      --benchmark_format=csv 2>/dev/null >"$work/search.csv"
+    for which in LookupSearch/FullScan LookupSearch/FullScan16 WindowSearch/FullScan; do
+      line=${which%/FullScan}
+      line=${line/\/FullScan16/16}
+      grep -q "\"$which" "$work/search.csv" || continue
+      for stat in median stddev; do
+        value=$(grep "\"${which}_$stat\"" "$work/search.csv" | awk -F, '{ t = $3; u = $5; gsub(/"/, "", u);
+          f = u == "ns" ? 1e-6 : u == "us" ? 1e-3 : u == "s" ? 1e3 : 1; printf "%.2f", t * f }')
+        if [ "$stat" = median ]; then median[$n,$b:$line]=$value; else sd[$n,$b:$line]=$value; fi
+      done
+      mem[$n,$b:$line]=$(peak "${folder[$b]}/bench/bench_search" --table_dir="$dir" \
+        --benchmark_filter="^$which\$")
+    done
+    if [ "$b" = before ]; then
+      median[$n,before:LookupSearch16]=${median[$n,before:LookupSearch]}
+      sd[$n,before:LookupSearch16]=${sd[$n,before:LookupSearch]}
+    fi
   done
 
-  # The window's search and the lookup's own loop, in one process each, warm.
-  "$search" --table_dir="$dir" --benchmark_filter='^(LookupSearch|WindowSearch)/FullScan$' \
-    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_format=csv 2>/dev/null >"$work/search.csv"
-  for which in LookupSearch WindowSearch; do
-    line=$(grep "\"$which/FullScan_mean\"" "$work/search.csv")
-    mean[$n,$which]=$(echo "$line" | awk -F, '{ t = $3; u = $5; gsub(/"/, "", u);
-      f = u == "ns" ? 1e-6 : u == "us" ? 1e-3 : u == "s" ? 1e3 : 1; printf "%.2f", t * f }')
-    line=$(grep "\"$which/FullScan_stddev\"" "$work/search.csv")
-    sd[$n,$which]=$(echo "$line" | awk -F, '{ t = $3; u = $5; gsub(/"/, "", u);
-      f = u == "ns" ? 1e-6 : u == "us" ? 1e-3 : u == "s" ? 1e3 : 1; printf "%.2f", t * f }')
-    mem[$n,$which]=$(peak "$search" --table_dir="$dir" --benchmark_filter="^$which/FullScan\$")
+  # The window on a real X server: Enter in the surname input, to the
+  # answer; the lookup's full scan is timed again right before it, since the
+  # machine's speed of reading the page cache drifts between the phases.
+  for b in "${builds[@]}"; do
+    echo "timing the window of $b on $n records" >&2
+    hyperfine -N -i --style basic --warmup 2 --runs "$runs" --export-csv "$work/times.csv" \
+      -n "$b:find-none-x" "${folder[$b]}/tools/zorgul-find -C $dir --name $none" >&2
+    read_times "$n"
+    (cd "$dir" && DISPLAY=$display QT_QPA_PLATFORM=xcb \
+      "$answer" --runs "$runs" -- "${folder[$b]}/app/zorgul" 2>/dev/null) >"$work/answer"
+    median[$n,$b:window-x]=$(awk '/^median/ { print $2 }' "$work/answer")
+    sd[$n,$b:window-x]=$(grep -v median "$work/answer" | awk '{ s += $1; q += $1 * $1; k++ }
+      END { m = s / k; v = q / k - m * m; printf "%.2f", (v > 0 ? sqrt(v) : 0) }')
+  done
+
+  # Peak memory of one run of each command.
+  mem[$n,floor]=$(peak "$floor" "$table" "$none_hex")
+  mem[$n,cat]=$(peak cat "$table")
+  mem[$n,sqlite-none]=$(peak sqlite3 "$dir/phone.sqlite" "SELECT count(*) FROM phone WHERE name LIKE '$none%';")
+  mem[$n,sqlite-common]=$(peak sqlite3 "$dir/phone.sqlite" "SELECT count(*) FROM phone WHERE name LIKE '$common%';")
+  for b in "${builds[@]}"; do
+    f=${folder[$b]}/tools/zorgul-find
+    mem[$n,$b:find-none]=$(peak "$f" -C "$dir" --name "$none")
+    mem[$n,$b:find-common]=$(peak "$f" -C "$dir" --name "$common")
+    mem[$n,$b:find-common-all]=$(peak "$f" -C "$dir" --all --name "$common")
+    mem[$n,$b:find-street-all]=$(peak "$f" -C "$dir" --all --street "$street")
   done
 done
-names+=(LookupSearch WindowSearch)
-labels+=("lookup's search loop in process (\`bench_search\`, no match)"
-         "window's search, real widgets, offscreen (\`bench_search\`, no match)")
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
-mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a != "" && b > 0) printf "%.2f", a / b; else print "—" }'; }
+mib() { [ -n "$1" ] && awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }' || echo "—"; }
+# The value of line $2 for build $3 on size $1: lines that belong to no build
+# (floor, cat, sqlite) have one value for every build.
+value() {
+  local n=$1 line=$2 b=$3 table=$4
+  local -n values=$table
+  if [ -n "${values[$n,$b:$line]:-}" ]; then echo "${values[$n,$b:$line]}"
+  elif [ "$b" = now ]; then echo "${values[$n,$line]:-}"
+  fi
+}
+shown() { [ -n "$1" ] && echo "$1 ± $2" || echo "—"; }
 
-# The table.
-header="| command |"
-rule="|---|"
 for n in "${sizes[@]}"; do
-  header+=" $n records: mean ms ± σ | × floor |"
-  rule+="---:|---:|"
-done
-for n in "${sizes[@]}"; do
-  header+=" peak MiB ($n) |"
-  rule+="---:|"
-done
-echo
-echo "$header"
-echo "$rule"
-for i in "${!names[@]}"; do
-  row="| ${labels[$i]} |"
-  for n in "${sizes[@]}"; do
-    row+=" ${mean[$n,${names[$i]}]} ± ${sd[$n,${names[$i]}]} | $(ratio "${mean[$n,${names[$i]}]}" "${mean[$n,floor]}") |"
+  echo
+  echo "$n records, medians in milliseconds ± σ:"
+  echo
+  if [ -n "$baseline" ]; then
+    echo "| command | before | now | now ÷ before | now × cat | now × floor | peak MiB before | peak MiB now |"
+    echo "|---|---:|---:|---:|---:|---:|---:|---:|"
+  else
+    echo "| command | now | now × cat | now × floor | peak MiB now |"
+    echo "|---|---:|---:|---:|---:|"
+  fi
+  for line in "${lines[@]}"; do
+    now=$(value "$n" "$line" now median)
+    reference=cat
+    case $line in *-cold) reference=cat-cold ;; esac
+    row="| ${label[$line]} |"
+    if [ -n "$baseline" ]; then
+      before=$(value "$n" "$line" before median)
+      row+=" $(shown "$before" "$(value "$n" "$line" before sd)") |"
+    fi
+    row+=" $(shown "$now" "$(value "$n" "$line" now sd)") |"
+    [ -n "$baseline" ] && row+=" $(ratio "$now" "$before") |"
+    row+=" $(ratio "$now" "${median[$n,$reference]}") | $(ratio "$now" "${median[$n,floor]}") |"
+    [ -n "$baseline" ] && row+=" $(mib "$(value "$n" "$line" before mem)") |"
+    row+=" $(mib "$(value "$n" "$line" now mem)") |"
+    echo "$row"
   done
-  for n in "${sizes[@]}"; do row+=" $(mib "${mem[$n,${names[$i]}]}") |"; done
-  echo "$row"
 done
 
-# The targets, on the first size (and memory across the sizes).
-n=${sizes[0]}
-check() {  # description, value, limit, "le" or "lt"
+# The targets, on every size.
+verdicts=()
+check() {  # description, value, limit
   local verdict
-  verdict=$(awk -v v="$2" -v l="$3" -v op="$4" 'BEGIN { ok = op == "le" ? v <= l : v < l; print ok ? "met" : "MISSED" }')
-  echo "- $1: $2 (target $([ "$4" = le ] && echo "≤" || echo "<") $3): $verdict"
+  verdict=$(awk -v v="$2" -v l="$3" 'BEGIN { print (v != "" && v <= l) ? "met" : "MISSED" }')
+  verdicts+=("$verdict")
+  echo "- $1: $2 (target ≤ $3): $verdict"
 }
 echo
-echo "Targets ($n records):"
-check "lookup's full scan / design floor" "$(ratio "${mean[$n,find-none]}" "${mean[$n,floor]}")" 1.2 le
-check "window's search / lookup's search loop, both in process" \
-  "$(ratio "${mean[$n,WindowSearch]}" "${mean[$n,LookupSearch]}")" 1.3 le
-check "window's search / zorgul-find run" "$(ratio "${mean[$n,WindowSearch]}" "${mean[$n,find-none]}")" 1.3 le
-check "zorgul-find / sqlite3 without an index (no match)" \
-  "$(ratio "${mean[$n,find-none]}" "${mean[$n,sqlite-none]}")" 1 lt
+echo "Targets:"
+for n in "${sizes[@]}"; do
+  cat_limit=1.6
+  [ "$n" -lt 10000000 ] && cat_limit=2
+  check "$n: full scan ÷ cat, warm" "$(ratio "${median[$n,now:find-none]}" "${median[$n,cat]}")" "$cat_limit"
+  check "$n: full scan ÷ the 16-record floor" "$(ratio "${median[$n,now:find-none]}" "${median[$n,floor]}")" 0.3
+  check "$n: full scan ÷ cat, cold" "$(ratio "${median[$n,now:find-none-cold]}" "${median[$n,cat-cold]}")" 1.1
+  check "$n: --all on the commonest surname ÷ the floor's full scan" \
+    "$(ratio "${median[$n,now:find-common-all]}" "${median[$n,floor]}")" 0.6
+  check "$n: --all on the commonest street ÷ the floor's full scan" \
+    "$(ratio "${median[$n,now:find-street-all]}" "${median[$n,floor]}")" 1.2
+  check "$n: window on Xvfb minus the lookup's full scan, ms" \
+    "$(awk -v a="${median[$n,now:window-x]}" -v b="${median[$n,now:find-none-x]}" 'BEGIN { printf "%.2f", a - b }')" 50
+  check "$n: window's search ÷ lookup's loop, both in process" \
+    "$(ratio "${median[$n,now:WindowSearch]}" "${median[$n,now:LookupSearch]}")" 1.3
+  check "$n: zorgul-find ÷ sqlite3 without an index (no match)" \
+    "$(ratio "${median[$n,now:find-none]}" "${median[$n,sqlite-none]}")" 1
+  for line in "${lookups[@]}"; do
+    check "$n: peak memory of \`zorgul-find\` ${line#find-}, MiB" "$(mib "${mem[$n,now:$line]}")" 4
+  done
+done
 if [ "${#sizes[@]}" -gt 1 ]; then
+  first=${sizes[0]}
   last=${sizes[-1]}
-  growth=$(( ${mem[$last,find-none]} - ${mem[$n,find-none]} ))
-  check "zorgul-find peak memory, $last records minus $n records, KiB" "${growth#-}" 1024 le
+  for line in "${lookups[@]}"; do
+    growth=$(( ${mem[$last,now:$line]} - ${mem[$first,now:$line]} ))
+    check "peak memory of \`zorgul-find\` ${line#find-}, $last minus $first records, KiB" "${growth#-}" 1024
+  done
 fi
+case " ${verdicts[*]} " in *" MISSED "*) exit 1 ;; esac
+exit 0

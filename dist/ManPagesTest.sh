@@ -35,8 +35,15 @@ done
 
 render() { LC_ALL=C.UTF-8 MANWIDTH=80 man -l "man1/$1.1" 2>/dev/null | col -bx; }
 cases=$((cases + 1))
-render zorgul-find | grep -q 'zorgul-find -C ~/directory --name Иванова --utf8' ||
+render zorgul-find | grep -qx ' *zorgul-find -C ~/directory --name Иванова' ||
   fail "zorgul-find.1: the example does not render as written"
+cases=$((cases + 1))
+render zorgul-find | grep -qF "zorgul-find --all --tsv | awk -F '\t' 'NR > 1 { n[\$3]++ }" ||
+  fail "zorgul-find.1: the script example does not render as written"
+cases=$((cases + 1))
+# Filled text, in words: the lines may break and stretch anywhere.
+render zorgul-find | tr -s ' \n' '  ' | grep -qF 'are written as \t, \n, \r and \\, as' ||
+  fail "zorgul-find.1: the TSV escapes do not render as written"
 cases=$((cases + 1))
 render zorgul-launch | grep -q 'ZORGUL_DIRECTORY' || fail "zorgul-launch.1: does not show the launcher's page"
 

@@ -94,6 +94,7 @@ if ! dpkg_root --force-depends -i "$deb" >"$t/dpkg.log" 2>&1; then
 fi
 check '[ "$(dpkg_root -s zorgul | sed -n "s/^Status: //p")" = "install ok installed" ]'
 check '"$root/usr/bin/zorgul-find" --help | grep -q "^Usage: zorgul-find"'
+check '[ "$("$root/usr/bin/zorgul-find" --version)" = "zorgul-find (Зоргуль) $version" ]'
 check '[ "$("$root/usr/bin/zorgul-sample" --version)" = "zorgul-sample (Зоргуль) $version" ]'
 for program in zorgul zorgul-find zorgul-sample; do
   check '! file -L "$root/usr/bin/$program" | grep -q "with debug_info"'
@@ -114,11 +115,16 @@ launch_err=$(env -u DISPLAY -u WAYLAND_DISPLAY ZORGUL_DIRECTORY="$t/directory" \
   "$root/usr/bin/zorgul-launch" 2>&1 >/dev/null)
 launch_status=$?
 check '[ "$launch_status" -eq 1 ] && [[ $launch_err == *"$t/directory: has no streets.bin"* ]]'
+# The installed lookup reads the installed sample maker's table.
+check '[ "$("$root/usr/bin/zorgul-find" -C "$t/directory" --all --tsv | wc -l)" -eq 11 ]'
+# grep reads each page to its end (no -q): a grep that stopped at its match
+# would leave man and col writing into a closed pipe, which pipefail counts
+# as a failure once a page is longer than a pipe's buffer.
 manpage() { LC_ALL=C.UTF-8 MANWIDTH=80 man -M "$root/usr/share/man" -P cat "$1" 2>&1 | col -bx; }
-check 'manpage zorgul-find | grep -qE "^ +zorgul-find +- look up telephone directory subscribers"'
-check 'manpage zorgul-launch | grep -qE "^ +zorgul, +zorgul-launch +- look up"'
-check 'manpage zorgul-sample | grep -q "SOURCE_DATE_EPOCH"'
-check 'manpage zorgul | grep -q "Сохранить writes the rows"'
+check 'manpage zorgul-find | grep -E "^ +zorgul-find +- look up telephone directory subscribers" >/dev/null'
+check 'manpage zorgul-launch | grep -E "^ +zorgul, +zorgul-launch +- look up" >/dev/null'
+check 'manpage zorgul-sample | grep "SOURCE_DATE_EPOCH" >/dev/null'
+check 'manpage zorgul | grep "Сохранить writes the rows" >/dev/null'
 
 # Removed (purged): nothing of it stays, only dpkg's own database.
 if ! dpkg_root --purge zorgul >"$t/dpkg.log" 2>&1; then

@@ -9,10 +9,12 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n fonts-dejavu-core
   clang libclang-rt-14-dev
-  xvfb sqlite3 time hyperfine
+  xvfb libx11-dev sqlite3 time hyperfine vmtouch
   # the .deb (dpkg-shlibdeps, file) and the tests of what it installs
   dpkg-dev file desktop-file-utils man-db bsdextrautils python3
-  # the Windows build and its tests under Wine
+  # the Windows build and its tests under Wine; locales also for the lookup's
+  # test of a terminal that is neither UTF-8 nor Windows-1251 (localedef's
+  # sources of a KOI8-R locale)
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest locales xdotool
 )
 

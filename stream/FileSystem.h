@@ -3,10 +3,9 @@
 // small interface so that no portable code knows an error code's system. The
 // system's own implementation lives in one file per system
 // (FileSystemPosix.cpp, FileSystemWin32.cpp), the only file that includes
-// system headers. A
-// test may put another implementation in its place for a while
-// (TFileSystemOverride), usually a TFileSystemWrapper that passes most calls
-// on to the system and bends a few. Results are the system's error codes (0
+// system headers. A test may put another implementation in its place for a
+// while (TFileSystemOverride), usually a TFileSystemWrapper that passes most
+// calls on to the system and bends a few. Results are the system's error codes (0
 // for success) or counts, never exceptions. Not thread-safe: the override is
 // one setting for the whole process.
 #pragma once
@@ -30,17 +29,29 @@ class TFileSystem {
                      // (POSIX; Windows file calls are never so cut short)
     kIoFailure,      // the device failed
     kNoSpace,        // the disk or the quota is full
+    kFolder,         // a folder where a file was asked for
+  };
+
+  // What kind of file an open handle leads to.
+  enum FileKind {
+    kRegularFile,
+    kFolderFile,   // a folder (a system that opens folders at all)
+    kPipe,         // a pipe or FIFO
+    kDevice,       // a character or block device
+    kOtherFile,    // a socket or another special file
   };
 
   virtual ~TFileSystem() = default;
 
   // Opens name (UTF-8 on Windows; bytes as they are on POSIX systems) with
   // the access and disposition of TStreamFile::Open, for exclusive use: the
-  // open fails when another open holds the file. With disposition "create
-  // always" the file is created, or locked first and then emptied. Stores
-  // the handle, or kNoHandle on failure; returns 0 or the system's error
-  // code. Opening takes several system calls and repeats an interrupted one
-  // itself.
+  // open fails when another open holds the file, or another program holds it
+  // with a lock of the system's (on POSIX systems flock and record locks
+  // alike; on Windows any open without sharing, and a locked range). With
+  // disposition "create always" the file is created, or locked first and then
+  // emptied. Stores the handle, or kNoHandle on failure; returns 0 or the
+  // system's error code. Opening takes several system calls and repeats an
+  // interrupted one itself.
   virtual std::uint32_t Open(const char* name, std::uint32_t access, std::uint32_t disposition,
                              Handle& handle) = 0;
   virtual void Close(Handle handle) = 0;
@@ -56,6 +67,9 @@ class TFileSystem {
                             std::uint32_t& error) = 0;
   // The size, or -1 with error set.
   virtual std::int64_t Size(Handle handle, std::uint32_t& error) = 0;
+  // The kind of the file that handle leads to, or kOtherFile with error set
+  // when the system cannot say.
+  virtual FileKind KindOfFile(Handle handle, std::uint32_t& error) = 0;
   // Makes the file end at the current position; 0 or the system's code.
   virtual std::uint32_t SetEnd(Handle handle) = 0;
   // Brings the written bytes to the device; 0 or the system's code (an
@@ -120,6 +134,9 @@ class TFileSystemWrapper : public TFileSystem {
   }
   std::int64_t Size(Handle handle, std::uint32_t& error) override {
     return target_.Size(handle, error);
+  }
+  FileKind KindOfFile(Handle handle, std::uint32_t& error) override {
+    return target_.KindOfFile(handle, error);
   }
   std::uint32_t SetEnd(Handle handle) override { return target_.SetEnd(handle); }
   std::uint32_t Flush(Handle handle) override { return target_.Flush(handle); }

@@ -40,6 +40,48 @@ std::uint32_t Abandon(int fd) {
   return result;
 }
 
+// Takes an open file description record lock over the whole file: a write
+// lock for a descriptor that may write, else a read lock. Record locks are the
+// other kind of lock that programs take (fcntl and lockf; many database and
+// office programs hold their files so), and flock does not see them; a lock
+// of this kind conflicts with every record lock of another program, and, as
+// flock, with another open of this process too. A read lock cannot keep off
+// another program's read lock, nor does it show one, so a read-only open also
+// asks whether a write lock could be had: any lock of another program is in
+// its way. Returns 0, EWOULDBLOCK when the file is held, or the failure's
+// code. A file system that has no such locks is left to flock alone.
+std::uint32_t LockRecords(int fd, bool write) {
+  struct flock whole {};
+  whole.l_type = write ? F_WRLCK : F_RDLCK;
+  whole.l_whence = SEEK_SET;
+  whole.l_start = 0;
+  whole.l_len = 0;  // to the end of the file, however far it grows
+  whole.l_pid = 0;  // required of open file description locks
+  int locked;
+  do {
+    locked = ::fcntl(fd, F_OFD_SETLK, &whole);
+  } while (locked != 0 && errno == EINTR);
+  if (locked != 0) {
+    switch (errno) {
+      case EAGAIN:
+      case EACCES:
+        return EWOULDBLOCK;  // the one code of a held file, as flock gives it
+      case EINVAL:      // no such locks here (an old kernel, a pipe)
+      case ENOLCK:      // a file system without record locks
+      case EOPNOTSUPP:
+        return 0;
+      default:
+        return ErrorResult();
+    }
+  }
+  if (!write) {
+    struct flock probe = whole;
+    probe.l_type = F_WRLCK;
+    if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) return EWOULDBLOCK;
+  }
+  return 0;
+}
+
 // A count of a transfer, or -1 with error set from errno.
 std::int64_t Transferred(ssize_t moved, std::uint32_t& error) {
   if (moved >= 0) return static_cast<std::int64_t>(moved);
@@ -54,7 +96,7 @@ class PosixFileSystem : public TFileSystem {
   void Close(Handle handle) override {
     // Not repeated on EINTR: Linux releases the descriptor in any case, and
     // a second close could hit a descriptor that was reused meanwhile.
-    // Closing the descriptor also drops the lock.
+    // Closing the descriptor also drops both locks.
     const int fd = Descriptor(handle);
     if (fd >= 0) ::close(fd);
   }
@@ -76,6 +118,7 @@ class PosixFileSystem : public TFileSystem {
     }
     return static_cast<std::int64_t>(info.st_size);
   }
+  FileKind KindOfFile(Handle handle, std::uint32_t& error) override;
   std::uint32_t SetEnd(Handle handle) override;
   std::uint32_t Flush(Handle handle) override {
     return ::fsync(Descriptor(handle)) == 0 ? 0 : ErrorResult();
@@ -132,14 +175,27 @@ std::uint32_t PosixFileSystem::Open(const char* name, std::uint32_t access,
   }
   const int status = ::fcntl(fd, F_GETFL);
   if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) return Abandon(fd);
+  // A pipe or a device is opened for the caller to refuse (KindOfFile), never
+  // locked: a lock on a device (/dev/null) would be one for every program
+  // that opens it.
+  if (!S_ISREG(info.st_mode) && !empty) {
+    handle = fd;
+    return 0;
+  }
 
-  // Exclusive use. flock belongs to the open file description, so it excludes
-  // a second open from this same process as well as from any other process.
+  // Exclusive use, against both kinds of lock, before anything is emptied.
+  // flock belongs to the open file description, so it excludes a second open
+  // from this same process as well as from any other process; the record
+  // lock excludes the programs that lock with fcntl or lockf.
   int locked;
   do {
     locked = ::flock(fd, LOCK_EX | LOCK_NB);
   } while (locked != 0 && errno == EINTR);
   if (locked != 0) return Abandon(fd);
+  if (const std::uint32_t held = LockRecords(fd, write); held != 0) {
+    ::close(fd);
+    return held;
+  }
 
   if (empty) {
     int cut;
@@ -172,6 +228,19 @@ std::int64_t PosixFileSystem::Seek(Handle handle, std::int64_t offset, std::uint
   return static_cast<std::int64_t>(position);
 }
 
+TFileSystem::FileKind PosixFileSystem::KindOfFile(Handle handle, std::uint32_t& error) {
+  struct stat info;
+  if (::fstat(Descriptor(handle), &info) != 0) {
+    error = ErrorResult();
+    return kOtherFile;
+  }
+  if (S_ISREG(info.st_mode)) return kRegularFile;
+  if (S_ISDIR(info.st_mode)) return kFolderFile;
+  if (S_ISFIFO(info.st_mode)) return kPipe;
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return kDevice;
+  return kOtherFile;
+}
+
 std::uint32_t PosixFileSystem::SetEnd(Handle handle) {
   const int fd = Descriptor(handle);
   const off_t position = ::lseek(fd, 0, SEEK_CUR);
@@ -200,13 +269,15 @@ void PosixFileSystem::LocalDate(int& year, int& month, int& day) {
 TFileSystem::Failure PosixFileSystem::KindOf(std::uint32_t error) const {
   switch (static_cast<int>(error)) {
     case ENOENT: return kNotFound;
-    // flock refuses a held file with EWOULDBLOCK (EAGAIN on Linux).
+    // flock refuses a held file with EWOULDBLOCK (EAGAIN on Linux), and Open
+    // gives the same code for a record lock that stands in the way.
     case EWOULDBLOCK: return kHeldElsewhere;
     case EINTR: return kInterrupted;
     case EIO: return kIoFailure;
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return kNoSpace;  // EFBIG: beyond the process's file size limit
+    case EISDIR: return kFolder;
     default: return kOtherFailure;
   }
 }
@@ -218,6 +289,7 @@ std::uint32_t PosixFileSystem::ErrorOf(Failure kind) const {
     case kInterrupted: return EINTR;
     case kIoFailure: return EIO;
     case kNoSpace: return ENOSPC;
+    case kFolder: return EISDIR;
     case kOtherFailure: break;
   }
   return EINVAL;

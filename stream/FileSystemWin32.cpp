@@ -33,6 +33,11 @@ constexpr std::uint32_t kInterruptedCode = WSAEINTR;
 // A full quota, ERROR_DISK_QUOTA_EXCEEDED, which the compiler's headers lack.
 constexpr std::uint32_t kQuotaExceeded = 1295;
 
+// A folder where a file was asked for, ERROR_DIRECTORY_NOT_SUPPORTED: the
+// system refuses to open a folder as a file only with "access denied", which
+// has other causes too.
+constexpr std::uint32_t kFolderCode = 336;
+
 // The stream's result for the last failure: its code, never 0, so that a
 // failure can never pass for success even if a call left no code behind.
 std::uint32_t ErrorResult() {
@@ -98,6 +103,7 @@ class Win32FileSystem : public TFileSystem {
   }
   std::int64_t Seek(Handle handle, std::int64_t offset, std::uint32_t origin,
                     std::uint32_t& error) override;
+  FileKind KindOfFile(Handle handle, std::uint32_t& error) override;
   std::int64_t Size(Handle handle, std::uint32_t& error) override {
     LARGE_INTEGER size;
     if (!::GetFileSizeEx(HandleOf(handle), &size)) {
@@ -145,15 +151,19 @@ std::uint32_t Win32FileSystem::Open(const char* name, std::uint32_t access,
   if (!WideName(name ? name : "", wide)) return ERROR_INVALID_NAME;
 
   // Share mode 0: no other open of the file succeeds while this handle
-  // lasts, and this open fails when another holds the file.
+  // lasts, and this open fails when another holds the file. A pipe or a
+  // device opens too, for the caller to refuse (KindOfFile); only emptying
+  // one fails.
   const HANDLE file = ::CreateFileW(wide.c_str(), access, 0, nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return ErrorResult();
-
-  if (::GetFileType(file) != FILE_TYPE_DISK) {
-    // A device or a pipe in a file's place: a stream needs a file that it
-    // can size and position.
-    ::CloseHandle(file);
-    return ERROR_INVALID_HANDLE;
+  if (file == INVALID_HANDLE_VALUE) {
+    const std::uint32_t result = ErrorResult();
+    if (result == ERROR_ACCESS_DENIED) {
+      const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+      if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return kFolderCode;
+      }
+    }
+    return result;
   }
   if (empty && !::SetEndOfFile(file)) {
     const std::uint32_t result = ErrorResult();
@@ -186,6 +196,18 @@ std::int64_t Win32FileSystem::Seek(Handle handle, std::int64_t offset, std::uint
   return position.QuadPart;
 }
 
+TFileSystem::FileKind Win32FileSystem::KindOfFile(Handle handle, std::uint32_t& error) {
+  switch (::GetFileType(HandleOf(handle))) {
+    // A folder never opens as a stream here.
+    case FILE_TYPE_DISK: return kRegularFile;
+    case FILE_TYPE_PIPE: return kPipe;  // also a socket
+    case FILE_TYPE_CHAR: return kDevice;
+    default:
+      if (::GetLastError() != NO_ERROR) error = ErrorResult();
+      return kOtherFile;
+  }
+}
+
 TFileSystem::Failure Win32FileSystem::KindOf(std::uint32_t error) const {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
@@ -208,6 +230,7 @@ TFileSystem::Failure Win32FileSystem::KindOf(std::uint32_t error) const {
     case ERROR_HANDLE_DISK_FULL:
     case kQuotaExceeded:
     case ERROR_FILE_TOO_LARGE: return kNoSpace;
+    case kFolderCode: return kFolder;
     default: return kOtherFailure;
   }
 }
@@ -219,6 +242,7 @@ std::uint32_t Win32FileSystem::ErrorOf(Failure kind) const {
     case kInterrupted: return kInterruptedCode;
     case kIoFailure: return ERROR_IO_DEVICE;
     case kNoSpace: return ERROR_DISK_FULL;
+    case kFolder: return kFolderCode;
     case kOtherFailure: break;
   }
   return ERROR_INVALID_PARAMETER;
@@ -241,6 +265,9 @@ TString Win32FileSystem::ErrorText(std::uint32_t error) const {
     if (c == L'\r' || c == L'\n') c = L' ';
   }
   while (!wide.empty() && (wide.back() == L' ' || wide.back() == L'.')) wide.pop_back();
+  // The folder's code is one that this file gives itself, and an older
+  // system (or Wine) may have no words for it.
+  if (wide.empty() && error == kFolderCode) return TString("It is a folder");
   if (wide.empty()) return TString(("system error " + std::to_string(error)).c_str());
   const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
                                          nullptr, 0, nullptr, nullptr);

@@ -3,6 +3,7 @@
 // file may hold any bytes there.
 #include "TDbfRefusal.h"
 
+#include "FileSystem.h"
 #include "NumberText.h"
 #include "PrintableText.h"
 #include "TStreamFile.h"
@@ -30,6 +31,13 @@ TString TDbfRefusal::Text() const {
       return TString();
     case kCannotOpen:
       return "cannot be opened: " + systemText;
+    case kNotRegularFile:
+      switch (static_cast<TFileSystem::FileKind>(Value)) {
+        case TFileSystem::kFolderFile: return "is not a regular file: it is a folder";
+        case TFileSystem::kPipe: return "is not a regular file: it is a pipe (FIFO)";
+        case TFileSystem::kDevice: return "is not a regular file: it is a device";
+        default: return "is not a regular file";
+      }
     case kNotSeekable:
       return "is not a table: it cannot be read by position, as a table is (" + systemText + ")";
     case kUnreadable:

@@ -12,7 +12,8 @@ struct TDbfRefusal {
   enum Kind {
     kNone,                 // the last Open accepted its table (or none was made)
     kCannotOpen,           // the file could not be opened: SystemError
-    kNotSeekable,          // not a file that can be read by position (a pipe): SystemError
+    kNotRegularFile,       // a pipe, a device or a folder: Value, its TFileSystem::FileKind
+    kNotSeekable,          // a file that cannot be read by position: SystemError
     kUnreadable,           // the system failed a read at Offset: SystemError
     kShortHeader,          // the file ends after Value bytes, before the Limit (32) of a header
     kHeaderLengthTooSmall, // the header length Value (at Offset) is below its own Limit (32)

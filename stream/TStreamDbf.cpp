@@ -1,13 +1,10 @@
-// Opening, closing, positioning and record reading of a dBase III table. Open
-// checks everything that the later reads rely on, so that they need no checks
-// of their own: the header and the descriptors are whole, the fields lie back
-// to back from byte 1 and all of them inside RecordLength.
+// Opening and closing of a dBase III table. Open checks everything that the
+// later reads rely on, so that they need no checks of their own: the header
+// and the descriptors are whole, the fields lie back to back from byte 1 and
+// all of them inside RecordLength.
 #include "TStreamDbf.h"
 
-#include <new>
-
 #include "Bytes.h"
-#include "FatalError.h"
 #include "FileSystem.h"
 
 namespace {
@@ -59,19 +56,34 @@ TStreamDbf::~TStreamDbf() {
 
 bool TStreamDbf::Open(const TString& name, bool writable) {
   if (IsOpen()) Close();
-  // Each open describes its own table; fields of an earlier table would
-  // otherwise be taken for fields of this one.
+  // Each open describes its own table; fields or records of an earlier table
+  // would otherwise be taken for this one's.
   Fields.Clear();
+  ReleaseBlock();
   Refusal = TDbfRefusal();
   Writable = writable;
   if ((writable ? OpenUpdate(name) : OpenRead(name)) != 0) {
-    Refusal.Cause = TDbfRefusal::kCannotOpen;
+    // A folder is no file to be opened, and so no table: said as such rather
+    // than as a failure of the system.
+    if (CurrentFileSystem().KindOf(LastError()) == TFileSystem::kFolder) {
+      Refusal.Cause = TDbfRefusal::kNotRegularFile;
+      Refusal.Value = TFileSystem::kFolderFile;
+    } else {
+      Refusal.Cause = TDbfRefusal::kCannotOpen;
+    }
     Refusal.SystemError = LastError();
     return true;
   }
 
-  // A table is read by position, so it must be a file that can seek; a pipe
-  // in its place is refused before a read could wait on it.
+  // A table is a regular file: a pipe or a device in its place is refused
+  // before a read could wait on it or take its bytes for a header.
+  std::uint32_t kindError = 0;
+  if (const TFileSystem::FileKind kind = CurrentFileSystem().KindOfFile(Handle, kindError);
+      kind != TFileSystem::kRegularFile) {
+    return Refuse({.Cause = TDbfRefusal::kNotRegularFile, .Value = kind, .SystemError = kindError});
+  }
+
+  // A table is read by position, so a file that cannot seek is refused too.
   if (SeekBy(0) == kInvalidPosition) {
     return Refuse({.Cause = TDbfRefusal::kNotSeekable, .SystemError = LastError()});
   }
@@ -182,8 +194,16 @@ bool TStreamDbf::RefuseUnreadable(std::uint64_t offset) {
 }
 
 void TStreamDbf::Close() {
+  ReleaseBlock();
   if (!IsOpen()) return;
-  if (Writable) {
+  // Open took the table for update only when the file held every record
+  // that its header counts. A file cut since (by a program that ignores the
+  // lock) is no longer that table: writing the header back and setting the
+  // length would stretch it with bytes that read as records, so nothing is
+  // written. A size that cannot be had counts as cut.
+  const std::uint64_t recordsEnd =
+      static_cast<std::uint64_t>(HeaderLength) + static_cast<std::uint64_t>(RecordCount) * RecordLength;
+  if (Writable && GetSize() >= recordsEnd) {
     int year = 0;
     int month = 0;
     int day = 0;
@@ -206,36 +226,10 @@ void TStreamDbf::Close() {
   TStreamFile::Close();
 }
 
-void TStreamDbf::Go(std::uint32_t record) {
-  CurrentRecord = record;
-  // 64 bits: a table may be larger than 2 GiB.
-  SeekTo(static_cast<std::int64_t>(static_cast<std::uint64_t>(HeaderLength) +
-                                   static_cast<std::uint64_t>(record) * RecordLength));
-}
-
-void TStreamDbf::ReadRecord(std::span<TString> row) {
-  // The deletion flag and the fields in one read, since a record is read
-  // after every hit: the flag is never examined, and bytes that the file does
-  // not hold (a cut record) stay spaces rather than another record's bytes.
-  std::uint32_t recordBytes = 1;
-  for (std::uint32_t i = 0; i < Fields.Count; ++i) recordBytes += Fields.Get(i)->Width;
-  char* image = new (std::nothrow) char[recordBytes];
-  if (image == nullptr) FatalError(FatalMessages[kOutOfMemory]);
-  FillBytes(image, ' ', recordBytes);
-  ReadUpTo(image, recordBytes);
-
-  const char* field = image + 1;
-  const std::uint32_t slots = static_cast<std::uint32_t>(row.size());
-  for (std::uint32_t i = 0; i < Fields.Count && i < slots; ++i) {
-    const TDbfField* descriptor = Fields.Get(i);
-    TString& slot = row[i];
-    // Sized first, so that the copy writes only inside the slot's block; a
-    // NUL among the bytes ends the text there.
-    slot.SetLength(descriptor->Width, ' ');
-    CopyBytes(slot.Data(), field, descriptor->Width);
-    if (descriptor->Type == TDbfField::kCharacter) slot.Trim();
-    field += descriptor->Width;
-  }
-  delete[] image;
-  CurrentRecord += 1;
+std::uint32_t TStreamDbf::RecordsHeld() {
+  if (!IsOpen() || RecordLength == 0) return 0;
+  const std::uint64_t size = GetSize();
+  if (size <= HeaderLength) return 0;
+  const std::uint64_t whole = (size - HeaderLength) / RecordLength;
+  return whole < RecordCount ? static_cast<std::uint32_t>(whole) : RecordCount;
 }

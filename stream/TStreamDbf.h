@@ -3,10 +3,14 @@
 // of strings, and the prefix search over records. Open validates the table
 // once, so that the rest of the code can trust what it accepted: every field
 // lies inside the record and the header is whole. A table opened for update
-// gets its header written back when it is closed. Not thread-safe.
+// gets its header written back when it is closed. The table owns one block of
+// records, which the search fills and keeps between calls, so that a hit and
+// the records after it are served from memory instead of being read again.
+// Not thread-safe.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "TDbfField.h"
@@ -17,9 +21,13 @@
 
 class TStreamDbf : public TStreamFile {
  public:
-  // Records tested per block read, and blocks per Findvstrings call.
-  static constexpr std::uint32_t kBlockRecords = 16;
-  static constexpr std::uint32_t kBlocksPerCall = 100;
+  // Records tested per Findvstrings call at most.
+  static constexpr std::uint32_t kRecordsPerCall = 1600;
+  // The most bytes of records that one read of the search brings in. A call's
+  // records of a table like the directory's (79 bytes a record) come in one
+  // read; a table of long records takes several reads per call, so that the
+  // kept block stays small whatever RecordLength is.
+  static constexpr std::uint32_t kMaxBlockBytes = 1u << 20;
 
   TStreamDbf() = default;
   // Closes the table (writing the header back when it is writable).
@@ -32,16 +40,27 @@ class TStreamDbf : public TStreamFile {
   bool Open(const TString& name, bool writable);
   // Writes the header back (version 3, today's local date, the numbers) and
   // sets the file's length when the table was opened for update, then closes.
+  // A file that was cut since Open, and so holds fewer records than the
+  // header counts, gets nothing written: it is never stretched.
   void Close();
-  // Positions on the deletion flag of record; record is not bounded.
+  // Positions on the deletion flag of record; record is not bounded. A
+  // record that the kept block holds is then read from memory, and the file
+  // itself is moved only when another stream operation needs it.
   void Go(std::uint32_t record);
   // Reads the current record into row, one slot per field in field order, and
-  // moves to the next record. A character field's slot receives its text with
-  // the spaces around it removed; any other field's slot its raw bytes (up to
-  // a NUL). Bytes that the file does not hold (a cut record) read as spaces.
-  // Fields beyond the row's size are skipped: nothing is written past the
-  // row, whatever the table's header says.
+  // moves to the next record (RecordLength bytes on). A character field's
+  // slot receives its text up to a NUL with the spaces around it removed; any
+  // other field's slot its raw bytes up to a NUL. Bytes that the file does
+  // not hold (a cut record) read as spaces. Fields beyond the row's size are
+  // skipped: nothing is written past the row, whatever the table's header
+  // says. A record of the kept block is taken from memory, any other one is
+  // read from the file.
   void ReadRecord(std::span<TString> row);
+
+  // The records that the file holds whole, as its size is now: RecordCount,
+  // or fewer when the file ends before the records that its header counts
+  // (a cut table, which the search reads up to its end). 0 when closed.
+  std::uint32_t RecordsHeld();
 
   // Finds, from record on, the next record whose every field begins with the
   // query string of the same index (an empty string, or a field without a
@@ -49,6 +68,11 @@ class TStreamDbf : public TStreamFile {
   // on a hit, with record at the hit. False otherwise, with record at the
   // first record not yet tested (or RecordCount when the table, or the file,
   // ends sooner; or unchanged when it was not below RecordCount).
+  // The records come from the kept block as far as it holds them, the rest
+  // in one read (one per kMaxBlockBytes) that becomes the kept block; the
+  // file is moved only when it does not already stand there. Afterwards
+  // CurrentRecord holds the starting record and the file stands behind the
+  // last records read, so a caller that wants the hit must Go to it.
   bool Findvstrings(std::uint32_t& record, std::span<const TString> values);
   // Tests one record image (just past its deletion flag) against the query
   // tables of lengths and data addresses, one entry per query string; fields
@@ -56,6 +80,27 @@ class TStreamDbf : public TStreamFile {
   // fields, as a block read that Open's validation bounds does.
   bool MatchRecord(const char* image, std::span<const std::uint32_t> lengths,
                    std::span<const char* const> data) const;
+
+  // The stream operations, as TStreamFile has them. A position that Go or
+  // ReadRecord left in memory is taken up first, so they act where the table
+  // stands; a write or a change of size forgets the kept block. ReadUpTo is
+  // not virtual in TStreamFile: call it on the table itself.
+  int Write(const void* buffer, std::uint32_t count) override;
+  int Read(void* buffer, std::uint32_t count) override;
+  bool SetSize(std::uint64_t size) override;
+  std::uint64_t Seek(std::int64_t offset, std::uint32_t origin) override;
+  std::uint32_t ReadUpTo(void* buffer, std::uint32_t count);
+
+  // Makes one read of the search bring in at most records records (at least
+  // 1), so that a benchmark can compare the search with reads of 16 records
+  // and a test can cross many more block edges; 0 restores the default of
+  // kRecordsPerCall (fewer for long records). Forgets the kept block.
+  void LimitRecordsPerRead(std::uint32_t records);
+
+  // The kept block: the first record it holds and how many whole records
+  // (0 when it holds none). For tests and benchmarks.
+  std::uint32_t KeptFirst() const { return BlockFirst; }
+  std::uint32_t KeptRecords() const { return BlockRecords; }
 
   std::uint32_t RecordCount = 0;
   std::uint16_t HeaderLength = 0;
@@ -73,4 +118,55 @@ class TStreamDbf : public TStreamFile {
   bool Refuse(TDbfRefusal refusal);
   // Refuses for the read that the system failed at offset (LastError).
   bool RefuseUnreadable(std::uint64_t offset);
+
+  // One non-empty query string and the place of its field in a record image
+  // (counted from the first byte after the deletion flag).
+  struct Probe {
+    std::uint32_t offset;
+    std::uint32_t length;
+    const char* data;
+  };
+
+  // The file position of record's deletion flag, in 64 bits.
+  std::uint64_t RecordPosition(std::uint32_t record) const;
+  // Whether the kept block holds record whole.
+  bool InBlock(std::uint32_t record) const {
+    return record >= BlockFirst && record - BlockFirst < BlockRecords;
+  }
+  // Makes sure that the block has room for RecordsPerRead records; a failed
+  // allocation ends the program with message.
+  void EnsureBlock(const char* message);
+  // Forgets what the block holds; ReleaseBlock frees it too.
+  void ForgetBlock();
+  void ReleaseBlock();
+  // Moves the file to the position that Go or ReadRecord left in memory.
+  void Settle();
+  // Moves the file to position and notes where it stands.
+  void SeekFile(std::uint64_t position);
+  // Reads up to count bytes at the file's position into buffer and notes
+  // where the file then stands; the bytes that arrived.
+  std::uint32_t ReadFile(void* buffer, std::uint32_t count);
+  // The query's probes, one per non-empty query string, in the probe table;
+  // false when some query string is longer than its field, so that no record
+  // can match.
+  bool MakeQueryProbes(std::span<const TString> values, std::uint32_t& count);
+
+  // Where the file stands as this object moved it, or kUnknownPosition.
+  static constexpr std::uint64_t kUnknownPosition = ~std::uint64_t{0};
+  std::uint64_t FilePosition = kUnknownPosition;
+  // The table stands at the deletion flag of CurrentRecord, a record of the
+  // kept block, while the file may stand elsewhere (behind the block).
+  bool Pending = false;
+
+  std::unique_ptr<char[]> Block;     // RecordsPerRead × RecordLength bytes
+  std::uint32_t RecordsPerRead = 0;  // records that fit in Block
+  std::uint32_t ReadLimit = 0;       // LimitRecordsPerRead's, or 0
+  std::uint32_t BlockFirst = 0;
+  std::uint32_t BlockRecords = 0;
+  // The read that filled the block came up short: the file ends after its
+  // last whole record.
+  bool BlockShort = false;
+
+  std::unique_ptr<Probe[]> Probes;  // room for ProbeRoom probes
+  std::uint32_t ProbeRoom = 0;
 };

@@ -1,9 +1,12 @@
-// The prefix search over the records of a table. The records are read 16 to a
-// block and tested in place; the query is turned once per call into a short
-// list of probes (where a non-empty query string lies in the record image and
-// how long it is), so that the loop over records touches nothing but the block
-// and that list. MatchRecord tests one image with the same probes, so the
-// matching rule exists once.
+// The prefix search over the records of a table. A call's records are tested
+// in place in the table's kept block: first those that the block still holds
+// from an earlier call (the records after a hit), then the rest of the call's
+// records, brought in with one read that becomes the kept block. Every record
+// is thus read once, however many hits there are. The query is turned once
+// per call into a short list of probes (where a non-empty query string lies
+// in the record image and how long it is), so that the loop over records
+// touches nothing but the block and that list. MatchRecord tests one image
+// with the same probes, so the matching rule exists once.
 #include <algorithm>
 #include <new>
 
@@ -15,14 +18,18 @@ namespace {
 
 constexpr const char* kSearchOutOfMemory = "[TStreamDbf::Findvstrings] Out of Memory";
 
-// One non-empty query string and the place of its field in a record image
-// (counted from the first byte after the deletion flag).
-struct Probe {
-  std::uint32_t offset;
-  std::uint32_t length;
-  const char* data;
-};
+// A table of count elements of T, or the end of the program.
+template <typename T>
+T* NewTable(std::uint32_t count, const char* message) {
+  T* table = new (std::nothrow) T[count == 0 ? 1 : count];
+  if (table == nullptr) FatalError(message);
+  return table;
+}
 
+}  // namespace
+
+// Whether the image (just past its deletion flag) matches every probe.
+template <typename Probe>
 inline bool MatchesProbes(const char* image, const Probe* probes, std::uint32_t count) {
   for (std::uint32_t p = 0; p < count; ++p) {
     const char* field = image + probes[p].offset;
@@ -37,103 +44,143 @@ inline bool MatchesProbes(const char* image, const Probe* probes, std::uint32_t 
   return true;
 }
 
-// The probes of a query given as its tables of lengths and data addresses,
-// one entry per query string, into probes (room for one per field). A field
-// without a query string, or with an empty one, matches anything and gets no
-// probe. Returns false when some query string is longer than its field: then
-// no record can match.
-bool MakeProbes(const TPtrArray<TDbfField>& fields, std::span<const std::uint32_t> lengths,
-                std::span<const char* const> data, Probe* probes, std::uint32_t& count) {
-  const std::size_t queried = std::min(lengths.size(), data.size());
+// The index of the first of count record images, recordLength bytes apart
+// from images on, that matches every probe, or count when none does.
+template <typename Probe>
+inline std::uint32_t FirstMatch(const char* images, std::uint32_t count,
+                                std::uint32_t recordLength, const Probe* probes,
+                                std::uint32_t probeCount) {
+  const char* image = images + 1;  // past the deletion flag
+  for (std::uint32_t k = 0; k < count; ++k, image += recordLength) {
+    if (MatchesProbes(image, probes, probeCount)) return k;
+  }
+  return count;
+}
+
+// The probes of a query whose i-th string has the length lengthAt(i) and the
+// bytes dataAt(i), for i below queried, into probes (room for one per
+// field). A field without a query string, or with an empty one, matches
+// anything and gets no probe. Returns false when some query string is longer
+// than its field: then no record can match.
+template <typename Probe, typename LengthAt, typename DataAt>
+bool MakeProbes(const TPtrArray<TDbfField>& fields, std::uint32_t queried, LengthAt lengthAt,
+                DataAt dataAt, Probe* probes, std::uint32_t& count) {
   count = 0;
   std::uint32_t offset = 0;
   bool matchable = true;
   for (std::uint32_t i = 0; i < fields.Count; ++i) {
     const std::uint32_t width = fields.Get(i)->Width;
-    const std::uint32_t length = i < queried ? lengths[i] : 0;
+    const std::uint32_t length = i < queried ? lengthAt(i) : 0;
     if (length > width) {
       matchable = false;  // a query string longer than its field never matches
     } else if (length != 0) {
-      probes[count++] = Probe{offset, length, data[i]};
+      probes[count++] = Probe{offset, length, dataAt(i)};
     }
     offset += width;
   }
   return matchable;
 }
 
-// A table of count elements of T, or the end of the program.
-template <typename T>
-T* NewTable(std::uint32_t count, const char* message) {
-  T* table = new (std::nothrow) T[count == 0 ? 1 : count];
-  if (table == nullptr) FatalError(message);
-  return table;
-}
-
-}  // namespace
-
 bool TStreamDbf::MatchRecord(const char* image, std::span<const std::uint32_t> lengths,
                              std::span<const char* const> data) const {
   Probe* probes = NewTable<Probe>(Fields.Count, FatalMessages[kOutOfMemory]);
+  const std::uint32_t queried = static_cast<std::uint32_t>(std::min(lengths.size(), data.size()));
   std::uint32_t count = 0;
   const bool matched =
-      MakeProbes(Fields, lengths, data, probes, count) && MatchesProbes(image, probes, count);
+      MakeProbes(
+          Fields, queried, [&](std::uint32_t i) { return lengths[i]; },
+          [&](std::uint32_t i) { return data[i]; }, probes, count) &&
+      MatchesProbes(image, probes, count);
   delete[] probes;
   return matched;
 }
 
+bool TStreamDbf::MakeQueryProbes(std::span<const TString> values, std::uint32_t& count) {
+  // The probe table lives as long as the kept block: a call after a hit
+  // allocates nothing.
+  if (Probes == nullptr || ProbeRoom < Fields.Count) {
+    Probes.reset(NewTable<Probe>(Fields.Count, FatalMessages[kOutOfMemory]));
+    ProbeRoom = Fields.Count;
+  }
+  const std::uint32_t queried =
+      static_cast<std::uint32_t>(std::min<std::size_t>(Fields.Count, values.size()));
+  return MakeProbes(
+      Fields, queried, [&](std::uint32_t i) { return values[i].Length(); },
+      [&](std::uint32_t i) { return values[i].Data(); }, Probes.get(), count);
+}
+
 bool TStreamDbf::Findvstrings(std::uint32_t& record, std::span<const TString> values) {
-  const std::uint32_t recordLength = RecordLength;
-  const std::uint32_t blockBytes = kBlockRecords * recordLength;
-  char* block = new (std::nothrow) char[blockBytes];
-  if (block == nullptr) FatalError(kSearchOutOfMemory);
-
-  // The query tables, measured once per call: each query string's length
-  // and address, then the probes that the loop over records tests.
-  const std::uint32_t fieldCount = Fields.Count;
-  std::uint32_t* lengths = NewTable<std::uint32_t>(fieldCount, FatalMessages[kOutOfMemory]);
-  const char** data = NewTable<const char*>(fieldCount, FatalMessages[kOutOfMemory]);
-  Probe* probes = NewTable<Probe>(fieldCount, FatalMessages[kOutOfMemory]);
-  const std::uint32_t queried = std::min<std::uint32_t>(fieldCount, values.size());
-  for (std::uint32_t i = 0; i < queried; ++i) {
-    lengths[i] = values[i].Length();
-    data[i] = values[i].Data();
+  const std::uint32_t start = record;
+  if (start >= RecordCount) {
+    Go(start);
+    return false;
   }
+  EnsureBlock(kSearchOutOfMemory);
   std::uint32_t probeCount = 0;
-  const bool matchable = MakeProbes(Fields, std::span(lengths, queried), std::span(data, queried),
-                                    probes, probeCount);
+  const bool matchable = MakeQueryProbes(values, probeCount);
+  const Probe* probes = Probes.get();
+  const std::uint32_t recordLength = RecordLength;
+  const char* block = Block.get();
 
+  // The records that this call tests: start to end, end excluded.
+  const std::uint32_t end =
+      RecordCount - start > kRecordsPerCall ? start + kRecordsPerCall : RecordCount;
+  std::uint32_t next = start;  // the first record not yet tested
   bool found = false;
-  Go(record);
-  for (std::uint32_t blocks = 0; blocks < kBlocksPerCall && record < RecordCount; ++blocks) {
-    const std::uint32_t expected = std::min(kBlockRecords, RecordCount - record);
-    // Only records whose bytes all arrived are tested; the rest of the buffer
-    // holds bytes of an earlier block or none at all.
-    const std::uint32_t arrived =
-        recordLength == 0 ? 0 : ReadUpTo(block, blockBytes) / recordLength;
-    const std::uint32_t whole = std::min(arrived, expected);
-    if (matchable) {
-      for (std::uint32_t k = 0; k < whole; ++k) {
-        const char* image = block + k * recordLength + 1;  // past the deletion flag
-        if (MatchesProbes(image, probes, probeCount)) {
-          record += k;
-          found = true;
-          break;
-        }
-      }
-      if (found) break;
-    }
-    record += whole;
-    if (whole < expected) {
-      // The file ends before the records that its header counts: there is
-      // nothing more to test, so the caller's loop ends at once.
-      record = RecordCount;
-      break;
+  bool fileEnds = false;
+
+  // First the records that the kept block still holds from start on.
+  const std::uint32_t keptEnd = BlockFirst + BlockRecords;
+  if (InBlock(next) || (BlockShort && next == keptEnd)) {
+    const std::uint32_t stop = std::min(end, keptEnd);
+    const std::uint32_t count = stop - next;
+    const std::uint32_t k =
+        matchable ? FirstMatch(block + static_cast<std::size_t>(next - BlockFirst) * recordLength,
+                               count, recordLength, probes, probeCount)
+                  : count;
+    if (k < count) {
+      next += k;
+      found = true;
+    } else {
+      next = stop;
+      // The file ended after the block's last record: nothing more arrives.
+      fileEnds = BlockShort && next == keptEnd;
     }
   }
 
-  delete[] probes;
-  delete[] data;
-  delete[] lengths;
-  delete[] block;
-  return found;
+  // Then the rest, read on from where the file stands when it stands there.
+  while (!found && !fileEnds && next < end) {
+    const std::uint64_t position = RecordPosition(next);
+    if (FilePosition != position) SeekFile(position);
+    const std::uint32_t want = std::min(end - next, RecordsPerRead);
+    const std::uint32_t arrived =
+        FilePosition == position ? ReadFile(Block.get(), want * recordLength) : 0;
+    // Only records whose bytes all arrived are kept and tested; a short read
+    // means that the file ends before the records that its header counts.
+    const std::uint32_t whole = recordLength == 0 ? 0 : arrived / recordLength;
+    BlockFirst = next;
+    BlockRecords = whole;
+    BlockShort = whole < want;
+    const std::uint32_t k =
+        matchable ? FirstMatch(block, whole, recordLength, probes, probeCount) : whole;
+    if (k < whole) {
+      next += k;
+      found = true;
+    } else {
+      next += whole;
+      fileEnds = BlockShort;
+    }
+  }
+
+  // As the search reported it before the kept block: CurrentRecord holds the
+  // starting record, and the file stands behind the last records read.
+  CurrentRecord = start;
+  Pending = false;
+  if (found) {
+    record = next;
+    return true;
+  }
+  // A cut file: the caller's loop ends at once.
+  record = fileEnds ? RecordCount : next;
+  return false;
 }

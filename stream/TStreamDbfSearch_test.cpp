@@ -102,8 +102,8 @@ TEST_F(TStreamDbfSearchTest, TwentyRecordsWithoutAHitTakeOneCall) {
   EXPECT_FALSE(table.Findvstrings(record, Query({"", "Nobody"})));
   EXPECT_EQ(record, 20u);
   EXPECT_EQ(table.CurrentRecord, 0u) << "CurrentRecord keeps the starting record";
-  EXPECT_EQ(table.SeekBy(0), table.HeaderLength + 20u * table.RecordLength + 1)
-      << "the stream stands behind the last block read (the end byte included)";
+  EXPECT_EQ(table.SeekBy(0), table.HeaderLength + 20u * table.RecordLength)
+      << "the stream stands behind the records read, and nothing after the last one is read";
 }
 
 TEST_F(TStreamDbfSearchTest, EachCallTestsAtMost1600Records) {

@@ -9,9 +9,11 @@
 #undef near
 #else
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,28 +39,38 @@ std::vector<std::string> Subscriber(int n) {
 }
 
 #ifdef _WIN32
-// A named pipe that no program has connected to, in a table's place; it goes
-// with the object.
+// A named pipe that no program has connected to, in a table's place, with
+// an instance for each of a few opens (an instance that a client left takes
+// no other); it goes with the object.
 class NamedPipe {
  public:
   NamedPipe() {
     static int count = 0;
     path_ = "\\\\.\\pipe\\zorgul-table-" + std::to_string(::GetCurrentProcessId()) + "-" +
             std::to_string(++count);
-    pipe_ = ::CreateNamedPipeA(path_.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 1, 512, 512, 0,
-                               nullptr);
+    for (HANDLE& instance : instances_) {
+      instance = ::CreateNamedPipeA(path_.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE,
+                                    PIPE_UNLIMITED_INSTANCES, 512, 512, 0, nullptr);
+    }
   }
   ~NamedPipe() {
-    if (pipe_ != INVALID_HANDLE_VALUE) ::CloseHandle(pipe_);
+    for (const HANDLE instance : instances_) {
+      if (instance != INVALID_HANDLE_VALUE) ::CloseHandle(instance);
+    }
   }
   NamedPipe(const NamedPipe&) = delete;
   NamedPipe& operator=(const NamedPipe&) = delete;
-  bool Ok() const { return pipe_ != INVALID_HANDLE_VALUE; }
+  bool Ok() const {
+    for (const HANDLE instance : instances_) {
+      if (instance == INVALID_HANDLE_VALUE) return false;
+    }
+    return true;
+  }
   const std::string& Path() const { return path_; }
 
  private:
   std::string path_;
-  HANDLE pipe_;
+  HANDLE instances_[4];
 };
 #endif
 
@@ -348,8 +360,7 @@ TEST_F(TStreamDbfTest, ARefusalNamesTheFieldTheOffsetAndTheValue) {
   EXPECT_STREQ(table.Refusal.Text().Data(), "");
 }
 
-// The refusals that come from the system: a file that cannot be had, and a
-// pipe in a table's place.
+// The refusals that come from the system: a file that cannot be had.
 TEST_F(TStreamDbfTest, ARefusalFromTheSystemGivesItsWords) {
   DbfWriter writer = DirectoryWriter();
   const std::string path = Write(writer);
@@ -366,21 +377,6 @@ TEST_F(TStreamDbfTest, ARefusalFromTheSystemGivesItsWords) {
   EXPECT_EQ(SystemFileSystem().KindOf(table.Refusal.SystemError), TFileSystem::kNotFound);
   EXPECT_STREQ(table.Refusal.Text().Data(),
                ("cannot be opened: " + SystemFileSystem().ErrorText(table.Refusal.SystemError)).Data());
-
-#ifdef _WIN32
-  // Windows opens only a file on a disk as a stream: a pipe is refused by the
-  // open itself.
-  NamedPipe pipe;
-  ASSERT_TRUE(pipe.Ok());
-  EXPECT_TRUE(table.Open(pipe.Path().c_str(), false));
-  EXPECT_EQ(table.Refusal.Cause, TDbfRefusal::kCannotOpen);
-#else
-  const std::string pipe = dir.Path("pipe.dbf");
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  EXPECT_TRUE(table.Open(pipe.c_str(), false));
-  EXPECT_EQ(table.Refusal.Cause, TDbfRefusal::kNotSeekable);
-#endif
-  EXPECT_NE(table.Refusal.SystemError, 0u);
 }
 
 // Reads of the header and the descriptors that the system cuts short or
@@ -460,7 +456,9 @@ TEST_F(TStreamDbfTest, AShortReadInTheSearchOrARecordEndsLikeACutFile) {
        [&](F& f) { f.Cut(F::kRead, 1, 5 * recordLength + 3).Cut(F::kRead, 2, 0); }, 3, true, 3},
       {"a hit beyond them is not reached",
        [&](F& f) { f.Cut(F::kRead, 1, 5 * recordLength + 3).Cut(F::kRead, 2, 0); }, 30, false, 40},
-      {"EIO in the second block", [](F& f) { f.Fail(F::kRead, 2, TFileSystem::kIoFailure); }, 30, false, 40},
+      {"EIO after the first 16 records of the read arrived",
+       [&](F& f) { f.Cut(F::kRead, 1, 16 * recordLength).Fail(F::kRead, 2, TFileSystem::kIoFailure); },
+       30, false, 40},
       {"an interrupted block read", [](F& f) { f.Fail(F::kRead, 1, TFileSystem::kInterrupted); }, 30, true, 30},
   };
   for (const Case& c : cases) {
@@ -777,21 +775,50 @@ TEST_F(TStreamDbfTest, ACutTableIsNotOpenedForUpdate) {
   }
 }
 
-// A pipe in the table's place has no other end: the open fails at once
-// instead of waiting for a writer.
-TEST_F(TStreamDbfTest, APipeInsteadOfATableFailsWithoutWaiting) {
+// A pipe, a device or a folder in the table's place is no table, and says so:
+// not a regular file rather than a damaged one; a pipe fails without waiting
+// for a writer, for reading and for update alike. (Windows names a pipe and
+// a device by names of their own, \\.\pipe\... and NUL.)
+TEST_F(TStreamDbfTest, ASpecialFileInsteadOfATableIsNotARegularFile) {
 #ifdef _WIN32
-  NamedPipe pipe;
-  ASSERT_TRUE(pipe.Ok());
-  const std::string path = pipe.Path();
+  NamedPipe named;
+  ASSERT_TRUE(named.Ok());
+  const std::string pipe = named.Path();
+  const std::string device = "NUL";
 #else
-  const std::string path = dir.Path("pipe.dbf");
-  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const std::string pipe = dir.Path("pipe.dbf");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string device = "/dev/null";
 #endif
-  TStreamDbf table;
-  EXPECT_TRUE(table.Open(path.c_str(), false));
-  EXPECT_FALSE(table.IsOpen());
-  EXPECT_TRUE(table.Open(path.c_str(), true));
+  const std::string folder = dir.Path("folder.dbf");
+  ASSERT_TRUE(std::filesystem::create_directory(TestFolder::Utf8Path(folder)));
+  struct Case {
+    const char* name;
+    std::string path;
+    const char* text;
+  };
+  std::vector<Case> cases = {
+      {"a pipe", pipe, "is not a regular file: it is a pipe (FIFO)"},
+      {"a folder", folder, "is not a regular file: it is a folder"},
+  };
+#ifdef _WIN32
+  cases.push_back({"a device", device, "is not a regular file: it is a device"});
+#else
+  struct stat null {};
+  if (stat(device.c_str(), &null) == 0 && S_ISCHR(null.st_mode)) {
+    cases.push_back({"a device", device, "is not a regular file: it is a device"});
+  }
+#endif
+  for (const Case& c : cases) {
+    for (const bool writable : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (writable ? ", for update" : ""));
+      TStreamDbf table;
+      EXPECT_TRUE(table.Open(c.path.c_str(), writable));
+      EXPECT_FALSE(table.IsOpen());
+      EXPECT_EQ(table.Refusal.Cause, TDbfRefusal::kNotRegularFile);
+      EXPECT_STREQ(table.Refusal.Text().Data(), c.text);
+    }
+  }
 }
 
 TEST_F(TStreamDbfTest, UpdateModeWritesBackOnDestructionAndOnReopen) {
@@ -856,3 +883,72 @@ TEST_F(TStreamDbfTest, FailedOpenKeepsWhatItHadRead) {
 }
 
 }  // namespace
+
+TEST_F(TStreamDbfTest, RecordsHeldCountsTheWholeRecordsThatTheFileHolds) {
+  struct Case {
+    const char* name;
+    std::uint32_t counted;
+    int written;
+    std::size_t cut;  // bytes cut off the end
+    std::uint32_t held;
+  };
+  const std::size_t record = 1 + 8 + 30 + 30 + 5 + 5;
+  const Case cases[] = {
+      {"whole", 6, 6, 0, 6},
+      {"whole with its end byte", 6, 6, 0, 6},
+      {"a record cut in the middle", 6, 6, record + 20, 4},
+      {"the last record short by one byte", 6, 6, 1, 5},
+      {"nothing after the header", 6, 6, 6 * record, 0},
+      {"no records counted", 0, 2, 0, 0},
+      {"more records than counted", 3, 6, 0, 3},
+      {"a count of 4,294,967,295", 0xFFFFFFFFu, 6, 0, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DbfWriter writer = DirectoryWriter();
+    for (int i = 0; i < c.written; ++i) writer.Add(Subscriber(i));
+    writer.SetRecordCount(c.counted);
+    writer.SetEndByte(std::string(c.name) == "whole with its end byte");
+    std::vector<std::uint8_t> bytes = writer.Bytes();
+    bytes.resize(bytes.size() - c.cut);
+    TStreamDbf table;
+    ASSERT_FALSE(table.Open(TString(WriteBytes(bytes).c_str()), false));
+    EXPECT_EQ(table.RecordsHeld(), c.held);
+    table.Close();
+    EXPECT_EQ(table.RecordsHeld(), 0u) << "a closed table holds none";
+  }
+}
+
+#ifndef _WIN32
+// A table opened for update that another program cut while it was open (the
+// lock is advisory) is no longer the table that was opened: Close writes
+// nothing back, and above all does not stretch the file to the records that
+// its header counts with bytes that would read as records.
+TEST_F(TStreamDbfTest, CloseNeverStretchesATableCutAfterOpen) {
+  const std::size_t record = 1 + 8 + 30 + 30 + 5 + 5;
+  struct Case {
+    const char* name;
+    std::size_t keep;  // bytes left of the file
+  };
+  DbfWriter writer = DirectoryWriter();
+  for (int i = 0; i < 8; ++i) writer.Add(Subscriber(i));
+  const std::size_t header = writer.HeaderBytes(8).size();
+  const Case cases[] = {
+      {"in the records", header + 3 * record + 11},
+      {"to the header", header},
+      {"inside the header", 20},
+      {"to nothing", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write(writer);
+    TStreamDbf table;
+    ASSERT_FALSE(table.Open(path.c_str(), true));
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(c.keep)), 0);
+    const std::vector<std::uint8_t> cut = TestFolder::ReadBytes(path);
+    table.Close();
+    EXPECT_FALSE(table.IsOpen());
+    EXPECT_EQ(TestFolder::ReadBytes(path), cut);
+  }
+}
+#endif  // on Windows no other program can reach a table while it is held

@@ -3,9 +3,10 @@
 // partial or interrupted transfer until all bytes moved, end of file or an
 // error). The object owns its handle and holds the file for exclusive use
 // while it is open: every other open of the same file, from this process or
-// another, fails (an advisory lock: programs that take no lock are not held
-// off, and on network file systems it is only as good as their lock
-// emulation). It remembers the system's error of its last operation, so that
+// another, fails, and a file that another program holds with a lock of
+// either kind (flock, or a record lock of fcntl or lockf) is not opened
+// (advisory locks: programs that take no lock are not held off, and on
+// network file systems they are only as good as their lock emulation). It remembers the system's error of its last operation, so that
 // a caller can say why something failed without knowing the system's codes.
 // The calls go to CurrentFileSystem(). Not thread-safe.
 #pragma once

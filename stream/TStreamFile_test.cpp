@@ -6,6 +6,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <signal.h>
 #include <sys/time.h>
@@ -531,17 +532,29 @@ TEST_F(TStreamFileTest, FailedTransfersAndFlushesSayWhy) {
   EXPECT_EQ(stream.LastError(), 0u);
 }
 
+// A device opens for reading, unlocked, and the file system says what it
+// is, so that a caller that needs a file can refuse it; it cannot be emptied
+// as a file is. A file on a disk is a regular file.
+TEST_F(TStreamFileTest, TheFileSystemSaysWhatKindOfFileAStreamHolds) {
 #ifdef _WIN32
-// A stream needs a file that it can size and position: the open itself
-// refuses a device, even one that would take every byte.
-TEST_F(TStreamFileTest, ADeviceIsRefusedByTheOpen) {
+  const char* device = "NUL";
+#else
+  const char* device = "/dev/null";
+#endif
+  std::uint32_t error = 0;
   TStreamFile stream;
-  EXPECT_NE(stream.Open("NUL", TStreamFile::kGenericWrite, TStreamFile::kOpenExisting), 0u);
-  EXPECT_FALSE(stream.IsOpen());
-  EXPECT_NE(stream.OpenRead("NUL"), 0u);
-  EXPECT_FALSE(stream.IsOpen());
+  ASSERT_EQ(stream.OpenRead(MakeFile("plain.bin", 4).c_str()), 0u);
+  EXPECT_EQ(SystemFileSystem().KindOfFile(stream.Handle, error), TFileSystem::kRegularFile);
+  ASSERT_EQ(stream.OpenRead(device), 0u);
+  EXPECT_EQ(SystemFileSystem().KindOfFile(stream.Handle, error), TFileSystem::kDevice);
+  EXPECT_EQ(error, 0u);
+  TStreamFile other;
+  EXPECT_EQ(other.OpenRead(device), 0u) << "a device is never held";
+  EXPECT_NE(other.OpenCreate(device), 0u);
+  EXPECT_FALSE(other.IsOpen());
 }
 
+#ifdef _WIN32
 // The other process of these tests is this test program itself, started with
 // ZORGUL_STREAM_CHILD="open PATH" (exits 0 when OpenRead succeeds, 1 when it
 // is refused), "create PATH" (the same with OpenCreate) or "hold PATH" (opens
@@ -731,6 +744,87 @@ TEST_F(TStreamFileTest, AFileHeldByAnotherProcessRefusesOpensHere) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(here.OpenRead(path.c_str()), 0u);
   for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+}
+
+// Another program that holds the file with a lock of its own kind: the whole
+// file or a part of it, with flock or with a POSIX record lock (fcntl, lockf),
+// as database and office programs do. No open of the stream may then take
+// the file, and none may empty it; only a plain reader's read lock leaves it
+// to be read (never written). The holder runs in a child process until the
+// test lets it go.
+TEST_F(TStreamFileTest, AFileLockedByAnotherProgramInAnyWayIsNotTaken) {
+  enum Lock { kFlockExclusive, kFlockShared, kRecordWrite, kRecordRead, kLockf, kOfdWrite, kRecordPart };
+  struct Case {
+    const char* name;
+    Lock lock;
+    bool readable;  // whether a read-only open here may still have the file
+  };
+  const Case cases[] = {
+      {"flock, exclusive", kFlockExclusive, false},
+      {"flock, shared", kFlockShared, false},
+      {"fcntl write lock on the whole file", kRecordWrite, false},
+      {"fcntl read lock on the whole file", kRecordRead, false},
+      {"lockf", kLockf, false},
+      {"open file description write lock", kOfdWrite, false},
+      {"fcntl write lock on a part", kRecordPart, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = MakeFile("locked.bin", 4096);
+    int ready[2];
+    int done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      const bool reading = c.lock == kRecordRead || c.lock == kFlockShared;
+      const int fd = open(path.c_str(), reading ? O_RDONLY : O_RDWR);
+      struct flock range {};
+      range.l_type = reading ? F_RDLCK : F_WRLCK;
+      range.l_whence = SEEK_SET;
+      range.l_start = c.lock == kRecordPart ? 100 : 0;
+      range.l_len = c.lock == kRecordPart ? 100 : 0;
+      int locked = -1;
+      switch (c.lock) {
+        case kFlockExclusive: locked = ::flock(fd, LOCK_EX | LOCK_NB); break;
+        case kFlockShared: locked = ::flock(fd, LOCK_SH | LOCK_NB); break;
+        case kRecordWrite:
+        case kRecordRead:
+        case kRecordPart: locked = fcntl(fd, F_SETLK, &range); break;
+        case kLockf: locked = lockf(fd, F_TLOCK, 0); break;
+        case kOfdWrite: locked = fcntl(fd, F_OFD_SETLK, &range); break;
+      }
+      const char state = fd >= 0 && locked == 0 ? 'y' : 'n';
+      if (write(ready[1], &state, 1) != 1) _exit(2);
+      char go = 0;
+      if (read(done[0], &go, 1) != 1) _exit(3);
+      _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    char state = 0;
+    ASSERT_EQ(read(ready[0], &state, 1), 1);
+    EXPECT_EQ(state, 'y');
+
+    TStreamFile here;
+    EXPECT_EQ(here.OpenRead(path.c_str()) == 0, c.readable);
+    if (!c.readable) {
+      EXPECT_TRUE(here.IsHeldElsewhere());
+    }
+    here.Close();
+    EXPECT_NE(here.OpenUpdate(path.c_str()), 0u);
+    EXPECT_TRUE(here.IsHeldElsewhere());
+    EXPECT_NE(here.OpenCreate(path.c_str()), 0u);
+    EXPECT_TRUE(here.IsHeldElsewhere());
+    EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(4096)) << "a held file is never emptied";
+
+    ASSERT_EQ(write(done[1], "x", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(here.OpenUpdate(path.c_str()), 0u) << "free once the holder is gone";
+    here.Close();
+    for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+  }
 }
 
 // A no-op handler for SIGALRM, installed without SA_RESTART, so that a timer

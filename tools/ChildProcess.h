@@ -1,8 +1,11 @@
 // Runs a built program as a child process for the tests of the tools and of
 // the window against the lookup: its standard output and error are caught in
 // files of a temporary folder (so that a large output cannot block the
-// child), its standard input is empty. posix_spawn on POSIX systems,
-// CreateProcessW on Windows. Tests only; not thread-safe.
+// child), its standard input is empty. Options give the child a time after
+// which it is killed, a text of its standard error that ends it, and on
+// POSIX systems another standard output, ignored signals and a limit on the
+// size of the files it writes. posix_spawn on POSIX systems, CreateProcessW
+// on Windows. Tests only; not thread-safe.
 #pragma once
 
 #include <chrono>
@@ -17,9 +20,10 @@
 #include <windows.h>
 #else
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 extern char** environ;
@@ -28,11 +32,25 @@ extern char** environ;
 #include "TestFolder.h"
 
 struct ChildResult {
-  // The exit status; -1 when the child could not be started, did not exit
-  // normally or was ended for waiting too long.
-  int status = -1;
+  int status = -1;  // the exit status; -1 when the child could not be started or did not exit normally
+  int signal = 0;   // the signal that ended the child, or 0
+  bool killed = false;  // the child outlived its time, or showed the text it was ended at, and was killed
   std::string out;
   std::string err;
+};
+
+struct ChildOptions {
+  std::string cwd;               // the child's working folder (empty: this process's)
+  std::vector<std::string> env;  // "NAME=VALUE" entries that replace or add to the environment
+  int seconds = 0;               // killed after this many seconds (0: waited for)
+  // When not empty, the child is killed as soon as its standard error holds
+  // this text: for a program that would then wait for a person.
+  std::string until;
+#ifndef _WIN32
+  int stdoutFd = -1;             // the child's standard output (-1: caught in out)
+  std::vector<int> ignoredSignals;  // ignored by the child (which keeps that through exec)
+  rlim_t fileSizeLimit = RLIM_INFINITY;  // the largest file the child may write
+#endif
 };
 
 namespace child_process {
@@ -113,25 +131,25 @@ inline std::wstring Quoted(const std::wstring& arg) {
 
 }  // namespace child_process
 
-// Runs program with args and waits until it ends. cwd: the child's working
-// folder (empty: this process's). env: "NAME=VALUE" entries that replace or
-// add to this process's environment. until: when not empty, the child is
-// ended as soon as its standard error holds this text (or after timeoutMs),
-// for programs that would then wait for a person; its status is then -1.
+// Runs program with args under options and waits until it ends (or is
+// killed).
 inline ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
-                            const std::string& cwd = "", const std::vector<std::string>& env = {},
-                            const std::string& until = "", int timeoutMs = 120000) {
+                            const ChildOptions& options) {
   ChildResult result;
   TestFolder capture;
   if (!capture.Ok()) return result;
   const std::string outPath = capture.Path("out");
   const std::string errPath = capture.Path("err");
-  const std::vector<std::string> environment = child_process::Environment(env);
+  const std::vector<std::string> environment = child_process::Environment(options.env);
   std::fflush(nullptr);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  const auto seen = [&] {
-    return !until.empty() && child_process::ReadText(errPath).find(until) != std::string::npos;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.seconds);
+  // Whether the child is to be killed now, while it runs.
+  const auto endNow = [&] {
+    if (options.seconds > 0 && std::chrono::steady_clock::now() >= deadline) return true;
+    return !options.until.empty() &&
+           child_process::ReadText(errPath).find(options.until) != std::string::npos;
   };
+  const bool watched = options.seconds > 0 || !options.until.empty();
 
 #ifdef _WIN32
   using child_process::Wide;
@@ -152,28 +170,29 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  const std::wstring folder = Wide(cwd);
+  const std::wstring folder = Wide(options.cwd);
   const bool started =
       ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                       block.data(), cwd.empty() ? nullptr : folder.c_str(), &startup, &process) != FALSE;
+                       block.data(), options.cwd.empty() ? nullptr : folder.c_str(), &startup,
+                       &process) != FALSE;
   for (HANDLE handle : {in, out, err}) {
     if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
   }
   if (!started) return result;
-  bool ended = false;
-  while (!ended) {
-    ended = ::WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0;
-    if (!ended && (seen() || std::chrono::steady_clock::now() > deadline)) break;
+  for (;;) {
+    if (::WaitForSingleObject(process.hProcess, watched ? 20 : INFINITE) == WAIT_OBJECT_0) break;
+    if (!result.killed && endNow()) {
+      ::TerminateProcess(process.hProcess, 255);
+      result.killed = true;
+    }
   }
-  if (ended) {
-    DWORD code = 0;
-    if (::GetExitCodeProcess(process.hProcess, &code)) result.status = static_cast<int>(code);
-  } else {
-    ::TerminateProcess(process.hProcess, 255);
-    ::WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  if (!result.killed && ::GetExitCodeProcess(process.hProcess, &code)) {
+    result.status = static_cast<int>(code);
   }
   ::CloseHandle(process.hProcess);
   ::CloseHandle(process.hThread);
+  result.out = child_process::ReadText(outPath);
 #else
   std::vector<std::string> entries = environment;
   std::vector<char*> argv;
@@ -190,42 +209,69 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
   if (posix_spawn_file_actions_init(&actions) != 0) return result;
   bool prepared =
       posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
-      posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
-                                       O_WRONLY | O_CREAT | O_TRUNC, 0600) == 0 &&
+      (options.stdoutFd >= 0
+           ? posix_spawn_file_actions_adddup2(&actions, options.stdoutFd, 1) == 0
+           : posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+                                              O_WRONLY | O_CREAT | O_TRUNC, 0600) == 0) &&
       posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
                                        O_WRONLY | O_CREAT | O_TRUNC, 0600) == 0;
-  if (prepared && !cwd.empty()) {
-    prepared = posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str()) == 0;
+  if (prepared && !options.cwd.empty()) {
+    prepared = posix_spawn_file_actions_addchdir_np(&actions, options.cwd.c_str()) == 0;
+  }
+  // A spawned child keeps the signals that this process ignores and its
+  // limits: both are set here for the spawn alone (the soft file size
+  // limit only, so that it can be raised again).
+  std::vector<struct sigaction> kept(options.ignoredSignals.size());
+  for (std::size_t i = 0; i < options.ignoredSignals.size(); ++i) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(options.ignoredSignals[i], &ignore, &kept[i]);
+  }
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  const rlimit keptLimit = limit;
+  if (options.fileSizeLimit != RLIM_INFINITY) {
+    limit.rlim_cur = options.fileSizeLimit;
+    setrlimit(RLIMIT_FSIZE, &limit);
   }
   pid_t pid = -1;
   const int spawned = prepared ? posix_spawn(&pid, program.c_str(), &actions, nullptr,
                                              argv.data(), envp.data())
                                : -1;
+  setrlimit(RLIMIT_FSIZE, &keptLimit);
+  for (std::size_t i = 0; i < options.ignoredSignals.size(); ++i) {
+    sigaction(options.ignoredSignals[i], &kept[i], nullptr);
+  }
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return result;
   int status = 0;
-  bool ended = false;
-  while (!ended) {
-    const pid_t done = waitpid(pid, &status, until.empty() ? 0 : WNOHANG);
-    if (done == pid) {
-      ended = true;
-    } else if (done < 0 && errno != EINTR) {
-      return result;
-    } else if (seen() || std::chrono::steady_clock::now() > deadline) {
-      break;
-    } else if (done == 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (;;) {
+    const pid_t ended = waitpid(pid, &status, watched ? WNOHANG : 0);
+    if (ended == pid) break;
+    if (ended < 0 && errno != EINTR) return result;
+    if (ended == 0) {
+      if (!result.killed && endNow()) {
+        kill(pid, SIGKILL);
+        result.killed = true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
-  if (ended) {
-    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  } else {
-    kill(pid, SIGKILL);
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  if (options.stdoutFd < 0) result.out = child_process::ReadText(outPath);
 #endif
-  result.out = child_process::ReadText(outPath);
   result.err = child_process::ReadText(errPath);
   return result;
+}
+
+// Runs program with args. cwd: the child's working folder (empty: this
+// process's). env: "NAME=VALUE" entries that replace or add to this process's
+// environment.
+inline ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& cwd = "", const std::vector<std::string>& env = {}) {
+  ChildOptions options;
+  options.cwd = cwd;
+  options.env = env;
+  return RunChild(program, args, options);
 }

@@ -9,11 +9,13 @@
 class MemorySink : public TByteSink {
  public:
   bool Write(const void* data, std::uint32_t count) override {
+    ++writes;
     if (failing) return false;
     bytes.append(static_cast<const char*>(data), count);
     return true;
   }
 
   std::string bytes;
+  int writes = 0;  // calls of Write, failed ones included
   bool failing = false;
 };

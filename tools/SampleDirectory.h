@@ -34,8 +34,18 @@ std::vector<DbfFieldSpec> SampleFields();
 
 // Writes dir/phone.dbf and dir/streets.bin, making dir when it is missing and
 // replacing files of those names. True on success; otherwise false, with
-// error naming the file and the system's reason (a file may then be partly
-// written). A file held open by another program (a running window) is
-// refused and left whole. More than kMaxSampleRecords records is refused.
+// error naming the file and the system's reason. The new files are written
+// beside the old ones under temporary names and take their places only when
+// both are complete and flushed, so that a run that fails or is killed midway
+// leaves the old files whole; a failed run removes what it wrote, and the
+// next run what a killed one left. A file held open by another program (a
+// running window) is refused before anything is written and left whole; the
+// old files stay held until the new ones are in place. More than
+// kMaxSampleRecords records is refused.
 bool WriteSampleDirectory(const std::string& dir, const SampleOptions& options,
                           std::string& error);
+
+// Makes an interrupt, a termination or a hang-up remove the temporary files of
+// a run in progress before the signal ends the program. For the program's
+// main, once.
+void RemoveTemporariesOnSignals();

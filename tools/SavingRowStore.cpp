@@ -1,6 +1,6 @@
-// The row store that saves as it goes. Each row passes through a table of one
-// row and the saved format's own writer, so the bytes are those of a save of
-// all rows at once.
+// The row store that writes as it goes. Each line holds the bytes that a
+// writing of all rows at once gives the row (the row form's own
+// AppendRowBytes); the test holds the two against each other.
 #include "SavingRowStore.h"
 
 TString SavingRowStore::CellText(std::uint32_t, std::uint32_t) const { return TString(); }
@@ -10,8 +10,8 @@ void SavingRowStore::SetCellText(std::uint32_t, std::uint32_t, const TString&) {
 void SavingRowStore::Clear() { count_ = 0; }
 
 void SavingRowStore::AppendRow(const TSubscriber& entry) {
-  one_.Clear();
-  one_.AppendRow(entry);
-  if (!SaveRows(one_, out_)) ok_ = false;
+  line_.clear();
+  AppendRowBytes(entry.Fields(), output_, line_);
+  if (!out_.Write(line_.data(), static_cast<std::uint32_t>(line_.size()))) ok_ = false;
   ++count_;
 }

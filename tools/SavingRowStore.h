@@ -1,33 +1,42 @@
-// SavingRowStore: a TRowStore that keeps no rows: each row appended is saved
-// at once, in the saved format, to a byte sink, so that a lookup of any
-// number of rows takes the same small memory. It suits a search whose rows
-// are not sorted afterwards; the rows already saved cannot be read back. It
-// does not own the sink. Not thread-safe.
+// SavingRowStore: a TRowStore that keeps no rows: each row appended is
+// written at once, in the lookup's row form (the saved format unless told
+// otherwise), to a byte sink, so that a lookup of any number of rows takes
+// the same small memory. Each row goes to the sink as one line in one write,
+// assembled in a buffer that is kept for the next. It suits a search whose
+// rows are not sorted afterwards; the rows already written cannot be read
+// back. It writes no TSV header (WriteRowsStart does). It does not own the
+// sink. Not thread-safe.
 #pragma once
 
+#include <string>
+
+#include "RowOutput.h"
 #include "SaveRows.h"
-#include "TRowTable.h"
+#include "TRowStore.h"
 
 class SavingRowStore : public TRowStore {
  public:
-  explicit SavingRowStore(TByteSink& out) : out_(out) {}
+  explicit SavingRowStore(TByteSink& out, RowOutput output = {}) : out_(out), output_(output) {}
 
   // The rows appended since the last Clear.
   std::uint32_t RowCount() const override { return count_; }
-  // Saved rows are gone: the cell texts are empty, and setting them does
+  // Written rows are gone: the cell texts are empty, and setting them does
   // nothing.
   TString CellText(std::uint32_t row, std::uint32_t column) const override;
   void SetCellText(std::uint32_t row, std::uint32_t column, const TString& text) override;
   void Clear() override;
-  // Saves the row to the sink.
+  // Writes the row to the sink.
   void AppendRow(const TSubscriber& entry) override;
 
   // false when any write to the sink failed.
   bool Ok() const { return ok_; }
+  // A failed write ends the search: the rows after it would be lost too.
+  bool Failed() const override { return !ok_; }
 
  private:
   TByteSink& out_;
-  TRowTable one_;  // the row being saved
+  RowOutput output_;
+  std::string line_;  // the row being written
   std::uint32_t count_ = 0;
   bool ok_ = true;
 };

@@ -39,6 +39,7 @@ TEST(SavingRowStoreTest, SavesTheBytesOfASaveOfAllRows) {
   MemorySink expected;
   ASSERT_TRUE(SaveRows(table, expected));
   EXPECT_EQ(saved.bytes, expected.bytes);
+  EXPECT_EQ(saved.writes, static_cast<int>(kRows.size())) << "one write per line";
   EXPECT_EQ(store.RowCount(), kRows.size());
   EXPECT_TRUE(store.Ok());
   // Saved rows are gone: nothing to read back, nothing to save twice.
@@ -58,4 +59,23 @@ TEST(SavingRowStoreTest, AFailedWriteIsRemembered) {
   EXPECT_FALSE(store.Ok());
   EXPECT_EQ(store.RowCount(), 2u);
   EXPECT_EQ(saved.bytes, std::string(10, ' ') + "\r\n");
+}
+
+TEST(SavingRowStoreTest, WritesTheRowFormItIsGiven) {
+  for (const RowOutput output : {RowOutput{RowLayout::kTsv, false}, RowOutput{RowLayout::kTsv, true},
+                                 RowOutput{RowLayout::kSaved, true}}) {
+    SCOPED_TRACE(static_cast<int>(output.layout) * 2 + output.nulEnds);
+    TRowTable table;
+    MemorySink written;
+    SavingRowStore store(written, output);
+    for (const Row& row : kRows) {
+      Append(table, row);
+      Append(store, row);
+    }
+    MemorySink expected;
+    ASSERT_TRUE(WriteRows(table, output, expected));
+    EXPECT_EQ(written.bytes, expected.bytes);
+    EXPECT_EQ(written.writes, static_cast<int>(kRows.size())) << "one write per row";
+    EXPECT_TRUE(store.Ok());
+  }
 }

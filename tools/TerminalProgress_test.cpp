@@ -11,6 +11,9 @@
 
 namespace {
 
+// In a list of positions: the line is cleared for other text.
+constexpr std::uint32_t kHide = 0xFFFFFFFFu;
+
 // What a progress sink writes for the positions given, then Finish.
 std::string Shown(bool enabled, const std::vector<std::uint32_t>& positions) {
   TestFolder folder;
@@ -19,7 +22,13 @@ std::string Shown(bool enabled, const std::vector<std::uint32_t>& positions) {
   if (stream == nullptr) return "<no stream>";
   {
     TerminalProgress progress(stream, enabled);
-    for (std::uint32_t p : positions) progress.SetPosition(p);
+    for (std::uint32_t p : positions) {
+      if (p == kHide) {
+        progress.Hide();
+      } else {
+        progress.SetPosition(p);
+      }
+    }
     progress.Finish();
   }
   std::fclose(stream);
@@ -43,6 +52,11 @@ TEST(TerminalProgressTest, ShowsChangesOnlyAndClearsTheLine) {
       {"up to 99", true, {0, 33, 66, 99, 0}, "\r33%\r66%\r99%\r    \r"},
       {"a percentage seen before a change is shown again", true, {5, 6, 5, 0}, "\r5%\r6%\r5%\r    \r"},
       {"disabled shows nothing", false, {0, 1, 50, 99, 0}, ""},
+      // Rows took the line: the same percentage is shown again after them.
+      {"shown again after a clear", true, {7, kHide, 7, 7, 8, 0}, "\r7%\r    \r\r7%\r8%\r    \r"},
+      {"a clear with nothing shown writes nothing", true, {kHide, 0, kHide, 3, kHide, kHide, 0},
+       "\r3%\r    \r"},
+      {"disabled, a clear writes nothing", false, {5, kHide, 5, 0}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

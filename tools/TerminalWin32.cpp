@@ -1,7 +1,9 @@
 // The terminal of Windows: the arguments from the system's wide command line,
 // and a console written in characters (WriteConsoleW), so that its code page
 // (866 or 1251 for Russian, or any other) never garbles a text. A stream
-// that is not a console (a file, a pipe) gets the bytes as they are.
+// that is not a console (a file, a pipe) gets the bytes as they are; the
+// terminal's encoding, for the bytes that are to be read in it, is the
+// console's code page.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "Terminal.h"
+#include "TextEncoding.h"
 
 namespace {
 
@@ -31,17 +34,6 @@ std::string Utf8Of(const wchar_t* wide) {
   ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
   text.resize(static_cast<std::size_t>(size - 1));
   return text;
-}
-
-// The bytes at the end of text that start a character without its end.
-std::size_t CutCharacter(std::string_view text) {
-  for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
-    if ((byte & 0xC0) == 0x80) continue;  // a trail byte: look further back
-    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-    return length > back ? back : 0;
-  }
-  return 0;
 }
 
 }  // namespace
@@ -66,9 +58,30 @@ void StartTerminal(int& argc, char**& argv) {
   argv = pointers.data();
 }
 
-std::string ArgumentCodeset() { return "UTF-8"; }
+std::string TerminalCodeset(std::string& warning) {
+  warning.clear();
+  // The console's output code page, in which what is written to it as bytes
+  // is read; a program without a console has the system's ANSI code page.
+  UINT page = ::GetConsoleOutputCP();
+  if (page == 0) page = ::GetACP();
+  if (page == CP_UTF8) return "UTF-8";
+  return "CP" + std::to_string(page);
+}
+
+std::string ArgumentCodeset(const std::string&) { return "UTF-8"; }
 
 bool IsTerminal(std::FILE* stream) { return ConsoleOf(stream) != nullptr; }
+
+bool SameTerminal(int first, int second) {
+  // A program has one console at most: two streams that lead to a console
+  // lead to the same one.
+  DWORD mode = 0;
+  for (const int fd : {first, second}) {
+    const intptr_t os = _get_osfhandle(fd);
+    if (os == -1 || !::GetConsoleMode(reinterpret_cast<HANDLE>(os), &mode)) return false;
+  }
+  return true;
+}
 
 bool TakesCharacters(std::FILE* stream) { return ConsoleOf(stream) != nullptr; }
 
@@ -100,14 +113,4 @@ bool WriteText(std::FILE* stream, std::string_view utf8) {
     at += written;
   }
   return true;
-}
-
-bool TextSink::Write(const void* data, std::uint32_t count) {
-  const std::string_view bytes(static_cast<const char*>(data), count);
-  if (!TakesCharacters(stream_)) return WriteText(stream_, bytes);
-  pending_.append(bytes);
-  const std::size_t cut = CutCharacter(pending_);
-  const bool ok = WriteText(stream_, std::string_view(pending_).substr(0, pending_.size() - cut));
-  pending_.erase(0, pending_.size() - cut);
-  return ok;
 }

@@ -14,6 +14,7 @@
 
 #include "ChildProcess.h"
 #include "DbfWriter.h"
+#include "StdioSink.h"
 #include "Terminal.h"
 #include "TestFolder.h"
 #include "TextEncoding.h"
@@ -177,8 +178,9 @@ TEST(TerminalWin32Test, TheLookupWritesLettersOnAConsole) {
   EXPECT_TRUE(Contains(lines, "zorgul-find: unknown option --имя")) << Joined(lines);
 }
 
-// A character that one write cuts short is shown whole after the next.
-TEST(TerminalWin32Test, ATextSinkKeepsACharacterWhole) {
+// The sink of the rows takes UTF-8 on a console; a character that one write
+// cuts short is shown whole after the next.
+TEST(TerminalWin32Test, TheRowsSinkKeepsACharacterWholeOnAConsole) {
   OwnConsole console;
   if (!console.Ok()) GTEST_SKIP() << "no console can be made here (Wine needs a display for one)";
   // Read and write, as a console's standard handles are: the console's mode,
@@ -188,9 +190,10 @@ TEST(TerminalWin32Test, ATextSinkKeepsACharacterWhole) {
   EXPECT_TRUE(TakesCharacters(screen));
   console.Clear();
   {
-    TextSink sink(screen);
+    StdioSink sink(screen);
     const std::string text = "Ёлка №1 😀\r\n";  // two-, three- and four-byte characters
     for (std::size_t at = 0; at < text.size(); ++at) EXPECT_TRUE(sink.Write(&text[at], 1));
+    EXPECT_TRUE(sink.Flush());
   }
   std::fclose(screen);
   const std::vector<std::string> lines = console.Lines();

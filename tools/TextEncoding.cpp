@@ -11,20 +11,6 @@
 
 namespace {
 
-enum class Codeset { kUtf8, kWindows1251, kOther };
-
-// The encodings the code page converts itself, by the names the C library
-// gives them ("UTF-8", "CP1251") and their usual spellings.
-Codeset KindOf(const char* codeset) {
-  std::string name;
-  for (const char* c = codeset; *c; ++c) {
-    if (*c != '-' && *c != '_') name += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-  }
-  if (name == "UTF8") return Codeset::kUtf8;
-  if (name == "CP1251" || name == "WINDOWS1251") return Codeset::kWindows1251;
-  return Codeset::kOther;
-}
-
 std::string NotValidText(std::string_view text, std::size_t at, const char* codeset) {
   char detail[64];
   std::snprintf(detail, sizeof detail, " (byte 0x%02X at position %zu)",
@@ -34,6 +20,34 @@ std::string NotValidText(std::string_view text, std::size_t at, const char* code
 }
 
 }  // namespace
+
+CodesetKind KindOfCodeset(const char* codeset) {
+  std::string name;
+  for (const char* c = codeset; *c; ++c) {
+    if (*c != '-' && *c != '_') name += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  }
+  if (name == "UTF8") return CodesetKind::kUtf8;
+  if (name == "CP1251" || name == "WINDOWS1251") return CodesetKind::kWindows1251;
+  return CodesetKind::kOther;
+}
+
+bool CodesetFormsOfWindows1251(const char* codeset, std::array<std::string, 256>& forms) {
+  TextConverter converter("UTF-8", codeset);
+  if (!converter.Ok()) return false;
+  std::string mark;
+  std::size_t failedAt = 0;
+  if (!converter.Convert("?", mark, failedAt)) mark = "?";
+  for (int byte = 0; byte < 256; ++byte) {
+    std::string utf8;
+    AppendWindows1251AsUtf8(std::string_view(reinterpret_cast<const char*>(&byte), 1), utf8);
+    std::string& form = forms[static_cast<std::size_t>(byte)];
+    form.clear();
+    // Each character alone, from the set's initial state back to it, so that
+    // any sequence of forms is text of the set, a stateful one too.
+    if (!converter.Convert(utf8, form, failedAt)) form = mark;
+  }
+  return true;
+}
 
 std::string Utf8ToDirectoryText(std::string_view text) {
   std::string out;
@@ -50,17 +64,16 @@ bool ToDirectoryText(std::string_view text, const char* codeset, std::string& ou
   error.clear();
   // First to UTF-8, so that the code page's one rule judges every character
   // and names the one it refuses, whatever the terminal's encoding is.
-  const Codeset kind = KindOf(codeset);
+  const CodesetKind kind = KindOfCodeset(codeset);
   std::string converted;
   std::string_view utf8 = text;
-  if (kind == Codeset::kWindows1251) {
+  if (kind == CodesetKind::kWindows1251) {
     AppendWindows1251AsUtf8(text, converted);
     utf8 = converted;
-  } else if (kind == Codeset::kOther) {
+  } else if (kind == CodesetKind::kOther) {
     TextConverter decode(codeset, "UTF-8");
     if (!decode.Ok()) {
-      error = std::string("the terminal's encoding ") + codeset +
-              " is not known to the system's converter";
+      error = std::string("the terminal's encoding ") + codeset + " is not known to iconv";
       return false;
     }
     std::size_t failedAt = 0;
@@ -83,9 +96,9 @@ bool ToDirectoryText(std::string_view text, const char* codeset, std::string& ou
   // code point alone.
   const std::string_view character = utf8.substr(refusal.position, refusal.length);
   std::string shown;
-  if (kind == Codeset::kUtf8) {
+  if (kind == CodesetKind::kUtf8) {
     shown = character;
-  } else if (kind == Codeset::kOther) {
+  } else if (kind == CodesetKind::kOther) {
     TextConverter back("UTF-8", codeset);
     std::size_t failedAt = 0;
     if (!back.Convert(character, shown, failedAt)) shown.clear();

@@ -1,12 +1,16 @@
-// The tools' texts in the directory's Windows-1251: the program's own UTF-8
-// texts, and what a person typed in the terminal's encoding. The code page
-// and its rule are the directory library's (Windows1251.h); the system's
-// converter (the C library's iconv, TextConverterPosix.cpp; the code pages of
-// Windows, TextConverterWin32.cpp) converts only a terminal encoding that is
-// neither UTF-8 nor Windows-1251. A TextConverter owns its conversion for its
-// whole life. Not thread-safe: a converter is used by one thread at a time.
+// The tools' texts in the directory's Windows-1251 and in the terminal's
+// encoding: the program's own UTF-8 texts, what a person typed, and which
+// encoding the terminal has. The code page and its rule are the directory
+// library's (Windows1251.h); the system's converter (the C library's iconv,
+// TextConverterPosix.cpp; the code pages of Windows, TextConverterWin32.cpp)
+// converts only a terminal encoding that is neither UTF-8 nor Windows-1251,
+// and the terminal's encoding is the system's answer (TerminalPosix.cpp,
+// TerminalWin32.cpp). A TextConverter owns its conversion for its whole
+// life. Not thread-safe: a converter is used by one thread at a time, and
+// TerminalCodeset sets the process's locale.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -35,6 +39,36 @@ class TextConverter {
   struct Conversion;  // the system's own, in the system's file
   Conversion* conversion_;  // null when not Ok
 };
+
+// The encodings that the tools convert without iconv.
+enum class CodesetKind { kUtf8, kWindows1251, kOther };
+
+// The kind of an encoding named as the C library names it ("UTF-8",
+// "CP1251") or in another usual spelling ("utf8", "windows-1251").
+CodesetKind KindOfCodeset(const char* codeset);
+
+// The encoding of the terminal's texts, as iconv names it: the arguments are
+// taken in it (on POSIX systems; see ArgumentCodeset), and it is what a
+// terminal is written in. On Windows it is the console's output code page
+// ("CP866"; UTF-8 for 65001), or the system's ANSI code page for a program
+// without a console, and warning is emptied. On POSIX systems it sets the
+// process's locale from the environment (LC_ALL, LC_*, LANG) and takes its
+// character set; the C and POSIX locales, which promise no more than ASCII (and are
+// what a locale that is not installed, or none set, leaves), give UTF-8,
+// which every current terminal speaks. Where the machine lacks the locale
+// that the environment names, warning says so, naming it and the variable
+// that asked for it (escaped), and the character set is still taken from the
+// environment's LC_CTYPE where that alone can be set; otherwise warning is
+// emptied. The one place where the tools decide the terminal's encoding.
+// Call it once, at the start, before any other thread runs.
+std::string TerminalCodeset(std::string& warning);
+
+// The form in codeset (named as iconv knows it) of each byte of the code
+// page, for writing the directory's texts to a terminal: the byte's character
+// (Windows1251Character) converted by iconv from its UTF-8, or "?" in codeset
+// for a character that the set lacks, so that what is lost shows. False when
+// iconv does not know the set.
+bool CodesetFormsOfWindows1251(const char* codeset, std::array<std::string, 256>& forms);
 
 // UTF-8 text of the program's own (its word lists) in Windows-1251. A text
 // that does not convert is a program error and ends the program.

@@ -121,3 +121,49 @@ TEST(TextEncodingTest, AnUnknownSetConvertsNothing) {
   EXPECT_FALSE(converter.Convert("abc", out, failedAt));
   EXPECT_EQ(out, "");
 }
+
+// Each byte's form is its character in the set, or "?" where the set lacks
+// it; a stateful set gives each character from its initial state back to it.
+TEST(TextEncodingTest, EachByteHasItsFormInATerminalsSet) {
+  struct Case {
+    const char* codeset;
+    std::vector<std::pair<std::uint8_t, std::string>> forms;
+  };
+  const Case cases[] = {
+      {"KOI8-R",
+       {{'A', "A"}, {0x00, std::string(1, '\0')}, {0x0D, "\r"}, {0xA8, "\xB3"} /* Ё */,
+        {0xDF, "\xF1"} /* Я */, {0xB9, "?"} /* № */, {0xAB, "?"} /* « */, {0x98, "?"},
+        {0x88, "?"} /* € */, {0xA9, "\xBF"} /* © */}},
+      {"ISO-8859-5", {{0xB9, "\xF0"} /* № */, {0x98, "\x98"} /* U+0098 */, {0x97, "?"} /* — */}},
+      {"ANSI_X3.4-1968", {{'z', "z"}, {0xC0, "?"}, {0x7F, "\x7F"}}},
+#ifndef _WIN32
+      // A stateful set, which the converter of Windows does not name.
+      {"ISO-2022-JP", {{'a', "a"}, {0xC0, "\x1B$B'!\x1B(B"} /* А */, {0x88, "?"}}},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codeset);
+    std::array<std::string, 256> forms;
+    ASSERT_TRUE(CodesetFormsOfWindows1251(c.codeset, forms));
+    for (const auto& [byte, form] : c.forms) {
+      SCOPED_TRACE(static_cast<int>(byte));
+      EXPECT_EQ(forms[byte], form);
+    }
+  }
+  std::array<std::string, 256> none;
+  EXPECT_FALSE(CodesetFormsOfWindows1251("NO-SUCH-SET", none));
+}
+
+TEST(TextEncodingTest, TheCodePagesOwnEncodingsAreKnownByTheirSpellings) {
+  const std::pair<const char*, CodesetKind> cases[] = {
+      {"UTF-8", CodesetKind::kUtf8},          {"utf8", CodesetKind::kUtf8},
+      {"Utf_8", CodesetKind::kUtf8},          {"CP1251", CodesetKind::kWindows1251},
+      {"windows-1251", CodesetKind::kWindows1251}, {"WINDOWS_1251", CodesetKind::kWindows1251},
+      {"KOI8-R", CodesetKind::kOther},        {"ANSI_X3.4-1968", CodesetKind::kOther},
+      {"UTF-16", CodesetKind::kOther},        {"", CodesetKind::kOther},
+  };
+  for (const auto& [name, kind] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(KindOfCodeset(name), kind);
+  }
+}

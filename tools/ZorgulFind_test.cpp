@@ -1,31 +1,42 @@
 // The lookup as a program, run as a child process: its output is, byte for
 // byte, what the directory library's search, sort and save give for the same
-// search on the same table, and its errors name the file and what is wrong
-// with it. That it matches the window itself, driven through its widgets, is
-// checked by the window's tests (app/LookupMatchesWindow_test.cpp).
+// search on the same table, in the encoding asked for or the one that suits
+// where it goes (a terminal, run on a pseudo-terminal here, or a file); its
+// TSV is read back by Python's csv module; its errors name the file and what
+// is wrong with it. That it matches the window itself, driven through its
+// widgets, is checked by the window's tests (app/LookupMatchesWindow_test.cpp).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
 #endif
 
 #include "ChildProcess.h"
+#include "CommandLineText.h"
 #include "DbfWriter.h"
+#include "DirectoryFields.h"
 #include "FileSystem.h"
 #include "MemorySink.h"
 #include "SampleDirectory.h"
 #include "SaveRows.h"
 #include "SearchCommand.h"
 #include "SortRows.h"
+#include "RowOutput.h"
 #include "TRowTable.h"
 #include "TStreamDbf.h"
 #include "TestFolder.h"
@@ -51,7 +62,9 @@ struct Lookup {
   std::optional<std::string> limit;  // the text of --limit
   bool all = false;
   int sort = -1;  // the column of --sort
-  bool utf8 = false;
+  std::vector<std::string> output;  // options of the encoding and the line ends, as given
+  bool utf8 = false;     // the saved lines are expected in UTF-8
+  bool nulEnds = false;  // the lines are expected to end with NUL
   bool inFolder = false;  // run in the table's folder instead of with -C
 };
 
@@ -75,13 +88,13 @@ std::vector<std::string> Arguments(const Lookup& lookup, const std::string& fold
     args.push_back("--sort");
     args.push_back(kColumns[lookup.sort]);
   }
-  if (lookup.utf8) args.push_back("--utf8");
+  args.insert(args.end(), lookup.output.begin(), lookup.output.end());
   return args;
 }
 
-// What the window shows and saves for the lookup: its search, then its sort,
-// then its save. Returns the rows found.
-std::uint32_t WindowSave(const std::string& tablePath, const Lookup& lookup, std::string& bytes) {
+// What the window shows for the lookup: its search, then its sort. Returns
+// the rows found.
+std::uint32_t WindowRows(const std::string& tablePath, const Lookup& lookup, TRowTable& rows) {
   TSubscriber query;
   for (std::uint32_t i = 0; i < TSubscriber::kFieldCount; ++i) {
     if (lookup.inputs[i]) query.Value(i).Assign(Utf8ToDirectoryText(*lookup.inputs[i]).c_str());
@@ -89,14 +102,22 @@ std::uint32_t WindowSave(const std::string& tablePath, const Lookup& lookup, std
   AlignQuery(query);
   TStreamDbf table;
   EXPECT_FALSE(table.Open(TString(tablePath.c_str()), false));
-  TRowTable rows;
   NoProgress progress;
   const std::uint32_t maxRows =
       lookup.all ? 0 : lookup.limit ? static_cast<std::uint32_t>(std::stoul(*lookup.limit)) : kMaxResultRows;
   const std::uint32_t found = RunSearch(table, query, rows, progress, maxRows);
   if (lookup.sort >= 0) SortRows(rows, static_cast<std::uint32_t>(lookup.sort));
+  return found;
+}
+
+// What the window shows and saves for the lookup: its search, then its sort,
+// then its save (in UTF-8, or with NUL line ends, where the lookup expects
+// them). Returns the rows found.
+std::uint32_t WindowSave(const std::string& tablePath, const Lookup& lookup, std::string& bytes) {
+  TRowTable rows;
+  const std::uint32_t found = WindowRows(tablePath, lookup, rows);
   MemorySink sink;
-  EXPECT_TRUE(SaveRows(rows, sink));
+  EXPECT_TRUE(SaveRows(rows, sink, lookup.nulEnds ? std::string_view("\0", 1) : kSavedLineEnd));
   bytes = sink.bytes;
   if (lookup.utf8) {
     bytes.clear();
@@ -112,13 +133,105 @@ std::string RootOf(const TestFolder& folder) {
   return path;
 }
 
-std::size_t Lines(const std::string& bytes) {
+// The lines of the saved format: its line ends (or the NULs that stand for
+// them).
+std::size_t Lines(const std::string& bytes, bool nulEnds = false) {
+  const std::string end = nulEnds ? std::string(1, '\0') : "\r\n";
   std::size_t lines = 0;
-  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2)) {
+  for (std::size_t at = bytes.find(end); at != std::string::npos; at = bytes.find(end, at + end.size())) {
     ++lines;
   }
   return lines;
 }
+
+// The parts of text between the separator sep, the last one ended by it too.
+std::vector<std::string> Split(const std::string& text, char sep) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t at = text.find(sep); at != std::string::npos; at = text.find(sep, start)) {
+    parts.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+  EXPECT_EQ(start, text.size()) << "the last part is not ended";
+  return parts;
+}
+
+#ifndef _WIN32
+// A terminal of Windows is a console, which its own tests (console_tests)
+// read back; its arguments are UTF-16, whatever the locale.
+// A lookup run with its standard output on a pseudo-terminal, as in a
+// terminal window. The terminal is raw, so that it hands on the bytes as the
+// lookup wrote them (a cooked one would add a CR before each LF).
+struct TerminalRun {
+  int status = -1;
+  std::string shown;  // what reached the terminal
+  std::string err;
+};
+
+TerminalRun RunOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  TerminalRun run;
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  EXPECT_GE(master, 0) << std::strerror(errno);
+  if (master < 0) return run;
+  const char* name = grantpt(master) == 0 && unlockpt(master) == 0 ? ptsname(master) : nullptr;
+  const int terminal = name != nullptr ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+  termios mode{};
+  const bool raw = terminal >= 0 && tcgetattr(terminal, &mode) == 0 &&
+                   (cfmakeraw(&mode), tcsetattr(terminal, TCSANOW, &mode) == 0);
+  EXPECT_TRUE(raw) << std::strerror(errno);
+  if (!raw) {
+    if (terminal >= 0) close(terminal);
+    close(master);
+    return run;
+  }
+  // The terminal's side is read while the lookup writes, so that a full
+  // buffer cannot stop it; the read ends when the last writer is gone.
+  std::thread reader([master, &run] {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t got = read(master, buffer, sizeof buffer);
+      if (got > 0) {
+        run.shown.append(buffer, static_cast<std::size_t>(got));
+      } else if (got < 0 && errno == EINTR) {
+        continue;
+      } else {
+        break;  // EIO: no writer is left
+      }
+    }
+  });
+  ChildOptions options;
+  options.env = env;
+  options.stdoutFd = terminal;
+  const ChildResult child = RunChild(kProgram, args, options);
+  close(terminal);
+  reader.join();
+  close(master);
+  run.status = child.status;
+  run.err = child.err;
+  return run;
+}
+
+// A locale of the given set, made by localedef into the folder, and the
+// environment that selects it (LOCPATH names the folder, so nothing is
+// installed). Empty, with a failure, when it cannot be made.
+std::vector<std::string> MadeLocale(const TestFolder& folder, const std::string& locale,
+                                    const std::string& codeset) {
+  const std::string localedef = ZORGUL_LOCALEDEF;
+  if (localedef.empty()) {
+    ADD_FAILURE() << "localedef is not installed (bash scripts/install-deps.sh)";
+    return {};
+  }
+  const std::string name = locale + "." + codeset;
+  const ChildResult made = RunChild(localedef, {"-i", locale, "-f", codeset, folder.Path(name)});
+  if (made.status != 0) {
+    ADD_FAILURE() << "localedef " << name << ": " << made.err << made.out
+                  << " (the locales package: bash scripts/install-deps.sh)";
+    return {};
+  }
+  return {"LOCPATH=" + RootOf(folder), "LC_ALL=" + name};
+}
+
+#endif
 
 class ZorgulFindTest : public ::testing::Test {
  protected:
@@ -194,12 +307,36 @@ TEST_F(ZorgulFindTest, WritesWhatTheWindowSavesForTheSameSearch) {
   allSorted.sort = kName;
   Lookup inFolder = Make("in the table's folder, without -C", {{kName, "Смирнов"}});
   inFolder.inFolder = true;
-  Lookup utf8 = Make("--utf8", {{kName, "Кузнецова"}});
-  utf8.utf8 = true;
+  const auto encoded = [](std::string name, std::vector<std::string> output, bool utf8, bool nulEnds) {
+    Lookup lookup = Make(std::move(name), {{kName, "Кузнецова"}});
+    lookup.output = std::move(output);
+    lookup.utf8 = utf8;
+    lookup.nulEnds = nulEnds;
+    return lookup;
+  };
   Lookup utf8Sorted = Make("--utf8 --sort house", {{kStreet, "Мира"}});
+  utf8Sorted.output = {"--utf8"};
   utf8Sorted.utf8 = true;
   utf8Sorted.sort = kHouse;
-  lookups.insert(lookups.end(), {limited, large, all, allSorted, inFolder, utf8, utf8Sorted});
+  Lookup nulSorted = Make("-0 --sort name --all", {{kStreet, "Мира"}});
+  nulSorted.output = {"-0"};
+  nulSorted.nulEnds = true;
+  nulSorted.sort = kName;
+  nulSorted.all = true;
+  lookups.insert(lookups.end(),
+                 {limited, large, all, allSorted, inFolder, utf8Sorted, nulSorted,
+                  encoded("--utf8", {"--utf8"}, true, false),
+                  encoded("--encoding=utf8", {"--encoding=utf8"}, true, false),
+                  encoded("--encoding utf8 -0", {"--encoding", "utf8", "-0"}, true, true),
+                  encoded("--null", {"--null"}, false, true),
+                  encoded("--encoding=saved, as a file gets without it", {"--encoding=saved"}, false, false),
+#ifndef _WIN32
+                  // The test's locale is UTF-8 (on Windows the console's code
+                  // page counts: a test of its own below).
+                  encoded("--encoding=locale", {"--encoding=locale"}, true, false),
+#endif
+                  encoded("the last encoding given counts", {"--utf8", "--encoding=saved"}, false, false),
+                  encoded("--utf8 after --encoding", {"--encoding=saved", "--utf8"}, true, false)});
   for (int column = 0; column < 5; ++column) {
     Lookup sorted = Make(std::string("--sort ") + kColumns[column], {{kStreet, "Ленина ул."}});
     sorted.sort = column;
@@ -218,7 +355,7 @@ TEST_F(ZorgulFindTest, WritesWhatTheWindowSavesForTheSameSearch) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.size(), expected.size());
     EXPECT_TRUE(run.out == expected);
-    EXPECT_EQ(Lines(run.out), found);
+    EXPECT_EQ(Lines(run.out, lookup.nulEnds), found);
     someNone |= found == 0;
     someCapped |= found == kMaxResultRows;
   }
@@ -226,6 +363,83 @@ TEST_F(ZorgulFindTest, WritesWhatTheWindowSavesForTheSameSearch) {
   EXPECT_TRUE(someNone);
   EXPECT_TRUE(someCapped);
 }
+
+#ifdef _WIN32
+// The terminal's encoding on Windows is the console's output code page (the
+// ANSI code page without a console), which this test and its child share:
+// --encoding=locale writes each byte in it, as CodesetFormsOfWindows1251
+// gives it, "?" for a character that the page lacks.
+TEST_F(ZorgulFindTest, TheLocaleEncodingIsTheConsolesCodePage) {
+  Lookup lookup = Make("Кузнецова", {{kName, "Кузнецова"}});
+  std::string saved;
+  ASSERT_GT(WindowSave(Table(), lookup, saved), 0u);
+  std::string warning;
+  const std::string codeset = TerminalCodeset(warning);
+  EXPECT_EQ(warning, "");
+  std::string expected;
+  if (KindOfCodeset(codeset.c_str()) == CodesetKind::kUtf8) {
+    AppendWindows1251AsUtf8(saved, expected);
+  } else {
+    std::array<std::string, 256> forms;
+    ASSERT_TRUE(CodesetFormsOfWindows1251(codeset.c_str(), forms)) << codeset;
+    for (const char byte : saved) expected += forms[static_cast<std::uint8_t>(byte)];
+  }
+  lookup.output = {"--encoding=locale"};
+  const ChildResult run = RunChild(kProgram, Arguments(lookup, Folder()), "", kUtf8Locale);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out == expected) << codeset;
+}
+#endif
+
+#ifndef _WIN32
+// Where the environment names no locale (cron, services), or the C or POSIX
+// locale, arguments are UTF-8 as current tools take them; a locale that the
+// machine lacks is named in a warning, and the lookup goes on in UTF-8.
+TEST_F(ZorgulFindTest, TakesUtf8WhereTheLocaleGivesNoEncoding) {
+  Lookup lookup = Make("a Cyrillic surname", {{kName, "Иванова "}});
+  std::string expected;
+  ASSERT_GT(WindowSave(Table(), lookup, expected), 0u);
+  // Every variable that can name the character set, unset (empty is unset).
+  const std::vector<std::string> none = {"LC_ALL=", "LC_CTYPE=", "LC_MESSAGES=", "LC_COLLATE=",
+                                         "LC_NUMERIC=", "LC_TIME=", "LC_MONETARY=", "LANG="};
+  const auto with = [&none](const std::vector<std::string>& set) {
+    std::vector<std::string> env;
+    for (const std::string& unset : none) {
+      std::string entry = unset;
+      for (const std::string& value : set) {
+        if (value.compare(0, unset.size(), unset) == 0) entry = value;
+      }
+      env.push_back(entry);
+    }
+    return env;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+    std::string warning;  // the whole of standard error
+  };
+  const std::string tail = "; texts are taken as UTF-8\n";
+  const Case cases[] = {
+      {"no locale at all", none, ""},
+      {"the C locale", with({"LC_ALL=C"}), ""},
+      {"the POSIX locale", with({"LANG=POSIX"}), ""},
+      {"a UTF-8 locale", with({"LANG=C.UTF-8"}), ""},
+      {"LANG names a locale that is not installed", with({"LANG=xx_XX.UTF-8"}),
+       "zorgul-find: warning: the locale xx_XX.UTF-8 (LANG) cannot be set: it is not installed" + tail},
+      {"LC_ALL names one", with({"LANG=C.UTF-8", "LC_ALL=zz_ZZ.UTF-8"}),
+       "zorgul-find: warning: the locale zz_ZZ.UTF-8 (LC_ALL) cannot be set: it is not installed" + tail},
+      {"only the messages' locale is missing", with({"LANG=C.UTF-8", "LC_MESSAGES=yy_YY.UTF-8"}),
+       "zorgul-find: warning: the locale yy_YY.UTF-8 (LC_MESSAGES) cannot be set: it is not installed" + tail},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChildResult run = RunChild(kProgram, Arguments(lookup, Folder()), "", c.env);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, c.warning);
+    EXPECT_TRUE(run.out == expected);
+  }
+}
+#endif
 
 TEST_F(ZorgulFindTest, AllFindsMoreThanTheCapAndLimitCutsIt) {
   Lookup all = Make("all", {{kStreet, "Ленина ул."}});
@@ -245,7 +459,7 @@ TEST_F(ZorgulFindTest, AllFindsMoreThanTheCapAndLimitCutsIt) {
 TEST_F(ZorgulFindTest, Utf8OutputIsTheSavedLinesForATerminal) {
   Lookup lookup = Make("utf8", {{kName, "Иванова "}});
   lookup.limit = "1";
-  lookup.utf8 = true;
+  lookup.output = {"--utf8"};
   const ChildResult run = RunChild(kProgram, Arguments(lookup, Folder()), "", kUtf8Locale);
   ASSERT_EQ(run.status, 0);
   EXPECT_EQ(run.out.rfind("  ") + 4, run.out.size());
@@ -337,6 +551,12 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
     };
   };
   const auto nothing = [](TestFolder&) { return true; };
+  const auto folderInstead = [](TestFolder& f) {
+    return std::filesystem::create_directory(TestFolder::Utf8Path(f.Path("phone.dbf")));
+  };
+  // The system's own words for a missing file.
+  const std::string notFound =
+      TStreamFile::ErrorText(SystemFileSystem().ErrorOf(TFileSystem::kNotFound)).Data();
   const std::vector<DbfFieldSpec> directory = SampleFields();
   std::vector<DbfFieldSpec> six = directory;
   six.push_back({"NOTE", 'C', 10, 0});
@@ -356,30 +576,20 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
   shortRecord.SetRecordLength(70);
   shortRecord.Add({"1", "2", "3", "4", "5"});
   const std::vector<std::uint8_t> longBytes = longHeader.Bytes();
-  const auto folderInstead = [](TestFolder& f) {
-    return std::filesystem::create_directory(TestFolder::Utf8Path(f.Path("phone.dbf")));
-  };
-  // The system's own words for the reasons of a failed open.
-  const std::string notFound =
-      TStreamFile::ErrorText(SystemFileSystem().ErrorOf(TFileSystem::kNotFound)).Data();
-#ifdef _WIN32
-  // Windows opens no folder as a file: the access is denied.
-  const std::string folderRefused = TStreamFile::ErrorText(ERROR_ACCESS_DENIED).Data();
-#else
-  const std::string folderRefused = "Is a directory";
-  const auto pipe = [](TestFolder& f) { return mkfifo(f.Path("phone.dbf").c_str(), 0600) == 0; };
-#endif
 
   // One case for each refusal that a file on disk can show the lookup; each
   // reason is the table reader's or the directory's own.
   const Case cases[] = {
       {"no table", nothing, {"--name", "A"}, kUtf8Locale, {"@: cannot be opened: " + notFound}},
       {"a folder in the table's place", folderInstead, {}, kUtf8Locale,
-       {"@: cannot be opened: " + folderRefused}},
+       {"@: is not a regular file: it is a folder"}},
 #ifndef _WIN32
-      // No pipe can take a file's name on Windows.
-      {"a pipe in the table's place", pipe, {}, kUtf8Locale,
-       {"@: is not a table: it cannot be read by position, as a table is (Illegal seek)"}},
+      // No pipe or device can take a file's name on Windows.
+      {"a pipe in the table's place",
+       [](TestFolder& f) { return mkfifo(f.Path("phone.dbf").c_str(), 0600) == 0; }, {}, kUtf8Locale, {"@: is not a regular file: it is a pipe (FIFO)"}},
+      {"a device in the table's place",
+       [](TestFolder& f) { return symlink("/dev/null", f.Path("phone.dbf").c_str()) == 0; }, {},
+       kUtf8Locale, {"@: is not a regular file: it is a device"}},
 #endif
       {"a table that is not dBase", bytes({'h', 'e', 'l', 'l', 'o'}), {}, kUtf8Locale,
        {"@: is damaged: it ends after 5 bytes, before the 32 bytes of a dBase III header"}},
@@ -406,11 +616,17 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
        {"--name: the character \"中\" (U+4E2D) has no Windows-1251 form"}},
       {"a street with a sign of another script", table(directory), {"--street", "Ленина №1 ☎"}, kUtf8Locale,
        {"--street: the character \"☎\" (U+260E)"}},
+      {"a character that Windows-1251 lacks, in the C locale", table(directory), {"--name", "中"},
+       {"LC_ALL=C"}, {"--name: the character \"中\" (U+4E2D) has no Windows-1251 form"}},
 #ifndef _WIN32
-      // The arguments of Windows are in UTF-16, whatever the locale.
-      {"Cyrillic in an ASCII locale", table(directory), {"--name", "Иванов"}, {"LC_ALL=C"},
-       {"--name: is not valid ANSI_X3.4-1968 text"}},
+      // The arguments of Windows are UTF-16: no byte of them is malformed.
+      {"a byte that is not UTF-8 in the C locale, which takes UTF-8", table(directory),
+       {"--name", "\xC8\xE2"}, {"LC_ALL=C"}, {"--name: is not valid UTF-8 text (byte 0xC8 at position 1)"}},
 #endif
+      {"an unknown encoding", table(directory), {"--encoding=koi8"}, kUtf8Locale,
+       {"--encoding wants saved, utf8 or locale, not 'koi8'", "--help"}},
+      {"an encoding without its value", table(directory), {"--encoding"}, kUtf8Locale,
+       {"--encoding wants a value"}},
       {"an unknown option", table(directory), {"--surname", "A"}, kUtf8Locale, {"unknown option --surname", "--help"}},
       {"an unknown short option in a cluster", table(directory), {"-xh"}, kUtf8Locale,
        {"zorgul-find: unknown option -x\n", "--help"}, {kProgram}},
@@ -470,13 +686,17 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   for (const char* part : {"Usage: zorgul-find", "--phone", "--name", "--street", "--house", "--flat",
-                           "--limit", "--all", "--sort", "--utf8", "-C DIR", "Exit status"}) {
+                           "--limit", "--all", "--sort", "--tsv", "-0, --null", "--encoding", "--utf8",
+                           "-h, --help", "-V, --version", "-C DIR", "Exit status"}) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
   }
-  // The parts made from the field table, as a user reads them.
+  // The parts made from the field table, as a user reads them, and what the
+  // output is, by format and by where it goes.
   for (const char* part :
        {"Usage: zorgul-find [-C DIR] [--phone P] [--name N] [--street S] [--house H]\n"
-        "                   [--flat F] [--limit N | --all] [--sort COLUMN] [--utf8]\n",
+        "                   [--flat F] [--limit N | --all] [--sort COLUMN] [--tsv] [-0]\n"
+        "                   [--encoding saved|utf8|locale]\n"
+        "       zorgul-find --help | --version\n",
         "the whole 8-byte phone field",
         "\n  -C DIR          the folder that holds phone.dbf\n"
         "  --phone P       the phone number\n"
@@ -486,7 +706,520 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
         "  --flat F        the start of the flat number\n"
         "  --limit N       at most N rows",
         "  --sort COLUMN   sort the rows as a click on the window's column header does:\n"
-        "                  phone, name, street, house or flat (the window's sort takes\n"}) {
+        "                  phone, name, street, house or flat (the window's sort takes\n",
+        "(phone, name, street,\n                  house and flat)",
+        "a tab, LF, CR or backslash in a cell is written as\n"
+        "                  \\t, \\n, \\r or \\\\\n",
+        "locale (the terminal's, with ? for a character that it\n",
+        "On a terminal they are written in the terminal's encoding; to a file or a\n"
+        "pipe as the saved bytes, Windows-1251, unless --encoding says otherwise.\n"}) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
+  }
+  // Every line fits the width the usage is wrapped to.
+  for (const std::string& line : Split(run.out, '\n')) {
+    std::size_t characters = 0;
+    for (const char c : line) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    EXPECT_LE(characters, kUsageWidth) << line;
+  }
+}
+
+TEST(ZorgulFindErrorsTest, VersionNamesTheProgramAndTheBuild) {
+  for (const char* option : {"--version", "-V"}) {
+    SCOPED_TRACE(option);
+    // Before the search: no table is looked for.
+    const ChildResult run = RunChild(kProgram, {"-C", "/nonexistent", option}, "", kUtf8Locale);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "zorgul-find (Зоргуль) " ZORGUL_VERSION "\n");
+  }
+}
+
+#ifndef _WIN32
+// Python runs beside the Linux build only: the TSV's bytes are the same code's
+// on both systems, and the Windows build's are checked below.
+namespace {
+
+using Cells = std::vector<std::vector<std::string>>;
+
+// The cells of rows in UTF-8, as a reader of the TSV should get them.
+Cells Utf8Cells(const TRowTable& rows) {
+  Cells cells(rows.RowCount());
+  for (std::uint32_t r = 0; r < rows.RowCount(); ++r) {
+    for (std::uint32_t c = 0; c < TRowStore::kColumns; ++c) {
+      std::string cell;
+      AppendWindows1251AsUtf8(rows.CellText(r, c).Data(), cell);
+      cells[r].push_back(cell);
+    }
+  }
+  return cells;
+}
+
+// The lookup's TSV as Python's csv module reads it (ReadTsv.py), with the
+// field table's column names expected first. Fails the test when Python
+// cannot read it.
+Cells ReadBackWithPython(const std::string& tsv) {
+  const std::string python = ZORGUL_PYTHON3;
+  if (python.empty()) {
+    ADD_FAILURE() << "python3 is not installed (bash scripts/install-deps.sh)";
+    return {};
+  }
+  TestFolder folder;
+  EXPECT_TRUE(folder.Ok());
+  const std::string path = folder.Path("rows.tsv");
+  EXPECT_TRUE(TestFolder::WriteBytes(path, std::vector<std::uint8_t>(tsv.begin(), tsv.end())));
+  std::vector<std::string> args = {ZORGUL_READ_TSV, path};
+  for (const DirectoryField& field : kDirectoryFields) args.push_back(field.option);
+  const ChildResult read = RunChild(python, args);
+  EXPECT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(read.err, "");
+  Cells cells(1);
+  for (const std::string& cell : Split(read.out, '\0')) {
+    if (cell.empty() && cells.back().size() == TRowStore::kColumns) {
+      cells.emplace_back();  // the NUL that ends a row
+    } else {
+      cells.back().push_back(cell);
+    }
+  }
+  cells.pop_back();  // the row that the last row's end began
+  return cells;
+}
+
+}  // namespace
+
+// A script's view: the TSV, read back by Python's csv module with a tab as the
+// delimiter and each field unescaped by the documented rule, gives every row
+// of the search, cell for cell, after the column names.
+TEST_F(ZorgulFindTest, TsvRoundTripsThroughACsvReader) {
+  Lookup sorted = Make("a street, every row, sorted by house", {{kStreet, "Ленина ул."}});
+  sorted.all = true;
+  sorted.sort = kHouse;
+  Lookup capped = Make("a surname, unsorted", {{kName, "Иванов"}});
+  for (const Lookup& lookup : {sorted, capped}) {
+    SCOPED_TRACE(lookup.name);
+    TRowTable rows;
+    const std::uint32_t found = WindowRows(Table(), lookup, rows);
+    ASSERT_GT(found, 0u);
+    std::vector<std::string> args = Arguments(lookup, Folder());
+    args.push_back("--tsv");
+    const ChildResult run = RunChild(kProgram, args, "", kUtf8Locale);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const Cells read = ReadBackWithPython(run.out);
+    EXPECT_EQ(read.size(), found);
+    EXPECT_TRUE(read == Utf8Cells(rows));
+  }
+}
+
+// Cells that hold the bytes the format reserves, and others that a reader
+// might stumble on, come back whole through the same reader.
+TEST(ZorgulFindTsvTest, CellsWithTabsLineEndsAndBackslashesRoundTrip) {
+  TestFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  DbfWriter writer({{"PHONE", 'C', 8, 0}, {"NAME", 'C', 40, 0}, {"STREET", 'C', 40, 0},
+                    {"HOUSE", 'C', 5, 0}, {"FLAT", 'C', 5, 0}});
+  writer.RightAlign(0);
+  const std::vector<std::vector<std::string>> records = {
+      {"1", "a\tb", "line\nbreak", "\r\n", "\\"},
+      {"2", "C:\\dir\\t", "\\\\n", "\t", "\t\t"},
+      {"3", "\"" + Utf8ToDirectoryText("Рога и копыта") + "\" 'x'", "\x01\x1B[2J\x7F\x98", "#", ","},
+      {"4", Utf8ToDirectoryText("Иванова «Ъ» №5"), "", "", ""},
+  };
+  for (const auto& record : records) writer.Add(record);
+  ASSERT_TRUE(writer.WriteTo(folder.Path("phone.dbf")));
+  Lookup all;
+  all.all = true;
+  TRowTable rows;
+  ASSERT_EQ(WindowRows(folder.Path("phone.dbf"), all, rows), records.size());
+
+  const ChildResult run = RunChild(kProgram, {"-C", RootOf(folder), "--tsv"}, "", kUtf8Locale);
+  EXPECT_EQ(run.status, 0) << run.err;
+  // One line per row after the header: no cell broke one.
+  EXPECT_EQ(Split(run.out, '\n').size(), records.size() + 1);
+  EXPECT_NE(run.out.find("\n1\ta\\tb\tline\\nbreak\t\\r\\n\t\\\\\n"), std::string::npos) << run.out;
+  const Cells read = ReadBackWithPython(run.out);
+  EXPECT_TRUE(read == Utf8Cells(rows));
+}
+#endif
+
+// Each line of TSV ends with LF, or with NUL under -0; the header comes first
+// even when nothing is found; the encoding is UTF-8 unless asked otherwise.
+TEST_F(ZorgulFindTest, TsvLinesTheirEndsAndTheirEncoding) {
+  Lookup lookup = Make("a street", {{kStreet, "Мира"}});
+  lookup.limit = "20";
+  std::vector<std::string> args = Arguments(lookup, Folder());
+  args.push_back("--tsv");
+  const ChildResult tsv = RunChild(kProgram, args, "", kUtf8Locale);
+  ASSERT_EQ(tsv.status, 0) << tsv.err;
+  const std::vector<std::string> lines = Split(tsv.out, '\n');
+  ASSERT_EQ(lines.size(), 21u);
+  EXPECT_EQ(lines[0], TsvHeader());
+  EXPECT_EQ(tsv.out.find('\r'), std::string::npos);
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::string> env;
+    std::string out;
+  };
+  std::string saved;
+  for (const std::string& line : lines) saved += Utf8ToDirectoryText(line) + "\n";
+  std::string nul;
+  for (const std::string& line : lines) nul += line + std::string(1, '\0');
+  const Case cases[] = {
+      {"-0", {"-0"}, kUtf8Locale, nul},
+      {"--null after --tsv", {"--null"}, kUtf8Locale, nul},
+      {"UTF-8 also in the C locale", {}, {"LC_ALL=C"}, tsv.out},
+      {"the saved bytes asked for", {"--encoding=saved"}, kUtf8Locale, saved},
+      {"UTF-8 asked for", {"--utf8"}, kUtf8Locale, tsv.out},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> more = args;
+    more.insert(more.end(), c.options.begin(), c.options.end());
+    const ChildResult run = RunChild(kProgram, more, "", c.env);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out == c.out) << run.out;
+  }
+
+  const ChildResult none = RunChild(kProgram, {"-C", Folder(), "--name", "Щщщ", "--tsv"}, "", kUtf8Locale);
+  EXPECT_EQ(none.status, 1) << none.err;
+  EXPECT_EQ(none.out, TsvHeader() + "\n");
+}
+
+#ifndef _WIN32
+// On a terminal the rows come in the terminal's encoding, so that a person
+// can read them; a file or a pipe gets the saved bytes (the tests above).
+TEST_F(ZorgulFindTest, OnATerminalTheRowsAreInTheTerminalsEncoding) {
+  const Lookup lookup = Make("Иванова", {{kName, "Иванова"}});
+  std::string saved;
+  ASSERT_GT(WindowSave(Table(), lookup, saved), 0u);
+  std::string utf8;
+  AppendWindows1251AsUtf8(saved, utf8);
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<std::string> env;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"a UTF-8 terminal", {}, kUtf8Locale, utf8},
+      {"the C locale, taken as UTF-8", {}, {"LC_ALL=C"}, utf8},
+      {"the saved bytes asked for", {"--encoding=saved"}, kUtf8Locale, saved},
+      {"UTF-8 asked for", {"--utf8"}, kUtf8Locale, utf8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = Arguments(lookup, Folder());
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const TerminalRun run = RunOnTerminal(args, c.env);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.shown.size(), c.shown.size());
+    EXPECT_TRUE(run.shown == c.shown);
+  }
+  // Readable: the surname as typed, in its row.
+  const TerminalRun run = RunOnTerminal(Arguments(lookup, Folder()), kUtf8Locale);
+  EXPECT_NE(run.shown.find("  Иванова "), std::string::npos) << run.shown;
+}
+#endif
+
+#ifndef _WIN32
+// A terminal of another set (KOI8-R, made for the test by localedef) gets the
+// rows in its own bytes, "?" for each character the set lacks; what is typed
+// there is taken in its set; TSV stays UTF-8.
+TEST(ZorgulFindCodePageTest, ATerminalOfAnotherSetGetsItsOwnBytes) {
+  TestFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  const std::vector<std::string> koi8 = MadeLocale(folder, "ru_RU", "KOI8-R");
+  ASSERT_FALSE(koi8.empty());
+  DbfWriter writer({{"PHONE", 'C', 8, 0}, {"NAME", 'C', 30, 0}, {"STREET", 'C', 30, 0}});
+  writer.RightAlign(0);
+  writer.Add({"123", Utf8ToDirectoryText("Ёлкин «Ъ» №5"), Utf8ToDirectoryText("Мира")});
+  writer.Add({"456", Utf8ToDirectoryText("Жуков"), Utf8ToDirectoryText("Ленина")});
+  writer.Add({"789", Utf8ToDirectoryText("Жуков"), Utf8ToDirectoryText("Мира")});
+  ASSERT_TRUE(writer.WriteTo(folder.Path("phone.dbf")));
+  const std::string mira = "\xED\xC9\xD2\xC1";                   // "Мира" in KOI8-R
+  const std::string zhukov = "\xF6\xD5\xCB\xCF\xD7";             // "Жуков"
+  const std::string yolkin = "\xB3\xCC\xCB\xC9\xCE ?\xFF? ?5";  // « » № lacking
+  const std::string shown = "123  " + yolkin + "  " + mira + "      \r\n789  " + zhukov + "  " + mira +
+                            "      \r\n";
+  std::string tsv = TsvHeader() + "\n";
+  for (const char* row : {"123\tЁлкин «Ъ» №5\tМира\t\t\n", "789\tЖуков\tМира\t\t\n"}) tsv += row;
+  const std::vector<std::string> query = {"-C", RootOf(folder), "--street", mira};
+
+  const TerminalRun onTerminal = RunOnTerminal(query, koi8);
+  EXPECT_EQ(onTerminal.status, 0) << onTerminal.err;
+  EXPECT_EQ(onTerminal.shown, shown);
+  std::vector<std::string> asked = query;
+  asked.push_back("--encoding=locale");
+  const ChildResult toFile = RunChild(kProgram, asked, "", koi8);
+  EXPECT_EQ(toFile.status, 0) << toFile.err;
+  EXPECT_EQ(toFile.out, shown);
+  const ChildResult savedBytes = RunChild(kProgram, query, "", koi8);
+  EXPECT_EQ(savedBytes.out, "123  " + Utf8ToDirectoryText("Ёлкин «Ъ» №5  Мира      \r\n789  Жуков  Мира      \r\n"));
+  std::vector<std::string> script = query;
+  script.push_back("--tsv");
+  const TerminalRun tsvOnTerminal = RunOnTerminal(script, koi8);
+  EXPECT_EQ(tsvOnTerminal.status, 0) << tsvOnTerminal.err;
+  EXPECT_EQ(tsvOnTerminal.shown, tsv);
+}
+#endif
+
+#ifndef _WIN32
+// Output that is gone (a full disk, a reader that went away) ends the lookup
+// at the first failed write, not after the scan. The table counts
+// 4,294,967,294 records, all present (a sparse file of 26 GB): a scan to its
+// end would take many minutes, so a lookup that is not killed within the
+// time given has stopped early.
+TEST(ZorgulFindOutputTest, OutputThatIsGoneEndsTheLookupAtOnce) {
+  TestFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  DbfWriter writer({{"PHONE", 'C', 1}, {"NAME", 'C', 1}, {"STREET", 'C', 1}, {"HOUSE", 'C', 1},
+                    {"FLAT", 'C', 1}});
+  constexpr std::uint32_t kRecords = 0xFFFFFFFEu;
+  writer.SetRecordCount(kRecords);
+  writer.SetEndByte(false);
+  const std::string path = folder.Path("phone.dbf");
+  ASSERT_TRUE(writer.WriteTo(path));
+  const std::uint64_t header = writer.HeaderBytes(kRecords).size();
+  struct stat sparse {};
+  if (truncate(path.c_str(), static_cast<off_t>(header + std::uint64_t{kRecords} * 6)) != 0 ||
+      stat(path.c_str(), &sparse) != 0 || sparse.st_blocks > 1024) {
+    GTEST_SKIP() << "the file system holds no sparse file of 26 GB";
+  }
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool pipe;  // a pipe whose reader is gone, else /dev/full
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a full disk", {"--all"}, false, "No space left on device"},
+      {"a full disk, UTF-8", {"--all", "--utf8"}, false, "No space left on device"},
+      {"a closed pipe", {"--all"}, true, "Broken pipe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int ends[2] = {-1, -1};
+    if (c.pipe) {
+      ASSERT_EQ(pipe(ends), 0);
+      close(ends[0]);
+    } else {
+      ends[1] = open("/dev/full", O_WRONLY);
+      ASSERT_GE(ends[1], 0);
+    }
+    ChildOptions options;
+    options.cwd = RootOf(folder);
+    options.env = kUtf8Locale;
+    options.stdoutFd = ends[1];
+    options.ignoredSignals = {SIGPIPE};
+    options.seconds = 60;
+    const ChildResult run = RunChild(kProgram, c.args, options);
+    close(ends[1]);
+    EXPECT_FALSE(run.killed);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, std::string("zorgul-find: standard output: cannot be written: ") + c.reason + "\n");
+  }
+}
+#endif
+
+#ifndef _WIN32
+namespace {
+
+// What a terminal shows for bytes: the lines ended by LF, each as the cursor
+// left it (a CR goes back to the line's start, later bytes overwrite), and the
+// line still open at the end.
+struct Screen {
+  std::vector<std::string> lines;
+  std::string open;
+};
+
+Screen ScreenOf(const std::string& bytes) {
+  Screen screen;
+  std::size_t cursor = 0;
+  for (const char ch : bytes) {
+    if (ch == '\n') {
+      screen.lines.push_back(screen.open);
+      screen.open.clear();
+      cursor = 0;
+    } else if (ch == '\r') {
+      cursor = 0;
+    } else {
+      if (cursor == screen.open.size()) screen.open.push_back(ch);
+      else screen.open[cursor] = ch;
+      ++cursor;
+    }
+  }
+  return screen;
+}
+
+// The saved lines of bytes, without their CR LF.
+std::vector<std::string> SavedLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", start)) {
+    lines.push_back(bytes.substr(start, at - start));
+    start = at + 2;
+  }
+  return lines;
+}
+
+// Runs program with its standard error, and its standard output too when
+// outPath is empty, on a new pseudo-terminal in raw mode (bytes pass
+// unchanged); otherwise standard output goes to the file outPath. Returns
+// the exit status (-1 when it did not exit) and what the terminal received.
+int RunOnTerminal(const std::vector<std::string>& args, const std::string& cwd,
+                  const std::string& outPath, std::string& received) {
+  received.clear();
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
+  const std::string slaveName = ptsname(master);
+  std::vector<std::string> environment = {"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
+  std::vector<char*> argv = {const_cast<char*>(kProgram.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    close(master);
+    setsid();
+    const int slave = open(slaveName.c_str(), O_RDWR);
+    if (slave < 0) _exit(127);
+    termios mode{};
+    tcgetattr(slave, &mode);
+    cfmakeraw(&mode);
+    tcsetattr(slave, TCSANOW, &mode);
+    const int out = outPath.empty() ? slave : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || dup2(out, 1) < 0 || dup2(slave, 2) < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+    execve(kProgram.c_str(), argv.data(), envp.data());
+    _exit(125);
+  }
+  // Read while the child writes, so that it never waits on a full terminal;
+  // the end of the child's side reads as an error.
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n > 0) {
+      received.append(buffer, static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  close(master);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// A long scan shows its progress on a terminal. When the rows go to the same
+// terminal, no row may ever share its line with the progress text: what the
+// terminal shows, line by line, is exactly the rows; when they go elsewhere,
+// they are the plain saved lines.
+TEST(ZorgulFindTerminalTest, ProgressNeverLandsInsideTheRows) {
+  const int probe = posix_openpt(O_RDWR | O_NOCTTY);
+  if (probe < 0) GTEST_SKIP() << "no pseudo-terminal to be had";
+  close(probe);
+  TestFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  SampleOptions sample;
+  sample.records = 1000000;  // a scan long enough to show its progress
+  sample.seed = 3;
+  std::string error;
+  ASSERT_TRUE(WriteSampleDirectory(folder.Path("city"), sample, error)) << error;
+  // About two thousand rows spread over the whole table, more than the
+  // output's buffer holds.
+  const std::vector<std::string> args = {"--all", "--utf8", "--name", "Иванова А."};
+  ChildOptions plain;
+  plain.cwd = folder.Path("city");
+  plain.env = kUtf8Locale;
+  const ChildResult file = RunChild(kProgram, args, plain);
+  ASSERT_EQ(file.status, 0) << file.err;
+  const std::vector<std::string> rows = SavedLines(file.out);
+  ASSERT_GT(file.out.size(), 100000u);
+
+  {
+    SCOPED_TRACE("rows and progress on one terminal");
+    std::string received;
+    EXPECT_EQ(RunOnTerminal(args, folder.Path("city"), "", received), 0);
+    const Screen screen = ScreenOf(received);
+    ASSERT_EQ(screen.lines.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      ASSERT_EQ(screen.lines[i], rows[i]) << "line " << i;
+    }
+    // The progress was there, and its line is clear at the end.
+    EXPECT_NE(received.find("%"), std::string::npos);
+    EXPECT_EQ(screen.open.find_first_not_of(' '), std::string::npos) << screen.open;
+  }
+  {
+    SCOPED_TRACE("rows to a file, progress on the terminal");
+    std::string received;
+    const std::string outPath = folder.Path("rows.txt");
+    EXPECT_EQ(RunOnTerminal(args, folder.Path("city"), outPath, received), 0);
+    const std::vector<std::uint8_t> saved = TestFolder::ReadBytes(outPath);
+    EXPECT_TRUE(std::string(saved.begin(), saved.end()) == file.out);
+    const Screen screen = ScreenOf(received);
+    EXPECT_TRUE(screen.lines.empty());
+    EXPECT_NE(received.find("%"), std::string::npos);
+    EXPECT_EQ(screen.open.find_first_not_of(' '), std::string::npos) << screen.open;
+  }
+}
+#endif
+
+// A table that an interrupted copy or a full disk cut short is searched up to
+// its end, as the window searches it, and the lookup says how many of the
+// records that its header counts the file holds.
+TEST(ZorgulFindCutTableTest, SaysHowManyOfItsRecordsTheFileHolds) {
+  struct Case {
+    const char* name;
+    std::uint32_t counted;  // the header's record count
+    std::uint32_t written;  // the records written
+    std::int64_t cut;       // bytes cut off the end of the file
+    std::uint32_t held;     // the records the file then holds whole
+  };
+  const Case cases[] = {
+      {"a whole table", 10, 10, 0, 10},
+      {"cut in the middle of a record", 10, 10, 6 * 79 + 30, 3},
+      {"cut after the header", 10, 10, 10 * 79, 0},
+      {"a count beyond the file", 0xFFFFFFFFu, 3, 0, 3},
+      {"more bytes than the records need", 2, 3, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    DbfWriter writer(SampleFields());
+    writer.RightAlign(0);
+    for (std::uint32_t i = 0; i < c.written; ++i) {
+      writer.Add({std::to_string(1000 + i), "A", "B", "1", "2"});
+    }
+    writer.SetRecordCount(c.counted);
+    writer.SetEndByte(false);
+    const std::string path = folder.Path("phone.dbf");
+    ASSERT_TRUE(writer.WriteTo(path));
+    const std::vector<std::uint8_t> bytes = TestFolder::ReadBytes(path);
+    ASSERT_TRUE(TestFolder::WriteBytes(
+        path, std::vector<std::uint8_t>(bytes.begin(), bytes.end() - c.cut)));
+
+    const ChildResult run = RunChild(kProgram, {"-C", RootOf(folder), "--all"}, "", kUtf8Locale);
+    EXPECT_EQ(run.status, c.held > 0 ? 0 : 1) << run.err;
+    EXPECT_EQ(Lines(run.out), c.held);
+    if (c.held == c.counted) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_EQ(run.err, "zorgul-find: warning: " + path + ": holds only " + std::to_string(c.held) +
+                             " of the " + std::to_string(c.counted) +
+                             " records that its header counts; the rest are missing, and no "
+                             "search finds them\n");
+    }
   }
 }

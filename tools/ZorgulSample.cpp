@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
     options.date = SampleDate{utc->tm_year + 1900, utc->tm_mon + 1, utc->tm_mday};
   }
 
+  RemoveTemporariesOnSignals();
   std::string error;
   if (!WriteSampleDirectory(argv[optind], options, error)) {
     WriteText(stderr, "zorgul-sample: " + error + "\n");

@@ -2,8 +2,20 @@
 // its usage errors end with status 2.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "ChildProcess.h"
 #include "SampleDirectory.h"
@@ -20,6 +32,16 @@ std::string RootOf(const TestFolder& folder) {
   std::string path = folder.Path("");
   path.pop_back();
   return path;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace
@@ -111,31 +133,216 @@ TEST(ZorgulSampleTest, HelpDescribesTheTablesFields) {
       << run.out;
 }
 
+#ifdef _WIN32
+// Holds path as another program may on Windows: open, sharing it with any
+// other open, and its bytes locked (LockFileEx), until Release. This process
+// is another program to the maker.
+class RecordLockHolder {
+ public:
+  explicit RecordLockHolder(const std::string& path) {
+    const std::wstring wide = TestFolder::Utf8Path(path).wstring();
+    file_ = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                          0, nullptr);
+    OVERLAPPED whole{};
+    holding_ = file_ != INVALID_HANDLE_VALUE &&
+               ::LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                            MAXDWORD, &whole);
+  }
+  ~RecordLockHolder() { Release(); }
+  bool Holding() const { return holding_; }
+  void Release() {
+    if (file_ == INVALID_HANDLE_VALUE) return;
+    ::CloseHandle(file_);  // the lock goes with the handle
+    file_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+  bool holding_ = false;
+};
+#else
+// Holds path in a child process with a POSIX record lock over the whole file
+// (as database and office programs hold theirs) until Release.
+class RecordLockHolder {
+ public:
+  explicit RecordLockHolder(const std::string& path) {
+    if (pipe(ready_) != 0 || pipe(done_) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int fd = open(path.c_str(), O_RDWR);
+      struct flock whole {};
+      whole.l_type = F_WRLCK;
+      whole.l_whence = SEEK_SET;
+      const char state = fd >= 0 && fcntl(fd, F_SETLK, &whole) == 0 ? 'y' : 'n';
+      char go = 0;
+      if (write(ready_[1], &state, 1) != 1 || read(done_[0], &go, 1) != 1) _exit(2);
+      _exit(0);
+    }
+    char state = 0;
+    holding_ = pid_ > 0 && read(ready_[0], &state, 1) == 1 && state == 'y';
+  }
+  ~RecordLockHolder() {
+    Release();
+    for (int fd : {ready_[0], ready_[1], done_[0], done_[1]}) close(fd);
+  }
+  bool Holding() const { return holding_; }
+  void Release() {
+    if (pid_ <= 0) return;
+    if (write(done_[1], "x", 1) == 1) waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  int ready_[2] = {-1, -1};
+  int done_[2] = {-1, -1};
+  pid_t pid_ = -1;
+  bool holding_ = false;
+};
+#endif
+
 TEST(ZorgulSampleTest, AFileHeldByAnotherProgramIsRefusedAndLeftWhole) {
   // A running window holds its table (and a reader its street file) through
-  // the file stream's lock; the maker must not empty either.
-  for (const char* held : {"phone.dbf", "streets.bin"}) {
-    SCOPED_TRACE(held);
-    TestFolder folder;
-    ASSERT_TRUE(folder.Ok());
-    const std::string path = folder.Path(held);
-    const std::vector<std::uint8_t> before = {'h', 'e', 'l', 'd', '\r', '\n', 0x1A};
-    ASSERT_TRUE(TestFolder::WriteBytes(path, before));
-    TStreamFile holder;
-    ASSERT_EQ(holder.OpenRead(TString(path.c_str())), 0u);
+  // the file stream's lock, and other programs through record locks of their
+  // own; the maker must not replace or empty either.
+  for (const bool recordLock : {false, true}) {
+    for (const char* held : {"phone.dbf", "streets.bin"}) {
+      SCOPED_TRACE(std::string(held) + (recordLock ? ", a record lock in another program" : ", the stream"));
+      TestFolder folder;
+      ASSERT_TRUE(folder.Ok());
+      const std::string path = folder.Path(held);
+      const std::vector<std::uint8_t> before = {'h', 'e', 'l', 'd', '\r', '\n', 0x1A};
+      ASSERT_TRUE(TestFolder::WriteBytes(path, before));
+      TStreamFile stream;
+      std::unique_ptr<RecordLockHolder> other;
+      if (recordLock) {
+        other = std::make_unique<RecordLockHolder>(path);
+        ASSERT_TRUE(other->Holding());
+      } else {
+        ASSERT_EQ(stream.OpenRead(TString(path.c_str())), 0u);
+      }
 
-    const ChildResult run = RunChild(kProgram, {"--records", "100", RootOf(folder)});
-    EXPECT_NE(run.status, 0);
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find(path + ": cannot be replaced: it is held by another program"),
-              std::string::npos)
-        << run.err;
-    holder.Close();
-    EXPECT_EQ(TestFolder::ReadBytes(path), before);
+      const ChildResult run = RunChild(kProgram, {"--records", "100", RootOf(folder)});
+      EXPECT_NE(run.status, 0);
+      EXPECT_EQ(run.out, "");
+      EXPECT_NE(run.err.find(path + ": cannot be replaced: it is held by another program"),
+                std::string::npos)
+          << run.err;
+      stream.Close();
+      if (other) other->Release();
+      EXPECT_EQ(TestFolder::ReadBytes(path), before);
+      EXPECT_EQ(NamesIn(RootOf(folder)), std::vector<std::string>{held});
 
-    // Once free, the same run replaces it.
-    const ChildResult free = RunChild(kProgram, {"--records", "100", RootOf(folder)});
-    EXPECT_EQ(free.status, 0) << free.err;
-    EXPECT_NE(TestFolder::ReadBytes(path), before);
+      // Once free, the same run replaces it.
+      const ChildResult free = RunChild(kProgram, {"--records", "100", RootOf(folder)});
+      EXPECT_EQ(free.status, 0) << free.err;
+      EXPECT_NE(TestFolder::ReadBytes(path), before);
+    }
   }
 }
+
+// A run killed midway (no handler of its own runs, as when the machine goes
+// down) leaves the old files whole; what it had written stays beside them
+// under its temporary name, and the next run clears it.
+TEST(ZorgulSampleTest, AKilledRunLeavesTheOldFilesAndTheNextRunClearsWhatItLeft) {
+  TestFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  const ChildResult old = RunChild(kProgram, {"--records", "100", RootOf(folder)});
+  ASSERT_EQ(old.status, 0) << old.err;
+  const std::vector<std::uint8_t> table = TestFolder::ReadBytes(folder.Path("phone.dbf"));
+  const std::vector<std::uint8_t> streets = TestFolder::ReadBytes(folder.Path("streets.bin"));
+
+  // 5 million records take far longer to write than the second it is given.
+  ChildOptions killedSoon;
+  killedSoon.seconds = 1;
+  const ChildResult run = RunChild(kProgram, {"--records", "5000000", RootOf(folder)}, killedSoon);
+  EXPECT_TRUE(run.killed);
+  EXPECT_TRUE(TestFolder::ReadBytes(folder.Path("phone.dbf")) == table);
+  EXPECT_TRUE(TestFolder::ReadBytes(folder.Path("streets.bin")) == streets);
+  for (const std::string& name : NamesIn(RootOf(folder))) {
+    EXPECT_TRUE(name == "phone.dbf" || name == "streets.bin" || name.rfind(".phone.dbf.", 0) == 0) << name;
+  }
+
+  const ChildResult again = RunChild(kProgram, {"--records", "100", RootOf(folder)});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(NamesIn(RootOf(folder)), (std::vector<std::string>{"phone.dbf", "streets.bin"}));
+}
+
+#ifndef _WIN32
+// A run that fails midway (a full disk, here a limit on the size of the files
+// the maker may write) or is killed midway leaves the old directory whole:
+// the new files are written beside the old ones and replace them only when
+// complete; what a failed run wrote is gone, and what a killed run left is
+// cleared by the next run.
+TEST(ZorgulSampleTest, ARunThatFailsOrIsKilledMidwayLeavesTheOldFilesWhole) {
+  struct Case {
+    const char* name;
+    bool killed;  // the limit's signal ends the maker, else the write fails
+  };
+  for (const Case c : {Case{"the disk is full", false}, Case{"killed", true}}) {
+    SCOPED_TRACE(c.name);
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    const ChildResult old = RunChild(kProgram, {"--records", "3000", RootOf(folder)});
+    ASSERT_EQ(old.status, 0) << old.err;
+    const std::vector<std::uint8_t> table = TestFolder::ReadBytes(folder.Path("phone.dbf"));
+    const std::vector<std::uint8_t> streets = TestFolder::ReadBytes(folder.Path("streets.bin"));
+
+    ChildOptions options;
+    options.fileSizeLimit = 1 << 20;  // far below the new table's 15 MB
+    if (!c.killed) options.ignoredSignals = {SIGXFSZ};
+    const ChildResult run = RunChild(kProgram, {"--records", "200000", "--seed", "9", RootOf(folder)}, options);
+    if (c.killed) {
+      EXPECT_EQ(run.signal, SIGXFSZ);
+    } else {
+      EXPECT_EQ(run.status, 2);
+      EXPECT_NE(run.err.find("cannot be written: File too large"), std::string::npos) << run.err;
+      EXPECT_EQ(NamesIn(RootOf(folder)), (std::vector<std::string>{"phone.dbf", "streets.bin"}));
+    }
+    EXPECT_TRUE(TestFolder::ReadBytes(folder.Path("phone.dbf")) == table);
+    EXPECT_TRUE(TestFolder::ReadBytes(folder.Path("streets.bin")) == streets);
+
+    // The next run replaces both and leaves nothing else behind.
+    const ChildResult again = RunChild(kProgram, {"--records", "5000", RootOf(folder)});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(NamesIn(RootOf(folder)), (std::vector<std::string>{"phone.dbf", "streets.bin"}));
+    EXPECT_EQ(TestFolder::ReadBytes(folder.Path("phone.dbf")).size(), 194u + 5000u * 79u);
+  }
+}
+
+// Ctrl-C in the middle of a large table: the old files stay, and the part of
+// the new table already written does not stay behind on the disk.
+TEST(ZorgulSampleTest, AnInterruptedRunRemovesWhatItWrote) {
+  TestFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  const ChildResult old = RunChild(kProgram, {"--records", "100", RootOf(folder)});
+  ASSERT_EQ(old.status, 0) << old.err;
+  const std::vector<std::uint8_t> table = TestFolder::ReadBytes(folder.Path("phone.dbf"));
+
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execl(kProgram.c_str(), kProgram.c_str(), "--records", "5000000", RootOf(folder).c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Interrupted as soon as the new table has begun (5 million records take
+  // far longer to write than this takes to see it).
+  bool begun = false;
+  for (int waited = 0; waited < 20000 && !begun; ++waited) {
+    for (const std::string& name : NamesIn(RootOf(folder))) begun |= name.rfind(".phone.dbf.", 0) == 0;
+    if (!begun) usleep(1000);
+  }
+  EXPECT_TRUE(begun);
+  kill(child, SIGINT);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_EQ(NamesIn(RootOf(folder)), (std::vector<std::string>{"phone.dbf", "streets.bin"}));
+  EXPECT_TRUE(TestFolder::ReadBytes(folder.Path("phone.dbf")) == table);
+}
+#endif

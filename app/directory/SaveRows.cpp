@@ -5,9 +5,7 @@ bool TStreamSink::Write(const void* data, std::uint32_t count) {
   return stream_.Write(data, count) == 0;
 }
 
-bool SaveRows(const TRowStore& rows, TByteSink& out) {
-  static constexpr char kSeparator[] = "  ";
-  static constexpr char kLineEnd[] = "\r\n";
+bool SaveRows(const TRowStore& rows, TByteSink& out, std::string_view lineEnd) {
   bool complete = true;
   const std::uint32_t count = rows.RowCount();
   for (std::uint32_t r = 0; r < count; ++r) {
@@ -16,9 +14,9 @@ bool SaveRows(const TRowStore& rows, TByteSink& out) {
       // Each piece is its own write: the stream has no buffer and the lines
       // are not assembled first. A failure does not stop the rest.
       complete &= out.Write(cell.Data(), cell.Length());
-      complete &= out.Write(kSeparator, 2);
+      complete &= out.Write(kSavedSeparator, 2);
     }
-    complete &= out.Write(kLineEnd, 2);
+    complete &= out.Write(lineEnd.data(), static_cast<std::uint32_t>(lineEnd.size()));
   }
   return complete;
 }

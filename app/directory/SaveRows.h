@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "TRowStore.h"
 #include "TStreamFile.h"
@@ -26,6 +27,12 @@ class TStreamSink : public TByteSink {
   TStreamFile& stream_;
 };
 
-// Writes every row of rows to out. Goes on after a failed write (so as much as
-// possible arrives) and returns false when any write failed.
-bool SaveRows(const TRowStore& rows, TByteSink& out);
+// The bytes that follow each cell, and the end of every saved line.
+inline constexpr char kSavedSeparator[] = "  ";
+inline constexpr std::string_view kSavedLineEnd = "\r\n";
+
+// Writes every row of rows to out, each line ended by lineEnd (the saved
+// file's CR LF; the command-line lookup may end its lines otherwise). Goes on
+// after a failed write (so as much as possible arrives) and returns false
+// when any write failed.
+bool SaveRows(const TRowStore& rows, TByteSink& out, std::string_view lineEnd = kSavedLineEnd);

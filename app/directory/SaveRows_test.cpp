@@ -85,6 +85,23 @@ TEST(SaveRowsTest, WritesTheSavedFormat) {
   }
 }
 
+TEST(SaveRowsTest, LinesEndAsTheCallerAsks) {
+  TRowTable table;
+  Load(table, {{"1", "2", "3", "4", "5"}, {"", "", "", "", ""}});
+  const std::pair<std::string_view, std::string> cases[] = {
+      {kSavedLineEnd, "1  2  3  4  5  \r\n" + std::string(10, ' ') + "\r\n"},
+      {std::string_view("\0", 1), "1  2  3  4  5  " + std::string(1, '\0') + std::string(10, ' ') +
+                                      std::string(1, '\0')},
+      {"\n", "1  2  3  4  5  \n" + std::string(10, ' ') + "\n"},
+  };
+  for (const auto& [lineEnd, bytes] : cases) {
+    SCOPED_TRACE(bytes.size());
+    RecordingSink sink;
+    EXPECT_TRUE(SaveRows(table, sink, lineEnd));
+    EXPECT_EQ(sink.Bytes(), bytes);
+  }
+}
+
 TEST(SaveRowsTest, EachCellSeparatorAndLineEndIsItsOwnWrite) {
   TRowTable table;
   Load(table, {{"1", "2", "3", "4", "5"}, {"a", "", "c", "", "e"}});

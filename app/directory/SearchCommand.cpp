@@ -62,11 +62,21 @@ bool OpenDirectoryTable(TStreamDbf& table, const TString& name, TString& reason)
   return false;
 }
 
+TString CutTableWarning(TStreamDbf& table) {
+  const std::uint32_t held = table.RecordsHeld();
+  if (held >= table.RecordCount) return TString();
+  return "holds only " + DecString(held) + " of the " + DecString(table.RecordCount) +
+         " records that its header counts; the rest are missing, and no search finds them";
+}
+
 std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& rows,
                         TProgressSink& progress, std::uint32_t maxRows) {
   rows.Clear();
   std::uint32_t record = 0;
   std::uint32_t added = 0;
+  // One row for every hit: the store copies what it keeps, and the record
+  // reader replaces the five strings.
+  TSubscriber row;
   // RecordCount is read anew on every pass, as the loop's bound.
   while (record < table.RecordCount) {
     // Taken before the call, while record is below RecordCount, so the
@@ -74,14 +84,14 @@ std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& 
     progress.SetPosition(ProgressPercent(record, table.RecordCount));
     // A miss leaves record past the records that the call tested.
     if (!table.Findvstrings(record, query.Fields())) continue;
-    // The search leaves the stream behind its last block; the hit is read
-    // from its own position.
+    // The search leaves CurrentRecord at the call's start: the hit is read
+    // from its own position (from the table's kept block).
     table.Go(record);
-    TSubscriber row;
     table.ReadRecord(row.Fields());
     rows.AppendRow(row);
     ++record;
     ++added;
+    if (rows.Failed()) break;  // the rows go nowhere: reading on would only waste time
     if (maxRows != 0 && added >= maxRows) break;
   }
   progress.SetPosition(0);

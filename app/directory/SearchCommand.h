@@ -45,10 +45,17 @@ bool FitsDirectory(const TStreamDbf& table, TString& reason);
 // a colon (the table reader's refusal, or the rule that the table breaks).
 bool OpenDirectoryTable(TStreamDbf& table, const TString& name, TString& reason);
 
+// The warning for a table that holds fewer records than its header counts (an
+// interrupted copy, a full disk), to follow "warning: <name>: ": how many of
+// them the file holds, and that the rest cannot be found. Empty for a whole
+// table. The search itself ends where the file ends.
+TString CutTableWarning(TStreamDbf& table);
+
 // Clears rows, then appends every record of table that matches query (already
 // aligned by AlignQuery), in record order, until maxRows rows were added
-// (0: no limit). Moves progress before every call of the record search and
-// back to 0 at the end. Returns the number of rows added. Safe on any table
+// (0: no limit), or until the store fails to take a row (TRowStore::Failed;
+// that row is counted). Moves progress before every call of the record
+// search and back to 0 at the end. Returns the number of rows added. Safe on any table
 // that Open accepted (the record reader fills no more than the row's
 // strings); FitsDirectory, or OpenDirectoryTable, is the caller's test of
 // whether to use one.

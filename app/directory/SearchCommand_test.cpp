@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -466,5 +468,306 @@ TEST_F(SearchCommandTest, MatchesAPlainFilterOnARandomTable) {
       EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end() - 1));
       EXPECT_LT(*std::max_element(progress.positions.begin(), progress.positions.end()), 100u);
     }
+  }
+}
+
+// The search held against a plain loop that reads a table as the design
+// first did: blocks of 16 records, one read each, a call testing at most 100
+// blocks from the record it is given, and every hit read again. Whatever the
+// table keeps between calls, every call must start, end and return as that
+// loop's does, and the rows and progress positions of the search must be the
+// same.
+namespace {
+
+// A table file laid out byte by byte: the directory's five character fields,
+// optionally with bytes after the fields in every record, a header count that
+// differs from the records present, and a cut inside the last record.
+struct TableImage {
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t count = 0;
+  std::uint32_t headerLength = 0;
+  std::uint32_t recordLength = 0;
+};
+
+struct RawRecord {
+  std::vector<std::string> fields;  // as stored, NUL bytes and spaces included
+  bool deleted = false;
+};
+
+TableImage MakeImage(const std::vector<RawRecord>& records, const std::string& after,
+                     std::int64_t count, std::size_t cutBytes) {
+  DbfWriter writer = DirectoryWriter();
+  std::uint32_t recordLength = 1;
+  for (std::uint8_t width : kWidths) recordLength += width;
+  recordLength += static_cast<std::uint32_t>(after.size());
+  writer.SetRecordLength(static_cast<std::uint16_t>(recordLength));
+  TableImage image;
+  image.count = count >= 0 ? static_cast<std::uint32_t>(count)
+                           : static_cast<std::uint32_t>(records.size());
+  image.bytes = writer.HeaderBytes(image.count);
+  image.headerLength = static_cast<std::uint32_t>(image.bytes.size());
+  image.recordLength = recordLength;
+  for (const RawRecord& record : records) {
+    writer.AppendRecordBytes(image.bytes, record.fields, record.deleted);
+    image.bytes.insert(image.bytes.end(), after.begin(), after.end());
+  }
+  image.bytes.push_back(0x1A);
+  image.bytes.resize(image.bytes.size() - std::min(cutBytes, image.bytes.size()));
+  return image;
+}
+
+struct Call {
+  std::uint32_t start;
+  bool hit;
+  std::uint32_t returned;
+  bool operator==(const Call&) const = default;
+};
+
+void PrintTo(const Call& call, std::ostream* out) {
+  *out << "{" << call.start << (call.hit ? " hit " : " miss ") << call.returned << "}";
+}
+
+struct Outcome {
+  std::vector<Call> calls;
+  std::vector<std::uint32_t> positions;
+  std::vector<Record> rows;
+};
+
+// The plain loop over the file's bytes.
+class PlainSearch {
+ public:
+  explicit PlainSearch(const TableImage& image) : image_(image) {}
+
+  // From record on, blocks of 16 records one after another; only records
+  // whose bytes all arrived and that the header counts are tested; a short
+  // block ends the search at the count.
+  bool Find(std::uint32_t& record, const Record& query) const {
+    if (record >= image_.count) return false;
+    std::uint64_t position = image_.headerLength + std::uint64_t{record} * image_.recordLength;
+    for (int block = 0; block < 100 && record < image_.count; ++block) {
+      const std::uint32_t expected = std::min<std::uint32_t>(16, image_.count - record);
+      const std::uint64_t available = position < image_.bytes.size() ? image_.bytes.size() - position : 0;
+      const std::uint64_t arrived = std::min<std::uint64_t>(available, 16u * image_.recordLength);
+      const std::uint32_t whole =
+          std::min<std::uint32_t>(static_cast<std::uint32_t>(arrived / image_.recordLength), expected);
+      for (std::uint32_t k = 0; k < whole; ++k) {
+        if (Matches(position + std::uint64_t{k} * image_.recordLength, query)) {
+          record += k;
+          return true;
+        }
+      }
+      record += whole;
+      if (whole < expected) {
+        record = image_.count;
+        return false;
+      }
+      position += 16u * image_.recordLength;
+    }
+    return false;
+  }
+
+  // The record read on its own: each field up to a NUL, without the spaces
+  // around it.
+  Record Row(std::uint32_t record) const {
+    Record row;
+    std::size_t offset = image_.headerLength + std::size_t{record} * image_.recordLength + 1;
+    for (std::uint32_t f = 0; f < row.size(); ++f) {
+      std::string field(reinterpret_cast<const char*>(image_.bytes.data()) + offset, kWidths[f]);
+      field = field.substr(0, field.find('\0'));
+      row[f] = Trimmed(field);
+      offset += kWidths[f];
+    }
+    return row;
+  }
+
+  // The search command's loop over Find, with its progress and its rows.
+  Outcome Search(const Record& query, std::uint32_t maxRows) const {
+    Outcome outcome;
+    std::uint32_t record = 0;
+    while (record < image_.count) {
+      outcome.positions.push_back(
+          static_cast<std::uint32_t>(std::uint64_t{record} * 100 / image_.count));
+      const std::uint32_t start = record;
+      const bool hit = Find(record, query);
+      outcome.calls.push_back({start, hit, record});
+      if (!hit) continue;
+      outcome.rows.push_back(Row(record));
+      ++record;
+      if (maxRows != 0 && outcome.rows.size() >= maxRows) break;
+    }
+    outcome.positions.push_back(0);
+    return outcome;
+  }
+
+ private:
+  bool Matches(std::uint64_t position, const Record& query) const {
+    std::size_t offset = position + 1;
+    for (std::uint32_t f = 0; f < query.size(); ++f) {
+      const std::string& wanted = query[f];
+      if (!wanted.empty() &&
+          (wanted.size() > kWidths[f] ||
+           std::memcmp(image_.bytes.data() + offset, wanted.data(), wanted.size()) != 0)) {
+        return false;
+      }
+      offset += kWidths[f];
+    }
+    return true;
+  }
+
+  const TableImage& image_;
+};
+
+RawRecord Numbered(std::uint32_t n, bool marked) {
+  return {{std::to_string(100000 + n), "Petrov" + std::to_string(n) + " P.P.",
+           marked ? "Marked" : "Lenina", std::to_string(n % 40), std::to_string(n % 11)},
+          n % 23 == 5};
+}
+
+std::vector<RawRecord> NumberedRecords(std::uint32_t count, const std::vector<std::uint32_t>& marked) {
+  std::vector<RawRecord> records;
+  for (std::uint32_t n = 0; n < count; ++n) {
+    records.push_back(Numbered(n, std::find(marked.begin(), marked.end(), n) != marked.end()));
+  }
+  return records;
+}
+
+// Hits on both sides of the 16-record blocks and of the 1,600-record calls,
+// and runs of consecutive hits.
+const std::vector<std::uint32_t> kEdgeHits = {0,    1,    15,   16,   17,   31,   32,   1598,
+                                              1599, 1600, 1601, 1615, 1616, 3199, 3200, 3201,
+                                              3202, 3203, 3204, 3205, 4798, 4799, 4800, 4999};
+
+}  // namespace
+
+TEST_F(SearchCommandTest, EveryCallStartsEndsAndReturnsAsThePlainSixteenRecordLoop) {
+  // Records with NUL bytes and spaces inside their fields.
+  std::vector<RawRecord> odd = NumberedRecords(2000, {});
+  for (std::uint32_t n = 0; n < odd.size(); n += 3) {
+    odd[n].fields[1] = n % 2 == 0 ? std::string("  Lead\0er", 9) : std::string("\0Marked", 7);
+    odd[n].fields[2] = n % 6 == 0 ? std::string("Mar\0ked", 7) : " Marked";
+    odd[n].fields[4] = std::string(" 7\0 8", 5);
+  }
+  std::vector<RawRecord> deleted = NumberedRecords(3300, kEdgeHits);
+  for (std::uint32_t n = 1590; n < 1700; ++n) deleted[n].deleted = true;
+
+  // A file cut 20 bytes into record 3000 of 5000 counted; that record would
+  // match if its cut bytes were taken for a record.
+  std::vector<std::uint32_t> cutHits = {1599, 1600, 2990, 2995, 2996, 2997, 2998, 2999, 3000};
+  const std::size_t cutInside = 79 - 60 + 1;  // the end byte and the last 19 bytes
+
+  struct Case {
+    const char* what;
+    TableImage image;
+  };
+  const Case cases[] = {
+      {"hits at the block and call edges", MakeImage(NumberedRecords(5000, kEdgeHits), "", -1, 0)},
+      {"a cut table", MakeImage(NumberedRecords(3001, cutHits), "", 5000, cutInside)},
+      {"a cut table counting 4294967295 records",
+       MakeImage(NumberedRecords(3001, cutHits), "", 0xFFFFFFFFu, cutInside)},
+      {"records beyond the count, a partly filled last block",
+       MakeImage(NumberedRecords(3230, {3201, 3202, 3203, 3204, 3220}), "", 3203, 0)},
+      {"bytes after the fields in each record",
+       MakeImage(NumberedRecords(3300, kEdgeHits), "Marked", -1, 0)},
+      {"NUL bytes and leading spaces inside fields", MakeImage(odd, "", -1, 0)},
+      {"deleted records", MakeImage(deleted, "", -1, 0)},
+      {"no records", MakeImage({}, "", -1, 0)},
+  };
+  const Record queries[] = {
+      {},                                // every record a hit: consecutive hits throughout
+      {"", "", "Marked"},                // the marked records
+      {"", "", "Marked", "1"},           // two fields
+      {"", "Nobody"},                    // none: the full scan
+      {"  100005"},                      // the phone as the field holds it
+      {"", "", "", "", " 7"},            // a field with a NUL inside
+      {"", "  Le", " Mar"},              // leading spaces take part
+      {"", "", "Mar"},                   // a NUL ends the field's text, not its bytes
+      {"", "Petrov1"},                   // one record in ten and more
+  };
+
+  // Reads of the default size, and small ones that put block edges
+  // everywhere.
+  for (std::uint32_t perRead : {0u, 16u, 7u}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << ", records per read " << perRead);
+      ASSERT_TRUE(dir.Ok());
+      const std::string path = dir.Path("model" + std::to_string(++tables) + ".dbf");
+      ASSERT_TRUE(TestFolder::WriteBytes(path, c.image.bytes));
+      // One table for every search, so that each search meets the block that
+      // the one before it left.
+      table.LimitRecordsPerRead(perRead);
+      ASSERT_FALSE(table.Open(TString(path.c_str()), false));
+      const PlainSearch plain(c.image);
+      for (const Record& inputs : queries) {
+        for (std::uint32_t maxRows : {kMaxResultRows, 0u}) {
+          SCOPED_TRACE(testing::Message() << "query [" << inputs[0] << "|" << inputs[1] << "|"
+                                          << inputs[2] << "|" << inputs[3] << "|" << inputs[4]
+                                          << "], at most " << maxRows << " rows");
+          TSubscriber query;
+          for (std::uint32_t f = 0; f < inputs.size(); ++f) {
+            query.Value(f).Assign(inputs[f].c_str());
+          }
+          const Outcome expected = plain.Search(inputs, maxRows);
+
+          // The search command's loop, driven here so that every call is seen.
+          Outcome seen;
+          std::uint32_t record = 0;
+          while (record < table.RecordCount) {
+            const std::uint32_t start = record;
+            const bool hit = table.Findvstrings(record, query.Fields());
+            seen.calls.push_back({start, hit, record});
+            if (!hit) continue;
+            table.Go(record);
+            TSubscriber row;
+            table.ReadRecord(row.Fields());
+            Record texts;
+            for (std::uint32_t f = 0; f < texts.size(); ++f) texts[f] = row.Value(f).Data();
+            seen.rows.push_back(texts);
+            ++record;
+            if (maxRows != 0 && seen.rows.size() >= maxRows) break;
+          }
+          ASSERT_EQ(seen.calls, expected.calls);
+          ASSERT_EQ(seen.rows, expected.rows);
+
+          // And the search command itself.
+          progress.positions.clear();
+          EXPECT_EQ(RunSearch(table, query, rows, progress, maxRows), expected.rows.size());
+          ASSERT_EQ(progress.positions, expected.positions);
+          ASSERT_EQ(Contents(rows), expected.rows);
+        }
+      }
+      table.Close();
+    }
+  }
+}
+
+// A store whose output goes away after a number of rows, as standard output
+// does at a full disk or a closed pipe.
+class FailingStore : public TRowTable {
+ public:
+  explicit FailingStore(std::uint32_t taken) : taken_(taken) {}
+  void AppendRow(const TSubscriber& entry) override {
+    ++offered;
+    if (offered <= taken_) TRowTable::AppendRow(entry);
+  }
+  bool Failed() const override { return offered > taken_; }
+  std::uint32_t offered = 0;
+
+ private:
+  std::uint32_t taken_;
+};
+
+TEST_F(SearchCommandTest, StopsAtTheFirstRowThatTheStoreCannotTake) {
+  std::vector<Entry> entries(20000, Entry{{"1", "A"}});
+  OpenEntries(entries);
+  TSubscriber query;
+  for (std::uint32_t taken : {0u, 5u, 3000u}) {
+    SCOPED_TRACE(taken);
+    FailingStore store(taken);
+    progress.positions.clear();
+    RunSearch(table, query, store, progress, 0);
+    // The row that failed is the last one offered: no record after it is read.
+    EXPECT_EQ(store.offered, taken + 1);
+    EXPECT_EQ(store.RowCount(), taken);
+    EXPECT_EQ(progress.positions.back(), 0u);
   }
 }

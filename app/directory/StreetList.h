@@ -5,6 +5,16 @@
 #include <cstdint>
 #include <functional>
 
+// The largest street list file that is shown. The street names of the
+// largest cities take about a tenth of it; a larger file is not a street list
+// (every NUL byte would become one entry of the street box, and megabytes of
+// them would take gigabytes of memory) and is refused before any entry is
+// added.
+inline constexpr std::uint64_t kMaxStreetFileBytes = 1u << 20;
+
+// Whether a street list file of size bytes is shown (at most 1 MiB).
+inline bool StreetFileFits(std::uint64_t size) { return size <= kMaxStreetFileBytes; }
+
 // Calls add with each name of the bytes, in order, as a NUL-terminated text;
 // two NULs in a row give an empty name. Reads only the size bytes given. A last
 // name without its NUL is still added (as a terminated copy); no bytes give no

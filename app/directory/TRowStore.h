@@ -23,4 +23,8 @@ class TRowStore {
   // Adds a row at the end with the fields of entry, in their order, as its
   // cells.
   virtual void AppendRow(const TSubscriber& entry) = 0;
+  // true once a row could not be taken (a store that writes its rows out has
+  // lost its output): a search ends there instead of reading on for rows
+  // that would be lost too. A store that keeps its rows never fails.
+  virtual bool Failed() const { return false; }
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CWnd.h"
+#include "DrawThrottle.h"
 #include "WinResources.h"
 
 // A one-line input. It accepts only characters that Windows-1251 has: one it
@@ -59,14 +60,19 @@ class CListCtrl : public CWnd {
   void SetSelectionMark(int row);
 };
 
-// A progress bar over 0 to 100. SetPos repaints at once, since a search does
-// not return to the event loop until it ends.
+// A progress bar over 0 to 100. Every position set is its value at once, but
+// it is drawn as DrawThrottle decides: a search does not return to the event
+// loop until it ends, so the bar draws itself while the search sets it, at
+// most once every 16 ms while it moves, and always when it goes back to 0.
 class CProgressCtrl : public CWnd {
  public:
   // Moves the bar; returns the previous position.
   int SetPos(int position);
   int GetPos() const;
   void GetRange(int& lower, int& upper) const;
+
+ private:
+  DrawThrottle m_drawing;
 };
 
 // Whether control (a member of one of the classes above, or a plain CWnd)

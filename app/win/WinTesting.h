@@ -1,11 +1,14 @@
 // What tests need of the window layer, toolkit-free, so that the same tests
 // run on every layer: hooks that answer the modal boxes, the save dialog and
-// modal dialogs without a person, and a driver that works the real controls
-// as a user does (typing, keys, clicks) and reads what the window shows. Each
-// layer implements the driver over its own windows. The program itself never
-// sets a hook and so uses the real dialogs. Not thread-safe.
+// modal dialogs without a person and set the clock by which a progress bar
+// paces its drawing, and a driver that works the real controls as a user does
+// (typing, keys, clicks) and reads what the window shows. Each layer
+// implements the driver over its own windows. The program itself never sets
+// a hook and so uses the real dialogs and the system's clock. Not
+// thread-safe.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -56,6 +59,11 @@ const ModalDialogHook& CurrentModalDialogHook();
 // Writes "caption: text" and a line end to standard error, so that a box
 // shown at start-up is also seen from a terminal; every box does so first.
 void EchoMessageBox(const MessageBoxCall& call);
+
+// Called instead of the steady clock when a control decides whether to draw
+// (DrawThrottle); returns microseconds. An empty hook restores the clock.
+using DrawClockHook = std::function<std::int64_t()>;
+void SetDrawClockHook(DrawClockHook hook);
 
 namespace WindowDriver {
 

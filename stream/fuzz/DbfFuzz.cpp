@@ -1,21 +1,39 @@
-// libFuzzer target: arbitrary bytes as a dBase table. Each input is written
-// to a file, opened as a table, searched from end to end with a few queries,
-// read record by record, and opened for update once when that stays small.
-// Besides the sanitizers it checks what the search promises: the record
-// number only moves forward, a hit lies below RecordCount and matches, a miss
-// stops at 1,600 records or at RecordCount.
+// libFuzzer target: arbitrary bytes along the whole path of a directory's
+// files. Each input is written to a file and opened as a table (with reads of
+// 1 to 3 records for three inputs in four, so that the edges of the kept
+// block fall among the input's few records), searched from end to end with a
+// few queries, read record by record, and opened for update once when that
+// stays small. Then it takes the directory's own path: the layout test, the
+// search loop with a query made from the input's bytes, the sort of the rows
+// by a column the input picks, and their saved form; and the same bytes are
+// split as a street file. Besides the sanitizers it checks
+// what each step promises: the record search only moves forward, a hit lies
+// below RecordCount and matches, a miss stops at 1,600 records or at
+// RecordCount; the search loop lists what a plain filter over the records
+// lists; the sort keeps the rows and orders the column; the saved bytes are
+// the cells with their separators; the street names are the bytes between
+// the NULs.
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "SaveRows.h"
+#include "SearchCommand.h"
+#include "SortRows.h"
+#include "StreetList.h"
+#include "TRowTable.h"
 #include "TStreamDbf.h"
 #include "TStreamFile.h"
 #include "TString.h"
+#include "TSubscriber.h"
 
 namespace {
 
@@ -32,6 +50,16 @@ void Check(bool condition, const char* what) {
     std::abort();
   }
 }
+
+// Keeps the saved bytes.
+class MemorySinkForFuzz : public TByteSink {
+ public:
+  bool Write(const void* bytes, std::uint32_t count) override {
+    this->bytes.append(static_cast<const char*>(bytes), count);
+    return true;
+  }
+  std::string bytes;
+};
 
 // A refusal names its kind in words that are safe on a terminal: the file's
 // bytes (a field name) never appear raw. The system's words, in the C locale
@@ -104,8 +132,160 @@ void Search(TStreamDbf& table, std::span<const TString> query) {
   }
 }
 
-void Exercise(const TString& name) {
+using Row = std::array<std::string, TSubscriber::kFieldCount>;
+
+Row RowOf(const TRowStore& rows, std::uint32_t r) {
+  Row row;
+  for (std::uint32_t c = 0; c < TRowStore::kColumns; ++c) row[c] = rows.CellText(r, c).Data();
+  return row;
+}
+
+// Progress that checks its promise: below 100 and never back during the
+// scan, 0 at its end.
+class CheckedProgress : public TProgressSink {
+ public:
+  void SetPosition(std::uint32_t percent) override { positions.push_back(percent); }
+  void CheckScan() const {
+    Check(!positions.empty() && positions.back() == 0, "the progress ends at 0");
+    for (std::size_t i = 0; i + 1 < positions.size(); ++i) {
+      Check(positions[i] < 100, "the progress stays below 100 during the scan");
+      if (i > 0) Check(positions[i] >= positions[i - 1], "the progress never goes back");
+    }
+  }
+  std::vector<std::uint32_t> positions;
+};
+
+// A byte from the end of the input, to steer the directory's path.
+std::uint8_t Steer(const std::uint8_t* data, std::size_t size, std::size_t back) {
+  return size > back ? data[size - 1 - back] : 0;
+}
+
+// The query of the directory's search, made from the input: for each field,
+// a prefix of a record's raw bytes as the file holds them, of a length that
+// the input picks (up to one byte longer than the field, which can match
+// nothing); the phone, as a user types it, is also the field without its
+// spaces, and is then aligned as the window aligns it.
+void MakeQuery(TStreamDbf& table, const std::uint8_t* data, std::size_t size, TSubscriber& query) {
+  const std::uint64_t fileSize = table.GetSize();
+  const std::uint64_t present =
+      fileSize <= table.HeaderLength || table.RecordLength == 0
+          ? 0
+          : std::min<std::uint64_t>(table.RecordCount, (fileSize - table.HeaderLength) / table.RecordLength);
+  if (present == 0) return;
+  const std::vector<char> image = RawRecord(table, static_cast<std::uint32_t>(Steer(data, size, 5) % present));
+  const std::uint32_t fields = std::min<std::uint32_t>(table.Fields.Count, TSubscriber::kFieldCount);
+  for (std::uint32_t i = 0; i < fields; ++i) {
+    const TDbfField& field = *table.Fields.Get(i);
+    const bool typedPhone = i == 0 && Steer(data, size, 7) % 2 == 0;
+    const std::uint32_t length = typedPhone ? field.Width : Steer(data, size, i) % (field.Width + 2);
+    std::string text;
+    for (std::uint32_t k = 0; k < length; ++k) {
+      const std::uint32_t at = field.Offset + k;
+      text.push_back(at < image.size() ? image[at] : 'x');
+    }
+    query.Value(i).Assign(text.c_str());  // a TString ends at its first NUL
+    if (typedPhone) query.Phone.Trim();
+  }
+  AlignQuery(query);
+}
+
+// The rows that the directory's search lists, by a plain filter over the
+// records that the file holds whole: every query string equal to the first
+// bytes of its field, at most maxRows rows.
+std::vector<Row> FilteredRows(TStreamDbf& table, const TSubscriber& query, std::uint32_t maxRows) {
+  std::vector<Row> rows;
+  const std::uint32_t fields = std::min<std::uint32_t>(table.Fields.Count, TSubscriber::kFieldCount);
+  for (std::uint32_t i = 0; i < fields; ++i) {
+    if (query.Fields()[i].Length() > table.Fields.Get(i)->Width) return rows;
+  }
+  const std::uint64_t size = table.GetSize();
+  for (std::uint32_t r = 0; r < table.RecordCount && rows.size() < maxRows; ++r) {
+    if (table.HeaderLength + (static_cast<std::uint64_t>(r) + 1) * table.RecordLength > size) break;
+    const std::vector<char> image = RawRecord(table, r);
+    bool match = true;
+    for (std::uint32_t i = 0; i < fields && match; ++i) {
+      const TString& value = query.Fields()[i];
+      match = std::memcmp(image.data() + table.Fields.Get(i)->Offset, value.Data(), value.Length()) == 0;
+    }
+    if (!match) continue;
+    TSubscriber entry;
+    table.Go(r);
+    table.ReadRecord(entry.Fields());
+    Row row;
+    for (std::uint32_t c = 0; c < TSubscriber::kFieldCount; ++c) row[c] = entry.Fields()[c].Data();
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The directory's path for an accepted table: the layout test, the search
+// loop, the sort and the saved form.
+void ExerciseDirectory(TStreamDbf& table, const std::uint8_t* data, std::size_t size) {
+  bool characters = table.Fields.Count <= TSubscriber::kFieldCount;
+  for (std::uint32_t i = 0; i < table.Fields.Count; ++i) {
+    characters &= table.Fields.Get(i)->Type == TDbfField::kCharacter;
+  }
+  TString misfit;
+  Check(FitsDirectory(table, misfit) == characters, "the layout test takes five character fields at most");
+  Check(characters == (misfit.Length() == 0), "a table that does not fit says why");
+
+  TSubscriber query;
+  MakeQuery(table, data, size, query);
+  TRowTable rows;
+  CheckedProgress progress;
+  const std::uint32_t added = RunSearch(table, query, rows, progress, kMaxResultRows);
+  progress.CheckScan();
+  Check(added == rows.RowCount(), "the search counts the rows it lists");
+  const std::vector<Row> expected = FilteredRows(table, query, kMaxResultRows);
+  Check(rows.RowCount() == expected.size(), "the search lists as many rows as a plain filter");
+  for (std::uint32_t r = 0; r < rows.RowCount(); ++r) {
+    Check(RowOf(rows, r) == expected[r], "the search lists the rows of a plain filter");
+  }
+
+  const std::uint32_t column = Steer(data, size, 6) % TRowStore::kColumns;
+  SortRows(rows, column);
+  std::vector<Row> sorted;
+  for (std::uint32_t r = 0; r < rows.RowCount(); ++r) sorted.push_back(RowOf(rows, r));
+  for (std::size_t r = 1; r < sorted.size(); ++r) {
+    Check(CompareText(TString(sorted[r - 1][column].c_str()), TString(sorted[r][column].c_str())) <= 0,
+          "the sort orders the column");
+  }
+  std::vector<Row> before = expected;
+  std::sort(before.begin(), before.end());
+  std::sort(sorted.begin(), sorted.end());
+  Check(before == sorted, "the sort keeps the rows");
+
+  MemorySinkForFuzz saved;
+  Check(SaveRows(rows, saved), "a save to memory succeeds");
+  std::string lines;
+  for (std::uint32_t r = 0; r < rows.RowCount(); ++r) {
+    for (const std::string& cell : RowOf(rows, r)) lines += cell + "  ";
+    lines += "\r\n";
+  }
+  Check(saved.bytes == lines, "the saved form is the cells with their separators");
+}
+
+// The bytes as a street file: the names are the bytes between the NULs, and a
+// last name without its NUL is kept.
+void ExerciseStreets(const std::uint8_t* data, std::size_t size) {
+  const char* bytes = reinterpret_cast<const char*>(data);
+  std::vector<std::string> expected;
+  for (std::size_t start = 0; start < size;) {
+    const char* end = static_cast<const char*>(std::memchr(bytes + start, '\0', size - start));
+    const std::size_t stop = end == nullptr ? size : static_cast<std::size_t>(end - bytes);
+    expected.emplace_back(bytes + start, stop - start);
+    start = stop + 1;
+  }
+  std::vector<std::string> names;
+  SplitStreets(bytes, static_cast<std::uint32_t>(size), [&](const char* name) { names.emplace_back(name); });
+  Check(names == expected, "the street names are the bytes between the NULs");
+}
+
+void Exercise(const TString& name, const std::uint8_t* data, std::size_t size) {
   TStreamDbf table;
+  // Small reads put the edges of the kept block among the few records that
+  // an input holds.
+  table.LimitRecordsPerRead(static_cast<std::uint32_t>(size % 4));
   if (table.Open(name, false)) {
     Check(!table.IsOpen(), "a refused table is closed");
     CheckRefusal(table.Refusal);
@@ -136,6 +316,8 @@ void Exercise(const TString& name) {
     table.Go(record);
     table.ReadRecord(std::span<TString>(row, record % 2 == 0 ? 5 : 1));
   }
+
+  ExerciseDirectory(table, data, size);
 
   const std::uint64_t written = std::uint64_t{table.HeaderLength} +
                                 (std::uint64_t{table.RecordCount} + 1) * table.RecordLength;
@@ -177,6 +359,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (file.OpenCreate(name) != 0) std::abort();
     if (file.Write(data, static_cast<std::uint32_t>(size)) != 0) std::abort();
   }
-  Exercise(name);
+  Exercise(name, data, size);
+  ExerciseStreets(data, size);
   return 0;
 }

@@ -1,6 +1,6 @@
-// Writes the starting corpus of the table fuzzer into the directory given as
-// the only argument: a few small tables, sound and damaged, made by the
-// dBase writer.
+// Writes the starting corpus of the fuzzer into the directory given as the
+// only argument: a few small tables, sound and damaged, made by the dBase
+// writer, and a street file.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
 
   seeds.emplace_back("directory", Directory(20));
 
+  // More records than the window lists, for the cap and the sort.
+  seeds.emplace_back("crowd", Directory(300));
+
   DbfWriter mixed({{"N", 'N', 6}, {"D", 'D', 8}, {"L", 'L', 1}, {"NAME", 'C', 10}, {"M", 'M', 10}});
   mixed.RightAlign(0);
   for (int i = 0; i < 3; ++i) mixed.Add({std::to_string(i * 11), "20240101", "T", "name", "memo"});
@@ -66,6 +69,15 @@ int main(int argc, char** argv) {
   DbfWriter wide = Directory(2);
   wide.SetRecordLength(120);
   seeds.emplace_back("widerecord", wide);
+
+  // The same bytes are split as a street file too; this one is one.
+  std::string streets;
+  for (const char* name : {"Lenina", "", "Mira", "Sadovaya", "", ""}) streets += std::string(name) + '\0';
+  streets += "Oktyabrskaya";  // a last name without its NUL
+  if (std::FILE* file = std::fopen((dir + "/streets.bin").c_str(), "wb")) {
+    std::fwrite(streets.data(), 1, streets.size(), file);
+    std::fclose(file);
+  }
 
   for (const auto& [name, writer] : seeds) {
     if (!writer.WriteTo(dir + "/" + name + ".dbf")) {

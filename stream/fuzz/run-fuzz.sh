@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the table fuzzer with clang and runs it for a bounded time over a
-# corpus of seed tables and the saved regression inputs (regressions/, every
-# input that once crashed it, kept after the fix). Exits nonzero when an input
-# crashes, hangs or breaks a promise of the search; the input is then left in
-# the build directory's fuzz-artifacts/.
+# Builds the fuzzer with clang and runs it for a bounded time over a corpus of
+# seed files and the saved regression inputs (regressions/, every input that
+# once crashed it, kept after the fix). Exits nonzero when an input crashes,
+# hangs, leaks or breaks a promise of the path it follows; the input is then
+# left in the build directory's fuzz-artifacts/ and kept in regressions/, to
+# be committed with its fix.
 #
 # Usage: run-fuzz.sh [SECONDS]     (default 60)
 # Environment: ZORGUL_FUZZ_BUILD, the build directory (default build-fuzz at
@@ -35,6 +36,8 @@ if ((${#saved[@]})); then
 fi
 
 echo "dbf_fuzz: fuzzing for ${seconds}s"
+started="$work/started"
+touch "$started"
 # The corpus is a scratch directory: seeds, the saved regressions, and
 # whatever the run adds.
 # Its progress lines go to a log; the log's end is shown, and the whole log
@@ -48,5 +51,11 @@ else
   status=$?
   cat "$log"
   echo "dbf_fuzz: FAILED with status $status; the input is in $artifacts/"
+  for found in "$artifacts"/crash-* "$artifacts"/leak-* "$artifacts"/timeout-* "$artifacts"/oom-*; do
+    if [ "$found" -nt "$started" ]; then
+      cp "$found" "$here/regressions/"
+      echo "dbf_fuzz: kept as stream/fuzz/regressions/$(basename "$found")"
+    fi
+  done
   exit "$status"
 fi

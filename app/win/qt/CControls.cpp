@@ -193,13 +193,20 @@ int CProgressCtrl::SetPos(int position) {
   if (!bar) return 0;
   const int previous = bar->value();
   const int next = std::clamp(position, bar->minimum(), bar->maximum());
-  if (next == previous) return previous;
-  bar->setValue(next);
-  // The caller does not return to the event loop until its work ends, so
-  // the bar is drawn now rather than at the next turn of the loop; only when
-  // it moved, since a search sets it thousands of times, mostly to the same
-  // percentage, and each drawing reaches the display server.
-  bar->repaint();
+  const bool changed = next != previous;
+  if (changed) {
+    // The bar draws itself at once when its value changes enough; with its
+    // updates held off it only takes the value, and the drawing is left to
+    // the rule below (or to the event loop, which the re-enabling asks for).
+    bar->setUpdatesEnabled(false);
+    bar->setValue(next);
+    bar->setUpdatesEnabled(true);
+  }
+  // The clock is read only when there is something to draw.
+  if ((changed || m_drawing.Waiting()) &&
+      m_drawing.ShouldDraw(changed, next == bar->minimum(), DrawClockNow())) {
+    bar->repaint();
+  }
   return previous;
 }
 

@@ -12,11 +12,13 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Cp1251.h"
 #include "TestDialog.h"
+#include "WinTesting.h"
 
 namespace {
 
@@ -179,33 +181,37 @@ class PaintCounter : public QObject {
   }
 };
 
-TEST_F(ControlsTest, ProgressMovesAndRepaintsAtOnce) {
+// The bar takes every position at once and is drawn as the throttle says,
+// the toolkit's own drawing on a change of value included: one paint per
+// drawing, none between, before the event loop has a turn.
+TEST_F(ControlsTest, ProgressTakesEveryPositionAndIsDrawnAtDisplayRate) {
   WidgetOf(dialog)->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(dialog)));
   CProgressCtrl& progress = dialog.m_Progress;
+  progress.SetPos(0);
+  std::int64_t now = 0;
+  SetDrawClockHook([&now] { return now; });
   PaintCounter counter;
   WidgetOf(progress)->installEventFilter(&counter);
   const struct Case {
+    std::int64_t at;  // milliseconds
     int position;
     int previous;
     int now;
-    bool moved;
-  } cases[] = {{37, 0, 37, true},     {38, 37, 38, true},    {38, 38, 38, false},
-               {100, 38, 100, true},  {150, 100, 100, false}, {-5, 100, 0, true}};
-  int paints = counter.paints;
+    int paints;
+  } cases[] = {{1000, 37, 0, 37, 1},    {1005, 38, 37, 38, 0},  {1010, 60, 38, 60, 0},
+               {1020, 60, 60, 60, 1},   {1021, 61, 60, 61, 0},  {1022, 0, 61, 0, 1},
+               {1023, 0, 0, 0, 0},      {2000, 150, 0, 100, 1}, {2001, -5, 100, 0, 1},
+               {2002, 99, 0, 99, 0},    {2003, 99, 99, 99, 0},  {2100, 99, 99, 99, 1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.position);
+    SCOPED_TRACE(testing::Message() << c.position << " at " << c.at << " ms");
+    now = c.at * 1000;
+    const int paints = counter.paints;
     EXPECT_EQ(progress.SetPos(c.position), c.previous);
     EXPECT_EQ(progress.GetPos(), c.now);
-    // Painted before the event loop had a turn when it moved, and not drawn
-    // again when it stayed.
-    if (c.moved) {
-      EXPECT_GT(counter.paints, paints);
-    } else {
-      EXPECT_EQ(counter.paints, paints);
-    }
-    paints = counter.paints;
+    EXPECT_EQ(counter.paints - paints, c.paints);
   }
+  SetDrawClockHook(nullptr);
 }
 
 }  // namespace

@@ -183,15 +183,6 @@ void CListCtrl::SetSelectionMark(int row) {
 
 // --- CProgressCtrl ---------------------------------------------------------
 
-namespace {
-
-// The one place where the bar is drawn: at once, since the caller does not
-// return to the message loop until its work ends, and only when it moved,
-// since a search sets it thousands of times, mostly to the same percentage.
-void RepaintMovedBar(HWND bar) { ::RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
-
-}  // namespace
-
 int CProgressCtrl::SetPos(int position) {
   if (!m_hWnd) return 0;
   int lower = 0;
@@ -199,9 +190,24 @@ int CProgressCtrl::SetPos(int position) {
   GetRange(lower, upper);
   const int previous = GetPos();
   const int next = std::clamp(position, lower, upper);
-  if (next == previous) return previous;
-  ::SendMessageW(m_hWnd, PBM_SETPOS, static_cast<WPARAM>(next), 0);
-  RepaintMovedBar(m_hWnd);
+  const bool changed = next != previous;
+  if (changed) {
+    // The bar draws itself at once when its position changes; with its
+    // drawing held off it only takes the position, and the drawing is left
+    // to the rule below.
+    ::SendMessageW(m_hWnd, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageW(m_hWnd, PBM_SETPOS, static_cast<WPARAM>(next), 0);
+    ::SendMessageW(m_hWnd, WM_SETREDRAW, TRUE, 0);
+  }
+  // The clock is read only when there is something to draw.
+  if ((changed || m_drawing.Waiting()) && m_drawing.ShouldDraw(changed, next == lower, DrawClockNow())) {
+    // At once: the caller does not return to the message loop until its
+    // work ends.
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  } else if (changed) {
+    // Drawn by a later move, or by the message loop once the work ends.
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+  }
   return previous;
 }
 

@@ -1,0 +1,97 @@
+// The progress bar over the system's control: every position is its value at
+// once, and it is drawn as the throttle says (its own drawing on a change of
+// position included), counted by the paints that reach it.
+#include "CControls.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "WinTesting.h"
+
+namespace {
+
+// A shown window with a progress bar of 0 to 100 attached to bar, and the
+// bar's paints counted; both go with the object.
+class ShownBar {
+ public:
+  explicit ShownBar(CProgressCtrl& bar) : bar_(bar) {
+    window_ = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 10, 10, 300, 60, nullptr,
+                                nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    control_ = ::CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE, 10, 10, 280, 20, window_,
+                                 nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    if (!control_) return;
+    ::SetWindowSubclass(control_, &CountPaints, 0x70, reinterpret_cast<DWORD_PTR>(&paints_));
+    bar_.Attach(control_, false);
+    ::UpdateWindow(window_);
+    Pump();
+  }
+  ~ShownBar() {
+    bar_.Detach();
+    if (window_) ::DestroyWindow(window_);
+  }
+  ShownBar(const ShownBar&) = delete;
+  ShownBar& operator=(const ShownBar&) = delete;
+
+  bool Ok() const { return control_ != nullptr; }
+  int Paints() const { return paints_; }
+  // Runs what the message loop has queued, as a loop's turn does.
+  static void Pump() {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+  }
+
+ private:
+  static LRESULT CALLBACK CountPaints(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                      DWORD_PTR data) {
+    if (message == WM_PAINT) ++*reinterpret_cast<int*>(data);
+    return ::DefSubclassProc(window, message, wParam, lParam);
+  }
+
+  CProgressCtrl& bar_;
+  HWND window_ = nullptr;
+  HWND control_ = nullptr;
+  int paints_ = 0;
+};
+
+TEST(Win32ProgressTest, TakesEveryPositionAndIsDrawnAtDisplayRate) {
+  CProgressCtrl progress;
+  ShownBar shown(progress);
+  ASSERT_TRUE(shown.Ok());
+  progress.SetPos(0);
+  std::int64_t now = 0;
+  SetDrawClockHook([&now] { return now; });
+  const struct Case {
+    std::int64_t at;  // milliseconds
+    int position;
+    int previous;
+    int now;
+    int paints;
+  } cases[] = {{1000, 37, 0, 37, 1},    {1005, 38, 37, 38, 0},  {1010, 60, 38, 60, 0},
+               {1020, 60, 60, 60, 1},   {1021, 61, 60, 61, 0},  {1022, 0, 61, 0, 1},
+               {1023, 0, 0, 0, 0},      {2000, 150, 0, 100, 1}, {2001, -5, 100, 0, 1},
+               {2002, 99, 0, 99, 0},    {2003, 99, 99, 99, 0},  {2100, 99, 99, 99, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.position << " at " << c.at << " ms");
+    now = c.at * 1000;
+    const int paints = shown.Paints();
+    EXPECT_EQ(progress.SetPos(c.position), c.previous);
+    EXPECT_EQ(progress.GetPos(), c.now);
+    EXPECT_EQ(shown.Paints() - paints, c.paints);
+  }
+  // A position that was not drawn at once is drawn by the loop's next turn.
+  now = 3000000;
+  progress.SetPos(10);
+  now += 1000;
+  const int paints = shown.Paints();
+  progress.SetPos(20);
+  EXPECT_EQ(shown.Paints(), paints);
+  ShownBar::Pump();
+  EXPECT_EQ(shown.Paints(), paints + 1);
+  SetDrawClockHook(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+// The lookup's row forms. WriteRows writes the saved layout with the
+// directory library's own SaveRows, so that its bytes can never drift from
+// the window's file; AppendRowBytes, with which the lookup's row store writes
+// each row as one line, lays out the same bytes from the same separator, and
+// the row store's test holds the two together.
+#include "RowOutput.h"
+
+#include <cstdint>
+
+#include "DirectoryFields.h"
+
+std::string_view RowEnd(const RowOutput& output) {
+  if (output.nulEnds) return std::string_view("\0", 1);
+  return output.layout == RowLayout::kTsv ? "\n" : kSavedLineEnd;
+}
+
+std::string TsvHeader() {
+  std::string header;
+  for (const DirectoryField& field : kDirectoryFields) {
+    if (!header.empty()) header += '\t';
+    header += field.option;
+  }
+  return header;
+}
+
+namespace {
+
+void AppendTsvCell(std::string_view cell, std::string& text) {
+  for (const char c : cell) {
+    switch (c) {
+      case '\t': text += "\\t"; break;
+      case '\n': text += "\\n"; break;
+      case '\r': text += "\\r"; break;
+      case '\\': text += "\\\\"; break;
+      default: text += c;
+    }
+  }
+}
+
+}  // namespace
+
+std::string TsvCell(std::string_view cell) {
+  std::string text;
+  text.reserve(cell.size());
+  AppendTsvCell(cell, text);
+  return text;
+}
+
+void AppendRowBytes(std::span<const TString> cells, const RowOutput& output, std::string& line) {
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    const std::string_view cell(cells[c].Data(), cells[c].Length());
+    if (output.layout == RowLayout::kSaved) {
+      line += cell;
+      line.append(kSavedSeparator, 2);
+    } else {
+      if (c > 0) line += '\t';
+      AppendTsvCell(cell, line);
+    }
+  }
+  line += RowEnd(output);
+}
+
+bool WriteRowsStart(const RowOutput& output, TByteSink& out) {
+  if (output.layout != RowLayout::kTsv) return true;
+  const std::string line = TsvHeader() + std::string(RowEnd(output));
+  return out.Write(line.data(), static_cast<std::uint32_t>(line.size()));
+}
+
+bool WriteRows(const TRowStore& rows, const RowOutput& output, TByteSink& out) {
+  if (output.layout == RowLayout::kSaved) return SaveRows(rows, out, RowEnd(output));
+  bool complete = true;
+  const std::uint32_t count = rows.RowCount();
+  std::string line;
+  for (std::uint32_t r = 0; r < count; ++r) {
+    // A line is put together and written at once; the sinks behind buffer.
+    TString cells[TRowStore::kColumns];
+    for (std::uint32_t c = 0; c < TRowStore::kColumns; ++c) cells[c] = rows.CellText(r, c);
+    line.clear();
+    AppendRowBytes(cells, output, line);
+    complete &= out.Write(line.data(), static_cast<std::uint32_t>(line.size()));
+  }
+  return complete;
+}

@@ -1,0 +1,57 @@
+// The forms in which the command-line lookup writes its rows: the saved
+// layout of the window's "Сохранить" (SaveRows), or tab-separated values for
+// scripts, and the end of each row: the layout's own line end or a NUL. The
+// bytes are the directory's Windows-1251; a sink behind converts them where
+// another encoding is asked for. Plain data and functions; the rows and the
+// sink are borrowed for the call.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "SaveRows.h"
+#include "TRowStore.h"
+
+enum class RowLayout {
+  // Each cell followed by two spaces, the line ended by CR LF: the bytes of
+  // the saved file.
+  kSaved,
+  // A header line of the column names (the field table's options: phone,
+  // name, ...), then one line per row: the cells, each as TsvCell gives it,
+  // separated by a tab, the line ended by LF.
+  kTsv,
+};
+
+struct RowOutput {
+  RowLayout layout = RowLayout::kSaved;
+  // Each row, and the TSV header, ends with a NUL instead of the layout's
+  // line end, for readers that split at NUL (xargs -0). The cells are the
+  // same either way.
+  bool nulEnds = false;
+};
+
+// The bytes that end a row (and the TSV header) in output: CR LF, LF or NUL.
+std::string_view RowEnd(const RowOutput& output);
+
+// The column names of the TSV header, separated by tabs, without the end.
+std::string TsvHeader();
+
+// The TSV form of a cell: its bytes as they are, but for the four that the
+// format reserves: a tab, LF, CR and backslash, written as the two characters
+// \t, \n, \r and \\ (the escapes of the "linear TSV" convention that jq's @tsv
+// and database exports share). A cell never holds NUL. Reading a cell back
+// turns each pair into its byte again, so every cell survives the trip.
+std::string TsvCell(std::string_view cell);
+
+// Appends the bytes of one row of cells (in column order) in output's form,
+// its end included, to line: what WriteRows writes for that row.
+void AppendRowBytes(std::span<const TString> cells, const RowOutput& output, std::string& line);
+
+// Writes what comes before the rows: the TSV header with its end; nothing
+// for the saved layout. True when the sink took every byte.
+bool WriteRowsStart(const RowOutput& output, TByteSink& out);
+
+// Writes every row of rows in output's form. Goes on after a failed write and
+// returns false when any write failed.
+bool WriteRows(const TRowStore& rows, const RowOutput& output, TByteSink& out);
