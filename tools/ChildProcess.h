@@ -137,7 +137,11 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
                             const ChildOptions& options) {
   ChildResult result;
   TestFolder capture;
-  if (!capture.Ok()) return result;
+  // A child that cannot be started says why in err, for the test's message.
+  if (!capture.Ok()) {
+    result.err = "RunChild: no folder for the child's output";
+    return result;
+  }
   const std::string outPath = capture.Path("out");
   const std::string errPath = capture.Path("err");
   const std::vector<std::string> environment = child_process::Environment(options.env);
@@ -175,10 +179,14 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
       ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
                        block.data(), options.cwd.empty() ? nullptr : folder.c_str(), &startup,
                        &process) != FALSE;
+  const DWORD startError = started ? 0 : ::GetLastError();
   for (HANDLE handle : {in, out, err}) {
     if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
   }
-  if (!started) return result;
+  if (!started) {
+    result.err = "RunChild: CreateProcessW failed with error " + std::to_string(startError);
+    return result;
+  }
   for (;;) {
     if (::WaitForSingleObject(process.hProcess, watched ? 20 : INFINITE) == WAIT_OBJECT_0) break;
     if (!result.killed && endNow()) {
@@ -187,12 +195,15 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
     }
   }
   DWORD code = 0;
-  if (!result.killed && ::GetExitCodeProcess(process.hProcess, &code)) {
-    result.status = static_cast<int>(code);
-  }
+  const bool known = ::GetExitCodeProcess(process.hProcess, &code) != FALSE;
+  if (!result.killed && known) result.status = static_cast<int>(code);
   ::CloseHandle(process.hProcess);
   ::CloseHandle(process.hThread);
   result.out = child_process::ReadText(outPath);
+  // An exit code that reads as -1 is told apart from a child not started.
+  if (!result.killed && result.status == -1) {
+    result.err = known ? "RunChild: the child's exit code is 0xFFFFFFFF; " : "RunChild: no exit code; ";
+  }
 #else
   std::vector<std::string> entries = environment;
   std::vector<char*> argv;
@@ -243,7 +254,10 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
     sigaction(options.ignoredSignals[i], &kept[i], nullptr);
   }
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return result;
+  if (spawned != 0) {
+    result.err = "RunChild: posix_spawn failed: " + std::string(std::strerror(spawned > 0 ? spawned : errno));
+    return result;
+  }
   int status = 0;
   for (;;) {
     const pid_t ended = waitpid(pid, &status, watched ? WNOHANG : 0);
@@ -261,7 +275,7 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   if (options.stdoutFd < 0) result.out = child_process::ReadText(outPath);
 #endif
-  result.err = child_process::ReadText(errPath);
+  result.err += child_process::ReadText(errPath);
   return result;
 }
 
