@@ -150,10 +150,9 @@ TEST(SaveRowsTest, AFileGetsTheSameBytes) {
   EXPECT_EQ(bytes.size(), 17u + 12u + 255u + 12u);
 }
 
-#ifndef _WIN32
-// A stream on Windows opens only files on a disk, never a device (Wine's
-// /dev/full included), so there a full disk is staged through the file
-// system alone (TheFileSystemsFailuresReachTheResult).
+// Windows has no /dev/full of its own (Wine gives the host's, as a device);
+// a full disk is staged through the file system on both systems
+// (TheFileSystemsFailuresReachTheResult).
 TEST(SaveRowsTest, AFullDeviceGivesFalse) {
   TStreamFile full;
   if (full.Open(TString("/dev/full"), TStreamFile::kGenericWrite, TStreamFile::kOpenExisting) != 0) {
@@ -164,7 +163,6 @@ TEST(SaveRowsTest, AFullDeviceGivesFalse) {
   TStreamSink sink(full);
   EXPECT_FALSE(SaveRows(table, sink));
 }
-#endif
 
 TEST(SaveRowsTest, TheStreamSinkReportsTheStreamsResult) {
   TStreamFile closed;
