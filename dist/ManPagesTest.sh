@@ -6,6 +6,10 @@
 # Usage: ManPagesTest.sh MANDIR ZORGUL_FIND ZORGUL_SAMPLE
 # MANDIR holds the pages as built (zorgul.1, zorgul-find.1, ...).
 set -uo pipefail
+# Every tool of the check (man, col, grep) reads the pages' UTF-8 as text,
+# whatever locale the caller has (a bare CI machine has none, and col drops
+# the bytes it cannot read as characters).
+export LC_ALL=C.UTF-8
 
 mandir=$1
 find=$(readlink -f "$2")

@@ -9,6 +9,8 @@
 # The checks are single-quoted on purpose: check evaluates them.
 # shellcheck disable=SC2016,SC2034
 set -uo pipefail
+# The checks read UTF-8 texts, whatever locale the caller has.
+export LC_ALL=C.UTF-8
 
 build=$1
 for command in cpack dpkg dpkg-deb dpkg-shlibdeps file man desktop-file-validate; do
