@@ -51,6 +51,9 @@ keeper_pid=$!
 ctest --test-dir "$build" --output-on-failure -j"$jobs"
 
 # The scripted run needs the Linux build's tools and xdotool.
+# xdotool reads the Cyrillic it types as UTF-8 only in a UTF-8 locale, and a
+# bare machine has none set.
+export LC_ALL=C.UTF-8
 if [ -z "$linux" ] || [ ! -x "$linux/tools/zorgul-find" ] || ! command -v xdotool >/dev/null; then
   echo "test-windows: no Linux build or xdotool: the scripted run is skipped"
   exit 0
