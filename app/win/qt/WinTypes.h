@@ -1,7 +1,8 @@
 // The small vocabulary of the window layer: handles, rectangles, the
-// notification header of the list, and the numeric constants that the
-// application's resources and handlers use. The values are the ones the
-// dialog templates were written with; the layer interprets them itself.
+// notification header of the list, the numeric constants that the
+// application's resources and handlers use, and the system's metrics. The
+// values are the ones the dialog templates were written with; the layer
+// interprets them itself.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +67,10 @@ inline constexpr int ICON_SMALL = 0;
 inline constexpr int ICON_BIG = 1;
 inline constexpr int SM_CXICON = 11;
 inline constexpr int SM_CYICON = 12;
+
+// The metrics of this platform, as the system declares them beside its
+// types on Windows; SM_CXICON and SM_CYICON give 32, any other index 0.
+int GetSystemMetrics(int index);
 
 // List column format.
 inline constexpr int LVCFMT_LEFT = 0;

@@ -1,19 +1,17 @@
-// CWnd: a window or a control of a dialog, as the application sees it, over a
-// window of the system. The object does not own its window: a dialog creates
-// the windows of its template and attaches them to members with DDX_Control
-// for the life of the dialog window. Single-threaded: call only from the
-// user-interface thread.
+// CWnd: a window or a control of a dialog, as the application sees it. The
+// object does not own its window: a dialog creates the windows of its
+// template and attaches them to members with DDX_Control for the life of the
+// dialog window. Single-threaded: call only from the user-interface thread.
 //
 // Encodings. Controls that carry directory text (CEdit, CComboBox, CListCtrl
 // cells) take and give Windows-1251 bytes; every other text (captions,
 // labels, column titles, message boxes) is the program's own, in UTF-8, as
-// are file names. The layer alone converts them to the system's UTF-16, so
-// the window shows them right whatever the system's ANSI code page.
+// are file names. The layer alone converts them for the screen, so the window
+// shows them right whatever the system's language or code page.
 #pragma once
 
+#include "CMenu.h"  // the layer's own: what a window's system menu is there
 #include "WinTypes.h"
-
-class CMenu;
 
 class CWnd {
  public:
@@ -37,7 +35,8 @@ class CWnd {
 
   // The control of this dialog with that id, or null.
   CWnd* GetDlgItem(int id) const;
-  // The window's system menu (revert false), or null when it has none.
+  // The window's system menu (revert false), or null when it has none; where
+  // the windows have no system menu at all, always null.
   CMenu* GetSystemMenu(bool revert);
   bool IsIconic() const;
   void GetClientRect(RECT* rect) const;
@@ -48,7 +47,9 @@ class CWnd {
   // The default handling of the message being handled.
   LRESULT Default();
 
-  // The system's window behind this object, or null while none is attached.
+  // The window behind this object, or null while none is attached: the
+  // system's window, or the layer's own where the system has no handles.
+  // Only the layer itself (and its tests) looks behind the handle.
   HWND GetSafeHwnd() const { return m_hWnd; }
   // Binds this object to a window; done by DDX_Control and by the dialog.
   // When the window is destroyed, the object is detached by itself.
@@ -58,16 +59,4 @@ class CWnd {
  protected:
   HWND m_hWnd = nullptr;
   bool m_directoryText = false;  // the text is Windows-1251, not UTF-8
-};
-
-// A menu of the system (here: a window's system menu), borrowed: the object
-// lives as long as the process and never destroys the menu.
-class CMenu {
- public:
-  static CMenu* FromHandle(CMenu* menu) { return menu; }
-  // Appends an item: MF_SEPARATOR, or MF_STRING with a command id and a text
-  // (UTF-8). False when the system refuses.
-  bool AppendMenu(UINT flags, UINT id = 0, const char* text = nullptr);
-
-  HMENU m_hMenu = nullptr;
 };

@@ -1,0 +1,13 @@
+// CMenu: the system menu of a window. Over the toolkit no window has one
+// (CWnd::GetSystemMenu is always null); the type exists so that code which
+// adds to a menu when there is one stays whole.
+#pragma once
+
+#include "WinTypes.h"
+
+class CMenu {
+ public:
+  static CMenu* FromHandle(CMenu* menu) { return menu; }
+  // There is no menu to append to: false.
+  bool AppendMenu(UINT flags, UINT id = 0, const char* text = nullptr);
+};
