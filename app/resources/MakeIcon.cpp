@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Resources.h"
+#include "WinResources.h"
 
 namespace {
 
@@ -19,23 +20,14 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   Put16(out, value >> 16);
 }
 
-int PaletteIndex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // One picture as an icon image: its header, 32-bit BGRA rows from the bottom
-// up, then the mask (1 where transparent), rows padded to 32 bits.
+// up, then the mask (1 where transparent), rows padded to 32 bits. Empty for
+// a picture of an impossible size.
 std::vector<std::uint8_t> ImageOf(const IconImage& picture) {
   const int width = picture.width;
   const int height = picture.height;
-  std::vector<std::uint32_t> argb(static_cast<std::size_t>(width) * height, 0);
-  const char* pixel = picture.pixels;
-  for (int i = 0; i < width * height && *pixel; ++i) {
-    const int index = PaletteIndex(*pixel++);
-    argb[static_cast<std::size_t>(i)] = index >= 0 ? picture.palette[index] : 0;
-  }
+  const std::vector<std::uint32_t> argb = IconPixels(picture);
+  if (argb.empty()) return {};
   std::vector<std::uint8_t> out;
   Put32(out, 40);
   Put32(out, static_cast<std::uint32_t>(width));
@@ -67,7 +59,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<std::vector<std::uint8_t>> images;
-  for (const IconImage& picture : kMainIconImages) images.push_back(ImageOf(picture));
+  for (const IconImage& picture : kMainIconImages) {
+    images.push_back(ImageOf(picture));
+    if (images.back().empty()) {
+      std::fprintf(stderr, "MakeIcon: a picture of %d x %d cannot be an icon\n", picture.width, picture.height);
+      return 1;
+    }
+  }
   std::vector<std::uint8_t> file;
   Put16(file, 0);
   Put16(file, 1);  // an icon

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "WinTypes.h"
 
@@ -33,14 +34,25 @@ struct DialogTemplate {
 };
 
 // One picture of an icon: width × height pixels, one character per pixel from
-// '0'-'9', 'A'-'F' indexing the palette of 16 colours (0xAARRGGBB), row by row
-// from the top.
+// '0'-'9', 'A'-'F' (or 'a'-'f') indexing the palette of 16 colours
+// (0xAARRGGBB), row by row from the top.
 struct IconImage {
   int width;
   int height;
   std::uint32_t palette[16];
   const char* pixels;
 };
+
+// A picture wider or higher than this is refused as damaged.
+inline constexpr int kMaxIconSide = 256;
+
+// The width × height colours (0xAARRGGBB) of picture, row by row from the
+// top, that every layer makes its icons of; empty for a picture of an
+// impossible size (a side below 1 or above kMaxIconSide). A palette colour is
+// given as it is, its alpha included. Missing pixels (a short text) and
+// characters outside the palette are transparent (0), so a damaged picture
+// never reads past its text.
+std::vector<std::uint32_t> IconPixels(const IconImage& picture);
 
 struct IconTemplate {
   UINT id;

@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -23,33 +25,18 @@ struct IconHandle {
 
 namespace {
 
-// Pictures larger than this are refused as damaged.
-constexpr int kMaxIconSide = 256;
-
-int PaletteIndex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// The image of picture; a null image for a picture of an impossible size.
-// Missing pixels (a short text) and characters outside the palette are
-// transparent, so a damaged picture never reads past its text.
+// The image of picture, of the colours that IconPixels reads from its text;
+// a null image for a picture of an impossible size.
 QImage ImageOf(const IconImage& picture) {
-  if (picture.width <= 0 || picture.height <= 0 || picture.width > kMaxIconSide ||
-      picture.height > kMaxIconSide) {
-    return {};
-  }
+  const std::vector<std::uint32_t> pixels = IconPixels(picture);
+  if (pixels.empty()) return {};
   QImage image(picture.width, picture.height, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
-  const char* pixel = picture.pixels ? picture.pixels : "";
+  if (image.isNull()) return image;
+  const std::size_t row = static_cast<std::size_t>(picture.width);
   for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      if (*pixel == '\0') return image;
-      const int index = PaletteIndex(*pixel++);
-      if (index >= 0) image.setPixel(x, y, picture.palette[index]);
-    }
+    // A row of this format is its pixels as 0xAARRGGBB numbers.
+    std::memcpy(image.scanLine(y), pixels.data() + static_cast<std::size_t>(y) * row,
+                row * sizeof(std::uint32_t));
   }
   return image;
 }

@@ -2,6 +2,8 @@
 // icon of the system (32-bit colour with its alpha, and a mask), made once.
 #include "IconStore.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -9,34 +11,23 @@
 
 namespace {
 
-// Pictures larger than this are refused as damaged.
-constexpr int kMaxIconSide = 256;
-
-int PaletteIndex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// The icon of picture, or null for a picture of an impossible size. Missing
-// pixels (a short text) and characters outside the palette are transparent,
-// so a damaged picture never reads past its text.
+// The icon of picture, or null for a picture of an impossible size.
 HICON IconOf(const IconImage& picture) {
   const int width = picture.width;
   const int height = picture.height;
-  if (width <= 0 || height <= 0 || width > kMaxIconSide || height > kMaxIconSide) return nullptr;
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0);
+  std::vector<std::uint32_t> pixels = IconPixels(picture);
+  if (pixels.empty()) return nullptr;
   // The mask: one bit per pixel, rows padded to 16 bits, 1 where transparent.
   const int maskRow = (width + 15) / 16 * 2;
   std::vector<std::uint8_t> mask(static_cast<std::size_t>(maskRow) * height, 0xFF);
-  const char* pixel = picture.pixels ? picture.pixels : "";
-  for (int y = 0; y < height && *pixel; ++y) {
-    for (int x = 0; x < width && *pixel; ++x) {
-      const int index = PaletteIndex(*pixel++);
-      const std::uint32_t argb = index >= 0 ? picture.palette[index] : 0;
-      if ((argb >> 24) == 0) continue;
-      pixels[static_cast<std::size_t>(y) * width + x] = argb;  // BGRA in memory is ARGB as a number
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      // BGRA in memory is ARGB as a number.
+      std::uint32_t& argb = pixels[static_cast<std::size_t>(y) * width + x];
+      if ((argb >> 24) == 0) {
+        argb = 0;  // a transparent pixel carries no colour
+        continue;
+      }
       mask[static_cast<std::size_t>(y) * maskRow + x / 8] &= static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
     }
   }
