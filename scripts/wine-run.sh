@@ -69,4 +69,21 @@ if [ ! -f "$WINEPREFIX/.zorgul-ready" ] || [ ! -d "$LOCPATH/ru_RU.UTF-8" ] || fo
   exec 9>&-
 fi
 
-exec "${locale[@]}" wine "$program" "$@"
+# Now and then, when many programs start at once, Wine ends one with status
+# 1 and no word within its first few milliseconds, before it has loaded the
+# program at all (seen about once in a thousand starts of the test programs).
+# No program gets to run under Wine that fast: its start alone takes longer
+# than that here. Such an end is a failed start, so the program is started
+# again, at most twice, and the retry is said on standard error. A program
+# that ran and failed is never repeated.
+failed_start_ms=50
+for attempt in 1 2 3; do
+  started_ns=$(date +%s%N)
+  status=0
+  "${locale[@]}" wine "$program" "$@" || status=$?
+  elapsed_ms=$((($(date +%s%N) - started_ns) / 1000000))
+  if [ "$status" -eq 0 ] || [ "$elapsed_ms" -ge "$failed_start_ms" ] || [ "$attempt" -eq 3 ]; then
+    exit "$status"
+  fi
+  echo "wine-run: Wine ended $program with status $status after $elapsed_ms ms, before it could have started it; starting it again" >&2
+done
