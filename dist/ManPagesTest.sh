@@ -37,19 +37,24 @@ for page in man1/*.1; do
   fi
 done
 
-render() { LC_ALL=C.UTF-8 MANWIDTH=80 man -l "man1/$1.1" 2>/dev/null | col -bx; }
+# Each page rendered once, into a file: grep -q stops reading at its first
+# match, and under pipefail the writer's broken pipe would fail the check.
+render() { LC_ALL=C.UTF-8 MANWIDTH=80 man -l "man1/$1.1" 2>/dev/null | col -bx >"$t/$1.txt"; }
+render zorgul-find
+render zorgul-launch
 cases=$((cases + 1))
-render zorgul-find | grep -qx ' *zorgul-find -C ~/directory --name Иванова' ||
+grep -qx ' *zorgul-find -C ~/directory --name Иванова' "$t/zorgul-find.txt" ||
   fail "zorgul-find.1: the example does not render as written"
 cases=$((cases + 1))
-render zorgul-find | grep -qF "zorgul-find --all --tsv | awk -F '\t' 'NR > 1 { n[\$3]++ }" ||
+grep -qF "zorgul-find --all --tsv | awk -F '\t' 'NR > 1 { n[\$3]++ }" "$t/zorgul-find.txt" ||
   fail "zorgul-find.1: the script example does not render as written"
 cases=$((cases + 1))
 # Filled text, in words: the lines may break and stretch anywhere.
-render zorgul-find | tr -s ' \n' '  ' | grep -qF 'are written as \t, \n, \r and \\, as' ||
+tr -s ' \n' '  ' <"$t/zorgul-find.txt" >"$t/zorgul-find.words"
+grep -qF 'are written as \t, \n, \r and \\, as' "$t/zorgul-find.words" ||
   fail "zorgul-find.1: the TSV escapes do not render as written"
 cases=$((cases + 1))
-render zorgul-launch | grep -q 'ZORGUL_DIRECTORY' || fail "zorgul-launch.1: does not show the launcher's page"
+grep -q 'ZORGUL_DIRECTORY' "$t/zorgul-launch.txt" || fail "zorgul-launch.1: does not show the launcher's page"
 
 # Every option of the usage text, as the page's source spells it (\-\-name).
 for tool in "$find" "$sample"; do

@@ -9,6 +9,8 @@
 # The checks are single-quoted on purpose: check evaluates them.
 # shellcheck disable=SC2016,SC2034
 set -uo pipefail
+# A check that reads a program's output reads it to its end (grep without
+# -q): under pipefail, a writer left with a closed pipe fails the check.
 # The checks read UTF-8 texts, whatever locale the caller has.
 export LC_ALL=C.UTF-8
 
@@ -50,7 +52,7 @@ check '[ "$(basename "$deb")" = "zorgul_$version-1_$(dpkg --print-architecture).
 check '[ "$(field Architecture)" = "$(dpkg --print-architecture)" ]'
 check '[ "$(field Section)" = utils ] && [ "$(field Priority)" = optional ]'
 check '[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^\>]+@[^\>]+\>$ ]]'
-check '[ "$(field Description | head -n 1)" = "telephone directory lookup for the desktop" ]'
+check '[ "$(field Description | sed -n 1p)" = "telephone directory lookup for the desktop" ]'
 check '[ "$(field Description | wc -l)" -gt 3 ]'
 # The dependencies come from the binaries (dpkg-shlibdeps gives each its
 # least version), not from a list kept by hand.
@@ -95,18 +97,18 @@ if ! dpkg_root --force-depends -i "$deb" >"$t/dpkg.log" 2>&1; then
   exit 1
 fi
 check '[ "$(dpkg_root -s zorgul | sed -n "s/^Status: //p")" = "install ok installed" ]'
-check '"$root/usr/bin/zorgul-find" --help | grep -q "^Usage: zorgul-find"'
+check '"$root/usr/bin/zorgul-find" --help | grep "^Usage: zorgul-find" >/dev/null'
 check '[ "$("$root/usr/bin/zorgul-find" --version)" = "zorgul-find (Зоргуль) $version" ]'
 check '[ "$("$root/usr/bin/zorgul-sample" --version)" = "zorgul-sample (Зоргуль) $version" ]'
 for program in zorgul zorgul-find zorgul-sample; do
-  check '! file -L "$root/usr/bin/$program" | grep -q "with debug_info"'
+  check '! file -L "$root/usr/bin/$program" | grep "with debug_info" >/dev/null'
 done
 check 'desktop-file-validate "$root/usr/share/applications/zorgul.desktop"'
 check 'grep -qx "Icon=zorgul" "$root/usr/share/applications/zorgul.desktop"'
 check 'grep -qx "Exec=zorgul-launch" "$root/usr/share/applications/zorgul.desktop"'
 for size in 16 32 48; do
   check 'file "$root/usr/share/icons/hicolor/${size}x$size/apps/zorgul.png" |
-    grep -q "PNG image data, $size x $size, 8-bit/color RGBA"'
+    grep "PNG image data, $size x $size, 8-bit/color RGBA" >/dev/null'
 done
 # The sample maker's folder, started through the installed launcher: the
 # launcher finds the installed zorgul beside it, and the box names the
