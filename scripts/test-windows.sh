@@ -17,6 +17,11 @@ runner="$here/wine-run.sh"
 xvfb_pid=""
 keeper_pid=""
 cleanup() {
+  # The programs that Wine failed to start, and which were started again.
+  if [ -s "$build/wine-failed-starts.log" ]; then
+    echo "test-windows: Wine failed to start $(wc -l < "$build/wine-failed-starts.log") program(s), each started again:"
+    cat "$build/wine-failed-starts.log"
+  fi
   # The Wine server of this build's prefix (and every Wine program of it),
   # then the X server.
   if [ -n "$keeper_pid" ]; then kill "$keeper_pid" 2>/dev/null || true; fi
@@ -48,6 +53,7 @@ ZORGUL_WINE_BUILD="$build" "$runner" ping -n 86400 127.0.0.1 >/dev/null 2>&1 </d
 keeper_pid=$!
 "$runner" "$build/app/win/win32/win_tests.exe" --gtest_list_tests >/dev/null 2>&1 </dev/null || true
 
+rm -f "$build/wine-failed-starts.log"
 ctest --test-dir "$build" --output-on-failure -j"$jobs"
 
 # The scripted run needs the Linux build's tools and xdotool.

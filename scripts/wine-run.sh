@@ -85,5 +85,9 @@ for attempt in 1 2 3; do
   if [ "$status" -eq 0 ] || [ "$elapsed_ms" -ge "$failed_start_ms" ] || [ "$attempt" -eq 3 ]; then
     exit "$status"
   fi
-  echo "wine-run: Wine ended $program with status $status after $elapsed_ms ms, before it could have started it; starting it again" >&2
+  note="wine-run: Wine ended $program with status $status after $elapsed_ms ms, before it could have started it; starting it again"
+  echo "$note" >&2
+  # Also kept in the build folder, where the test run reports it: ctest
+  # shows a test's standard error only when the test fails.
+  echo "$note" >>"$build/wine-failed-starts.log"
 done
