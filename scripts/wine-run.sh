@@ -85,7 +85,7 @@ for attempt in 1 2 3; do
   if [ "$status" -eq 0 ] || [ "$elapsed_ms" -ge "$failed_start_ms" ] || [ "$attempt" -eq 3 ]; then
     exit "$status"
   fi
-  note="wine-run: Wine ended $program with status $status after $elapsed_ms ms, before it could have started it; starting it again"
+  note="wine-run: Wine ended $program $* with status $status after $elapsed_ms ms, before it could have started it; starting it again"
   echo "$note" >&2
   # Also kept in the build folder, where the test run reports it: ctest
   # shows a test's standard error only when the test fails.
