@@ -71,7 +71,7 @@ fi
 
 # Now and then, when many programs start at once, Wine ends one with status
 # 1 and no word within its first few milliseconds, before it has loaded the
-# program at all (seen about once in a thousand starts of the test programs).
+# program at all (seen about once in 1,000 to 2,500 starts of the tests).
 # No program gets to run under Wine that fast: its start alone takes longer
 # than that here. Such an end is a failed start, so the program is started
 # again, at most twice, and the retry is said on standard error. A program
