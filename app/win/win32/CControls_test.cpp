@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "ProgressDrawCases.h"
 #include "WinTesting.h"
 
 namespace {
@@ -64,24 +65,7 @@ TEST(Win32ProgressTest, TakesEveryPositionAndIsDrawnAtDisplayRate) {
   progress.SetPos(0);
   std::int64_t now = 0;
   SetDrawClockHook([&now] { return now; });
-  const struct Case {
-    std::int64_t at;  // milliseconds
-    int position;
-    int previous;
-    int now;
-    int paints;
-  } cases[] = {{1000, 37, 0, 37, 1},    {1005, 38, 37, 38, 0},  {1010, 60, 38, 60, 0},
-               {1020, 60, 60, 60, 1},   {1021, 61, 60, 61, 0},  {1022, 0, 61, 0, 1},
-               {1023, 0, 0, 0, 0},      {2000, 150, 0, 100, 1}, {2001, -5, 100, 0, 1},
-               {2002, 99, 0, 99, 0},    {2003, 99, 99, 99, 0},  {2100, 99, 99, 99, 1}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.position << " at " << c.at << " ms");
-    now = c.at * 1000;
-    const int paints = shown.Paints();
-    EXPECT_EQ(progress.SetPos(c.position), c.previous);
-    EXPECT_EQ(progress.GetPos(), c.now);
-    EXPECT_EQ(shown.Paints() - paints, c.paints);
-  }
+  ExpectDrawnAtDisplayRate(progress, now, [&] { return shown.Paints(); });
   // A position that was not drawn at once is drawn by the loop's next turn.
   now = 3000000;
   progress.SetPos(10);
