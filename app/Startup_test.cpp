@@ -177,8 +177,9 @@ std::string StreetFileOf(std::size_t size, int& count) {
 }
 
 // Runs the application as RunApplication does; once the main window is shown,
-// reports it with the entries of its street box and closes it.
-[[noreturn]] void RunApplicationAndClose(const std::string& folder) {
+// hands it to the user.
+[[noreturn]] void RunApplicationWithUser(const std::string& folder,
+                                         const std::function<void(CWnd& window)>& onShown) {
   std::function<void()> user = [&] {
     CWinApp* app = AfxGetApp();
     CWnd* window = app ? app->m_pMainWnd : nullptr;
@@ -186,11 +187,19 @@ std::string StreetFileOf(std::size_t size, int& count) {
       WindowDriver::RunLater(10, user);
       return;
     }
-    std::fprintf(stderr, "[shown with %d streets]\n", StreetEntries());
-    WindowDriver::Close(*window);
+    onShown(*window);
   };
   WindowDriver::RunLater(10, user);
   RunApplication(folder);
+}
+
+// Runs the application; once the main window is shown, reports it with the
+// entries of its street box and closes it.
+[[noreturn]] void RunApplicationAndClose(const std::string& folder) {
+  RunApplicationWithUser(folder, [](CWnd& window) {
+    std::fprintf(stderr, "[shown with %d streets]\n", StreetEntries());
+    WindowDriver::Close(window);
+  });
 }
 
 // A street file can be anything, also megabytes of NULs, each of which would
@@ -270,20 +279,12 @@ TEST(StartupDeathTest, NormalEndExitsWithCode0) {
         {
           // Once the main window is shown, the user ends it; it reports
           // itself first, so the test sees that it was shown.
-          std::function<void()> user = [&] {
-            CWinApp* app = AfxGetApp();
-            CWnd* window = app ? app->m_pMainWnd : nullptr;
-            if (window == nullptr || !WindowDriver::IsVisible(*window)) {
-              WindowDriver::RunLater(10, user);
-              return;
-            }
+          RunApplicationWithUser(folder.Root(), [&c](CWnd& window) {
             char title[64];
-            window->GetWindowText(title, sizeof title);
+            window.GetWindowText(title, sizeof title);
             std::fprintf(stderr, "[shown %s]\n", title);
-            c.end(*window);
-          };
-          WindowDriver::RunLater(10, user);
-          RunApplication(folder.Root());
+            c.end(window);
+          });
         },
         testing::ExitedWithCode(0), R"(\[shown Зоргуль\])");
   }
