@@ -55,7 +55,7 @@ test-sanitize:
 
 # The path of a directory's files under libFuzzer for a bounded time.
 fuzz:
-	JOBS=$(JOBS) ZORGUL_FUZZ_BUILD=$(abspath $(FUZZ)) bash stream/fuzz/run-fuzz.sh $(FUZZ_SECONDS)
+	JOBS=$(JOBS) ZORGUL_FUZZ_BUILD=$(abspath $(FUZZ)) bash fuzz/run-fuzz.sh $(FUZZ_SECONDS)
 
 # The Windows build: one self-contained zorgul.exe, the tools and the tests,
 # made with mingw-w64 on this machine; its tests run under Wine.

@@ -7,6 +7,7 @@
 #include "CFileDialog.h"
 #include "ListRowStore.h"
 #include "SaveRows.h"
+#include "TStreamSink.h"
 #include "TStreamFile.h"
 
 void CDirectoryDlg::OnSave() {

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "CControls.h"
-#include "SearchCommand.h"
+#include "TProgressSink.h"
 
 class ProgressBarSink : public TProgressSink {
  public:

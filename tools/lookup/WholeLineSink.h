@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "SaveRows.h"
+#include "TByteSink.h"
 #include "StdioSink.h"
 #include "TerminalProgress.h"
 

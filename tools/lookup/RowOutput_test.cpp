@@ -9,6 +9,7 @@
 
 #include "DirectoryFields.h"
 #include "MemorySink.h"
+#include "SaveRows.h"
 #include "TRowTable.h"
 
 namespace {

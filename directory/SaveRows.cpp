@@ -1,10 +1,6 @@
 // The saved form of the result rows.
 #include "SaveRows.h"
 
-bool TStreamSink::Write(const void* data, std::uint32_t count) {
-  return stream_.Write(data, count) == 0;
-}
-
 bool SaveRows(const TRowStore& rows, TByteSink& out, std::string_view lineEnd) {
   bool complete = true;
   const std::uint32_t count = rows.RowCount();

@@ -1,4 +1,5 @@
 #include "SaveRows.h"
+#include "TStreamSink.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "SaveRows.h"
+#include "TByteSink.h"
 #include "TRowStore.h"
 
 enum class RowLayout {

@@ -6,16 +6,10 @@
 
 #include <cstdint>
 
+#include "TProgressSink.h"
 #include "TRowStore.h"
 #include "TStreamDbf.h"
 #include "TSubscriber.h"
-
-// Receives the whole percentage of the table scanned, 0 to 100.
-class TProgressSink {
- public:
-  virtual ~TProgressSink() = default;
-  virtual void SetPosition(std::uint32_t percent) = 0;
-};
 
 // The window lists at most this many rows.
 inline constexpr std::uint32_t kMaxResultRows = 257;

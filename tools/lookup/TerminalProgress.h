@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "SearchCommand.h"
+#include "TProgressSink.h"
 
 class TerminalProgress : public TProgressSink {
  public:

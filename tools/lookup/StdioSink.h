@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "SaveRows.h"
+#include "TByteSink.h"
 
 class StdioSink : public TByteSink {
  public:

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "DirectoryFields.h"
+#include "SaveRows.h"
 
 std::string_view RowEnd(const RowOutput& output) {
   if (output.nulEnds) return std::string_view("\0", 1);

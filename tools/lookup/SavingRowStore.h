@@ -11,7 +11,7 @@
 #include <string>
 
 #include "RowOutput.h"
-#include "SaveRows.h"
+#include "TByteSink.h"
 #include "TRowStore.h"
 
 class SavingRowStore : public TRowStore {

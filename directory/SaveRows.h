@@ -6,26 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "TByteSink.h"
 #include "TRowStore.h"
-#include "TStreamFile.h"
-
-// Where the saved bytes go.
-class TByteSink {
- public:
-  virtual ~TByteSink() = default;
-  // true when all count bytes were taken.
-  virtual bool Write(const void* data, std::uint32_t count) = 0;
-};
-
-// A sink over an open stream, which it borrows.
-class TStreamSink : public TByteSink {
- public:
-  explicit TStreamSink(TStreamFile& stream) : stream_(stream) {}
-  bool Write(const void* data, std::uint32_t count) override;
-
- private:
-  TStreamFile& stream_;
-};
 
 // The bytes that follow each cell, and the end of every saved line.
 inline constexpr char kSavedSeparator[] = "  ";

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "SaveRows.h"
+#include "TByteSink.h"
 
 class MemorySink : public TByteSink {
  public:

@@ -13,18 +13,18 @@ set -euo pipefail
 
 seconds="${1:-60}"
 here="$(cd "$(dirname "$0")" && pwd)"
-root="$(cd "$here/../.." && pwd)"
+root="$(cd "$here/.." && pwd)"
 build="${ZORGUL_FUZZ_BUILD:-$root/build-fuzz}"
 
 cmake --preset fuzz -S "$root" -B "$build" >/dev/null
 cmake --build "$build" --target dbf_fuzz dbf_fuzz_seeds -j"${JOBS:-$(nproc)}"
 
-fuzzer="$build/stream/fuzz/dbf_fuzz"
+fuzzer="$build/fuzz/dbf_fuzz"
 artifacts="$build/fuzz-artifacts"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$artifacts" "$work/corpus"
-"$build/stream/fuzz/dbf_fuzz_seeds" "$work/corpus"
+"$build/fuzz/dbf_fuzz_seeds" "$work/corpus"
 
 # Every saved input once, on its own, so that a regression is named plainly.
 shopt -s nullglob
@@ -54,7 +54,7 @@ else
   for found in "$artifacts"/crash-* "$artifacts"/leak-* "$artifacts"/timeout-* "$artifacts"/oom-*; do
     if [ "$found" -nt "$started" ]; then
       cp "$found" "$here/regressions/"
-      echo "dbf_fuzz: kept as stream/fuzz/regressions/$(basename "$found")"
+      echo "dbf_fuzz: kept as fuzz/regressions/$(basename "$found")"
     fi
   done
   exit "$status"

@@ -11,7 +11,7 @@
 #include <array>
 #include <string>
 
-#include "SaveRows.h"
+#include "TByteSink.h"
 
 class CodesetSink : public TByteSink {
  public:

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "SaveRows.h"
+#include "TByteSink.h"
 
 class Utf8Sink : public TByteSink {
  public:
