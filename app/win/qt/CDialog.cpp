@@ -15,7 +15,7 @@
 #include "DialogBuilder.h"
 #include "FatalError.h"
 #include "QtWindow.h"
-#include "WinTesting.h"
+#include "WinHooks.h"
 
 // The toolkit window of a CDialog. Esc and the close box come here as a
 // rejection and become the IDCANCEL command; painting goes to the map.

@@ -11,7 +11,7 @@
 
 #include "CWnd.h"
 #include "QtWindow.h"
-#include "WinTesting.h"
+#include "WinHooks.h"
 
 int ShowMessageBox(const MessageBoxCall& call, QWidget* owner) {
   if (const MessageBoxHook& hook = CurrentMessageBoxHook()) return hook(call);

@@ -3,7 +3,7 @@
 // is set. Single-threaded.
 #pragma once
 
-#include "WinTesting.h"
+#include "WinHooks.h"
 
 class QWidget;
 

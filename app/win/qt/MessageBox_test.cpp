@@ -14,7 +14,7 @@
 #include "CWnd.h"
 #include "FatalError.h"
 #include "TestDialog.h"
-#include "WinTesting.h"
+#include "WinHooks.h"
 
 namespace {
 

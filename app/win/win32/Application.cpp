@@ -8,7 +8,7 @@
 #include "Application.h"
 #include "FatalError.h"
 #include "Text.h"
-#include "WinTesting.h"
+#include "WinHooks.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "DefaultHandling.h"
 #include "FatalError.h"
 #include "Text.h"
-#include "WinTesting.h"
+#include "WinHooks.h"
 #include "WindowRegistry.h"
 
 namespace {

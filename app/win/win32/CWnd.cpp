@@ -11,7 +11,7 @@
 #include "DefaultHandling.h"
 #include "IconStore.h"
 #include "Text.h"
-#include "WinTesting.h"
+#include "WinHooks.h"
 #include "WindowRegistry.h"
 
 namespace {

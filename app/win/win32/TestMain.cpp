@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Application.h"
-#include "WinTesting.h"
+#include "WinHooks.h"
 #include "WinTypes.h"
 
 
