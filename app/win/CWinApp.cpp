@@ -22,8 +22,6 @@ bool CWinApp::InitInstance() { return false; }
 
 bool CWinApp::Enable3dControls() { return true; }
 
-void CWinApp::OnHelp() {}
-
 CWinApp* AfxGetApp() { return g_application; }
 
 void AfxEnableControlContainer() {}

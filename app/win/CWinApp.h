@@ -21,8 +21,6 @@ class CWinApp {
   virtual bool InitInstance();
   // Three-dimensional controls are what every layer draws anyway; true.
   bool Enable3dControls();
-  // The help command: the program has no help file, so it does nothing.
-  void OnHelp();
 
   CWnd* m_pMainWnd = nullptr;
 };

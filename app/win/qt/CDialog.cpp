@@ -40,12 +40,6 @@ struct CDialog::State {
   bool ended = false;  // EndDialog has run since the window was created
 };
 
-namespace {
-
-
-
-}  // namespace
-
 CDialog::CDialog(UINT templateId, CWnd* parent)
     : m_templateId(templateId), m_pParentWnd(parent), m_state(std::make_unique<State>()) {}
 

@@ -24,10 +24,6 @@
 
 namespace {
 
-// The dynamic property that holds the window text of a widget that shows
-// none (a list, a progress bar).
-constexpr const char* kTextProperty = "windowText";
-
 // Which objects are attached to which widgets. An attached object is
 // detached when its widget is destroyed; the objects that GetDlgItem makes
 // for controls that no member holds live until their widget is destroyed.
