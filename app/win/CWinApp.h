@@ -1,6 +1,7 @@
 // CWinApp: the application object. Exactly one exists, a global object
-// constructed before the entry point; the layer's entry point prepares the
-// window system, registers the fatal error box, and calls InitInstance.
+// constructed before the entry point; the layer's main() makes the toolkit
+// and calls AfxRunApplication, which prepares the window system, registers
+// the fatal error box, and calls InitInstance.
 // When InitInstance returns, the process ends with exit code 0 (a fatal error
 // or ExitProcess ends it sooner).
 #pragma once

@@ -1,6 +1,4 @@
 // Message boxes: standard error, the test hook, and the real box.
-#include "MessageBox.h"
-
 #include "QtWindow.h"
 
 #include <QApplication>
@@ -15,6 +13,7 @@
 #include "FatalError.h"
 #include "TestDialog.h"
 #include "WinHooks.h"
+#include "WindowLayer.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // application's resources and handlers use, and the system's metrics. The
 // values are the ones the dialog templates were written with; the layer
 // interprets them itself.
+// What every layer's header of this name declares: ../WindowLayer.h.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The vocabulary of the window layer on Windows is the system's own: the
 // handles, rectangles, notification headers and constants of <windows.h> and
 // the common controls, so that nothing here redefines RECT or IDOK.
+// What every layer's header of this name declares: ../WindowLayer.h.
 #pragma once
 
 #ifndef NOMINMAX
