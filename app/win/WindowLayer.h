@@ -53,9 +53,10 @@
 // destructor, CreateAndInitialise, DoModal, Create, EndDialog, DestroyWindow,
 // and class DialogWindow, the friend that routes the toolkit's messages to
 // the map); the members of the controls of CControls.h; CFileDialog::DoModal
-// (after AnsweredByHook); CPaintDC; LoadIcon; ExitProcess; and the functions
-// below. The folder's CMakeLists.txt adds them, defines win_main (main():
-// makes the toolkit's application object where it needs one, then returns
+// (after AnsweredByHook); CPaintDC; LoadIcon; GetSystemMetrics and
+// ExitProcess where the system has none; and the functions below. The
+// folder's CMakeLists.txt adds them, defines win_main (main(): makes the
+// toolkit's application object where it needs one, then returns
 // AfxRunApplication()), and with the tests adds TestMain.cpp (main() of the
 // window tests) and WindowDriver.cpp (the functions of WindowDriver.h) to
 // win_testmain and defines win_tests.
