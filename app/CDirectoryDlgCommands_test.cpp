@@ -16,7 +16,8 @@
 #include "FaultyFileSystem.h"
 #include "FileSystem.h"
 #include "Resources.h"
-#include "WinTesting.h"
+#include "WinHooks.h"
+#include "WindowDriver.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "DirectoryFixture.h"
 #include "IconStore.h"
 #include "Resources.h"
-#include "WinTesting.h"
+#include "WindowDriver.h"
 
 namespace {
 

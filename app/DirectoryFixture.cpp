@@ -7,7 +7,8 @@
 
 #include "CDirectoryDlg.h"
 #include "TestFolder.h"
-#include "WinTesting.h"
+#include "WinHooks.h"
+#include "WindowDriver.h"
 
 WorkingFolder::WorkingFolder() {
   std::error_code error;

@@ -14,7 +14,8 @@
 #include "CDirectoryDlg.h"
 #include "DirectoryFixture.h"
 #include "Resources.h"
-#include "WinTesting.h"
+#include "WinHooks.h"
+#include "WindowDriver.h"
 
 namespace {
 

@@ -16,7 +16,8 @@
 #include "ChildProcess.h"
 #include "DirectoryFixture.h"
 #include "TestFolder.h"
-#include "WinTesting.h"
+#include "WinHooks.h"
+#include "WindowDriver.h"
 
 namespace {
 

@@ -78,5 +78,5 @@ class CProgressCtrl : public CWnd {
 // Whether control (a member of one of the classes above, or a plain CWnd)
 // may be attached to a control of the template class cls; *directoryText
 // tells whether its text is directory text (Windows-1251) rather than
-// program text. For the layers' DDX_Control.
+// program text. For DDX_Control and GetDlgItem.
 bool ControlFitsClass(const CWnd& control, ControlClass cls, bool* directoryText);

@@ -4,7 +4,7 @@
 
 #include "CWinApp.h"
 #include "DefaultExtension.h"
-#include "WinTesting.h"
+#include "WinHooks.h"
 
 CFileDialog::CFileDialog(bool openFileDialog, const char* defaultExt, const char* fileName, UINT flags,
                          const char* /*filter*/, CWnd* parent)

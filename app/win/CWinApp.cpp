@@ -1,6 +1,11 @@
-// The application object, and the owner rule of windows made without a
-// parent. The entry point that runs the object is the layer's.
+// The application object, the start that runs it, and the owner rule of
+// windows made without a parent. The program's main() is the layer's.
 #include "CWinApp.h"
+
+#include <cstdio>
+
+#include "FatalError.h"
+#include "WindowLayer.h"
 
 namespace {
 
@@ -22,9 +27,23 @@ bool CWinApp::InitInstance() { return false; }
 
 bool CWinApp::Enable3dControls() { return true; }
 
-void CWinApp::OnHelp() {}
-
 CWinApp* AfxGetApp() { return g_application; }
+
+void InitialiseWindowLayer() {
+  SetFatalBox(&ShowFatalBox);
+  PrepareWindowSystem();
+}
+
+int AfxRunApplication() {
+  InitialiseWindowLayer();
+  CWinApp* app = AfxGetApp();
+  if (!app) {
+    std::fputs("No application object\n", stderr);
+    return 1;
+  }
+  app->InitInstance();
+  return 0;
+}
 
 void AfxEnableControlContainer() {}
 

@@ -1,6 +1,7 @@
 // CWinApp: the application object. Exactly one exists, a global object
-// constructed before the entry point; the layer's entry point prepares the
-// window system, registers the fatal error box, and calls InitInstance.
+// constructed before the entry point; the layer's main() makes the toolkit
+// and calls AfxRunApplication, which prepares the window system, registers
+// the fatal error box, and calls InitInstance.
 // When InitInstance returns, the process ends with exit code 0 (a fatal error
 // or ExitProcess ends it sooner).
 #pragma once
@@ -21,8 +22,6 @@ class CWinApp {
   virtual bool InitInstance();
   // Three-dimensional controls are what every layer draws anyway; true.
   bool Enable3dControls();
-  // The help command: the program has no help file, so it does nothing.
-  void OnHelp();
 
   CWnd* m_pMainWnd = nullptr;
 };

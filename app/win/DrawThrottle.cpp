@@ -4,7 +4,7 @@
 #include <chrono>
 #include <utility>
 
-#include "WinTesting.h"
+#include "WinHooks.h"
 
 namespace {
 

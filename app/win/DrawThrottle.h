@@ -34,5 +34,5 @@ class DrawThrottle {
 };
 
 // Microseconds of the system's steady clock, or of the clock that a test set
-// in its place (SetDrawClockHook in WinTesting.h).
+// in its place (SetDrawClockHook in WinHooks.h).
 std::int64_t DrawClockNow();

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "WinTesting.h"
+#include "WinHooks.h"
 
 namespace {
 

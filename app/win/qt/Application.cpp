@@ -1,23 +1,17 @@
-// The entry point of the application object over the toolkit.
-#include "CWinApp.h"
-
+// What the window layer over the toolkit does before any window: the
+// toolkit's own texts in the language of the application's resources.
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QString>
 #include <QTranslator>
 
-#include <cstdio>
-
-#include "FatalError.h"
-#include "MessageBox.h"
 #include "WinResources.h"
+#include "WindowLayer.h"
 
-namespace {
-
-// The toolkit's own texts in the language of the application's resources,
-// when the toolkit has a translation for it; otherwise they stay as they are.
-void LoadToolkitTexts() {
+void PrepareWindowSystem() {
+  // When the toolkit has no translation for the language, its texts stay as
+  // they are.
   const ResourceTable* resources = AfxGetResources();
   if (!resources || !resources->language || !QCoreApplication::instance()) return;
   static QTranslator translator;
@@ -25,18 +19,4 @@ void LoadToolkitTexts() {
                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QCoreApplication::installTranslator(&translator);
   }
-}
-
-}  // namespace
-
-int AfxRunApplication() {
-  SetFatalBox(&ShowFatalBox);
-  LoadToolkitTexts();
-  CWinApp* app = AfxGetApp();
-  if (!app) {
-    std::fputs("No application object\n", stderr);
-    return 1;
-  }
-  app->InitInstance();
-  return 0;
 }

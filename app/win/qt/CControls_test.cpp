@@ -19,7 +19,7 @@
 #include "Cp1251.h"
 #include "TestDialog.h"
 #include "ProgressDrawCases.h"
-#include "WinTesting.h"
+#include "WinHooks.h"
 
 namespace {
 

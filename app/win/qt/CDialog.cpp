@@ -1,5 +1,6 @@
 // Dialogs over the toolkit: the window built from the template and its
-// modal run; the routing to the message map is MessageRouting.cpp.
+// modal run; the routing to the message map and DDX_Control are the shared
+// CDialog.cpp.
 #include "CDialog.h"
 
 #include <QDialog>
@@ -7,15 +8,11 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <string>
-
-#include "CControls.h"
 #include "CWinApp.h"
 #include "DefaultHandling.h"
 #include "DialogBuilder.h"
-#include "FatalError.h"
 #include "QtWindow.h"
-#include "WinTesting.h"
+#include "WinHooks.h"
 
 // The toolkit window of a CDialog. Esc and the close box come here as a
 // rejection and become the IDCANCEL command; painting goes to the map.
@@ -39,12 +36,6 @@ struct CDialog::State {
   QPointer<DialogWindow> window;
   bool ended = false;  // EndDialog has run since the window was created
 };
-
-namespace {
-
-
-
-}  // namespace
 
 CDialog::CDialog(UINT templateId, CWnd* parent)
     : m_templateId(templateId), m_pParentWnd(parent), m_state(std::make_unique<State>()) {}
@@ -122,20 +113,4 @@ void CDialog::DestroyWindow() {
     }
   }
   Detach();
-}
-
-void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
-  CDialog* dialog = dx ? dx->m_pDlgWnd : nullptr;
-  QWidget* widget = dialog ? FindDialogControl(WidgetOf(dialog), id) : nullptr;
-  ControlClass cls = ControlClass::Static;
-  if (!widget || !ControlClassOf(widget, &cls)) {
-    const std::string message = "No control " + std::to_string(id) + " in the dialog";
-    FatalError(message.c_str());
-  }
-  bool directoryText = false;
-  if (!ControlFitsClass(control, cls, &directoryText)) {
-    const std::string message = "Control " + std::to_string(id) + " is of another class";
-    FatalError(message.c_str());
-  }
-  control.Attach(HandleOf(widget), directoryText);
 }

@@ -9,7 +9,7 @@
 #include "CWinApp.h"
 #include "DefaultExtension.h"
 #include "QtWindow.h"
-#include "WinTesting.h"
+#include "WinHooks.h"
 
 int CFileDialog::DoModal() {
   m_path.clear();

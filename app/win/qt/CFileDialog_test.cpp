@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "DefaultExtension.h"
-#include "WinTesting.h"
+#include "WinHooks.h"
 
 namespace {
 

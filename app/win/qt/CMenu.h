@@ -1,6 +1,7 @@
 // CMenu: the system menu of a window. Over the toolkit no window has one
 // (CWnd::GetSystemMenu is always null); the type exists so that code which
 // adds to a menu when there is one stays whole.
+// What every layer's header of this name declares: ../WindowLayer.h.
 #pragma once
 
 #include "WinTypes.h"

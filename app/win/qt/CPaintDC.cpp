@@ -1,35 +1,42 @@
-// Painting of a window during its paint message.
+// Painting of a window during its paint message, with the toolkit's painter.
 #include "CPaintDC.h"
-
-#include "QtWindow.h"
 
 #include <QIcon>
 #include <QPainter>
 #include <QWidget>
 
 #include "IconStore.h"
+#include "QtWindow.h"
 
-CPaintDC::CPaintDC(CWnd* window) : m_window(window) {
+struct CPaintDC::State {
+  CWnd* window = nullptr;
+  std::unique_ptr<QPainter> painter;  // null outside the paint event
+};
+
+CPaintDC::CPaintDC(CWnd* window) : m_state(std::make_unique<State>()) {
+  m_state->window = window;
   QWidget* widget = window ? WidgetOf(window) : nullptr;
   // The toolkit lets a widget be painted only inside its paint event;
   // elsewhere the object paints nothing.
   if (widget && widget->testAttribute(Qt::WA_WState_InPaintEvent)) {
-    m_painter = std::make_unique<QPainter>(widget);
+    m_state->painter = std::make_unique<QPainter>(widget);
   }
 }
 
 CPaintDC::~CPaintDC() = default;
 
 void CPaintDC::EraseIconBackground() {
-  if (!m_painter || !m_painter->isActive()) return;
-  QWidget* widget = WidgetOf(m_window);
-  m_painter->fillRect(widget->rect(), widget->palette().color(QPalette::Window));
+  QPainter* painter = m_state->painter.get();
+  if (!painter || !painter->isActive()) return;
+  QWidget* widget = WidgetOf(m_state->window);
+  painter->fillRect(widget->rect(), widget->palette().color(QPalette::Window));
 }
 
 bool CPaintDC::DrawIcon(int x, int y, HICON icon) {
   const QIcon* qicon = IconOf(icon);
-  if (!qicon || !m_painter || !m_painter->isActive()) return false;
+  QPainter* painter = m_state->painter.get();
+  if (!qicon || !painter || !painter->isActive()) return false;
   const int side = GetSystemMetrics(SM_CXICON);
-  m_painter->drawPixmap(x, y, qicon->pixmap(side, side));
+  painter->drawPixmap(x, y, qicon->pixmap(side, side));
   return true;
 }

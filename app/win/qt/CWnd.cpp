@@ -1,6 +1,6 @@
-// Windows as the application sees them: texts in their encoding, the
-// controls of a dialog by id, icons, focus, and the default handling of the
-// message being handled.
+// Windows as the application sees them: texts in their encoding, which
+// objects stand for which widgets, the controls of a dialog by id, icons,
+// focus, and the default handling of the message being handled.
 #include "CWnd.h"
 
 #include <QAbstractButton>
@@ -15,18 +15,14 @@
 #include <memory>
 #include <unordered_map>
 
-#include "CControls.h"
 #include "Cp1251.h"
 #include "DefaultHandling.h"
 #include "DialogBuilder.h"
 #include "IconStore.h"
 #include "QtWindow.h"
+#include "WindowLayer.h"
 
 namespace {
-
-// The dynamic property that holds the window text of a widget that shows
-// none (a list, a progress bar).
-constexpr const char* kTextProperty = "windowText";
 
 // Which objects are attached to which widgets. An attached object is
 // detached when its widget is destroyed; the objects that GetDlgItem makes
@@ -71,6 +67,24 @@ void SetTextOf(QWidget* widget, const QString& text) {
 }
 
 }  // namespace
+
+HWND FindDialogItem(HWND dialog, int id) { return HandleOf(FindDialogControl(WidgetOf(dialog), id)); }
+
+bool ControlClassOfWindow(HWND window, ControlClass* cls) { return ControlClassOf(WidgetOf(window), cls); }
+
+CWnd* ObjectOf(HWND window) {
+  const Attachments& registry = Registry();
+  const auto found = registry.objectOf.find(WidgetOf(window));
+  return found != registry.objectOf.end() ? found->second : nullptr;
+}
+
+CWnd* KeepTemporaryObject(HWND control, std::unique_ptr<CWnd> object) {
+  QWidget* widget = WidgetOf(control);
+  CWnd* result = object.get();
+  Registry().temporaries[widget] = std::move(object);
+  QObject::connect(widget, &QObject::destroyed, [widget] { Registry().temporaries.erase(widget); });
+  return result;
+}
 
 CWnd::~CWnd() { Detach(); }
 
@@ -129,34 +143,6 @@ void CWnd::SetWindowText(const char* text) {
   if (!WidgetOf(m_hWnd)) return;
   const char* bytes = text ? text : "";
   SetTextOf(WidgetOf(m_hWnd), m_directoryText ? DecodeCp1251(bytes) : QString::fromUtf8(bytes));
-}
-
-CWnd* CWnd::GetDlgItem(int id) const {
-  QWidget* control = WidgetOf(m_hWnd) ? FindDialogControl(WidgetOf(m_hWnd), id) : nullptr;
-  if (!control) return nullptr;
-  Attachments& registry = Registry();
-  if (const auto found = registry.objectOf.find(control); found != registry.objectOf.end()) {
-    return found->second;
-  }
-  // No member holds the control: an object of the layer's own stands for it
-  // until the control is destroyed.
-  ControlClass cls = ControlClass::Static;
-  ControlClassOf(control, &cls);
-  std::unique_ptr<CWnd> object;
-  switch (cls) {
-    case ControlClass::Edit: object = std::make_unique<CEdit>(); break;
-    case ControlClass::ComboBox: object = std::make_unique<CComboBox>(); break;
-    case ControlClass::ListView: object = std::make_unique<CListCtrl>(); break;
-    case ControlClass::Progress: object = std::make_unique<CProgressCtrl>(); break;
-    default: object = std::make_unique<CWnd>(); break;
-  }
-  const bool directoryText =
-      cls == ControlClass::Edit || cls == ControlClass::ComboBox || cls == ControlClass::ListView;
-  object->Attach(HandleOf(control), directoryText);
-  CWnd* result = object.get();
-  registry.temporaries[control] = std::move(object);
-  QObject::connect(control, &QObject::destroyed, [control] { Registry().temporaries.erase(control); });
-  return result;
 }
 
 CMenu* CWnd::GetSystemMenu(bool /*revert*/) { return nullptr; }

@@ -26,7 +26,6 @@ constexpr const char* kIdProperty = "controlId";
 constexpr const char* kClassProperty = "controlClass";
 constexpr const char* kIndexProperty = "templateIndex";  // the place in the template
 constexpr const char* kTabStopsProperty = "tabStops";  // on the window: its tab order
-constexpr const char* kTextProperty = "windowText";    // as in CWnd.cpp
 
 // Enter in an input presses the dialog's default push button, as a dialog
 // manager does; without one it sends IDOK. The toolkit would otherwise let a

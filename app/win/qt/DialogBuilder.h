@@ -12,6 +12,11 @@
 class QDialog;
 class QWidget;
 
+// The dynamic property that holds the window text of a widget that shows
+// none (a list, a progress bar): set from the template here, read and written
+// by CWnd.
+inline constexpr const char* kTextProperty = "windowText";
+
 struct DialogCallbacks {
   std::function<void(int id)> command;                  // a button's click
   std::function<void(int id, int column)> columnClick;  // a list header's section

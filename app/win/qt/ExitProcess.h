@@ -1,4 +1,5 @@
 // The end of the process after a start-up failure.
+// What every layer's header of this name declares: ../WindowLayer.h.
 #pragma once
 
 #include "WinTypes.h"

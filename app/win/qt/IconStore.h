@@ -2,6 +2,7 @@
 // application calls; IconOf is the layer's own way from a handle to the
 // toolkit's icon; SavePngIcon writes one picture of an icon to a file. The
 // icons live as long as the process. Single-threaded.
+// What every layer's header of this name declares: ../WindowLayer.h.
 #pragma once
 
 #include "WinTypes.h"

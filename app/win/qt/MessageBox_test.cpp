@@ -1,6 +1,4 @@
 // Message boxes: standard error, the test hook, and the real box.
-#include "MessageBox.h"
-
 #include "QtWindow.h"
 
 #include <QApplication>
@@ -14,7 +12,8 @@
 #include "CWnd.h"
 #include "FatalError.h"
 #include "TestDialog.h"
-#include "WinTesting.h"
+#include "WinHooks.h"
+#include "WindowLayer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "WinTesting.h"
+#include "WinHooks.h"
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);

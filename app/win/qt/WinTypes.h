@@ -3,6 +3,7 @@
 // application's resources and handlers use, and the system's metrics. The
 // values are the ones the dialog templates were written with; the layer
 // interprets them itself.
+// What every layer's header of this name declares: ../WindowLayer.h.
 #pragma once
 
 #include <cstdint>
@@ -40,10 +41,9 @@ struct NMLISTVIEW {
   int iSubItem = 0;
 };
 
-// Dialog results and standard command ids.
+// Dialog results, which are also the ids of the standard buttons.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
-inline constexpr UINT ID_HELP = 0xE146;
 
 // Notification codes and button notifications.
 inline constexpr UINT BN_CLICKED = 0;
@@ -95,7 +95,6 @@ inline constexpr std::uint32_t BS_GROUPBOX = 0x7u;
 inline constexpr std::uint32_t SS_LEFT = 0x0u;
 inline constexpr std::uint32_t ES_AUTOHSCROLL = 0x80u;
 inline constexpr std::uint32_t CBS_DROPDOWN = 0x2u;
-inline constexpr std::uint32_t CBS_SORT = 0x100u;
 inline constexpr std::uint32_t CBS_NOINTEGRALHEIGHT = 0x400u;
 inline constexpr std::uint32_t LVS_REPORT = 0x1u;
 inline constexpr std::uint32_t LVS_SINGLESEL = 0x4u;

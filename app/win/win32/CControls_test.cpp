@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "ProgressDrawCases.h"
-#include "WinTesting.h"
+#include "WinHooks.h"
 
 namespace {
 

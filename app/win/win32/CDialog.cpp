@@ -3,18 +3,17 @@
 // DialogBoxIndirectParamW, or made modeless with CreateDialogIndirectParamW.
 // The dialog manager supplies the keyboard (Enter presses the default
 // button, Esc and the close box cancel, Tab follows the template). The
-// dialog procedure routes to the message map (MessageRouting.cpp).
+// dialog procedure routes to the message map (the shared CDialog.cpp, with
+// DDX_Control).
 #include "CDialog.h"
 
 #include <string>
 #include <vector>
 
-#include "CControls.h"
 #include "CWinApp.h"
 #include "DefaultHandling.h"
-#include "FatalError.h"
 #include "Text.h"
-#include "WinTesting.h"
+#include "WinHooks.h"
 #include "WindowRegistry.h"
 
 namespace {
@@ -275,20 +274,4 @@ void CDialog::DestroyWindow() {
     }
   }
   if (!m_state->modal) Detach();
-}
-
-void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
-  CDialog* dialog = dx ? dx->m_pDlgWnd : nullptr;
-  const HWND window = dialog && dialog->GetSafeHwnd() ? ::GetDlgItem(dialog->GetSafeHwnd(), id) : nullptr;
-  ControlClass cls = ControlClass::Static;
-  if (!window || !ControlClassOfWindow(window, &cls)) {
-    const std::string message = "No control " + std::to_string(id) + " in the dialog";
-    FatalError(message.c_str());
-  }
-  bool directoryText = false;
-  if (!ControlFitsClass(control, cls, &directoryText)) {
-    const std::string message = "Control " + std::to_string(id) + " is of another class";
-    FatalError(message.c_str());
-  }
-  control.Attach(window, directoryText);
 }

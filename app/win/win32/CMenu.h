@@ -1,5 +1,6 @@
 // CMenu: a menu of the system (here: a window's system menu), borrowed: the
 // object lives as long as the process and never destroys the menu.
+// What every layer's header of this name declares: ../WindowLayer.h.
 #pragma once
 
 #include "WinTypes.h"

@@ -1,18 +1,28 @@
-// Painting of a window during its paint message.
+// Painting of a window during its paint message: BeginPaint on construction,
+// EndPaint on destruction.
 #include "CPaintDC.h"
 
-CPaintDC::CPaintDC(CWnd* window) : m_window(window ? window->GetSafeHwnd() : nullptr) {
-  if (m_window) m_hDC = ::BeginPaint(m_window, &m_paint);
+struct CPaintDC::State {
+  HWND window = nullptr;
+  PAINTSTRUCT paint{};
+  HDC dc = nullptr;
+};
+
+CPaintDC::CPaintDC(CWnd* window) : m_state(std::make_unique<State>()) {
+  m_state->window = window ? window->GetSafeHwnd() : nullptr;
+  if (m_state->window) m_state->dc = ::BeginPaint(m_state->window, &m_state->paint);
 }
 
 CPaintDC::~CPaintDC() {
-  if (m_window) ::EndPaint(m_window, &m_paint);
+  if (m_state->window) ::EndPaint(m_state->window, &m_state->paint);
 }
 
 void CPaintDC::EraseIconBackground() {
-  if (m_hDC) ::SendMessageW(m_window, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(m_hDC), 0);
+  if (m_state->dc) {
+    ::SendMessageW(m_state->window, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(m_state->dc), 0);
+  }
 }
 
 bool CPaintDC::DrawIcon(int x, int y, HICON icon) {
-  return m_hDC && icon && ::DrawIcon(m_hDC, x, y, icon) != FALSE;
+  return m_state->dc && icon && ::DrawIcon(m_state->dc, x, y, icon) != FALSE;
 }

@@ -7,11 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "CControls.h"
 #include "DefaultHandling.h"
 #include "IconStore.h"
 #include "Text.h"
-#include "WinTesting.h"
 #include "WindowRegistry.h"
 
 namespace {
@@ -31,9 +29,17 @@ Attachments& Registry() {
 
 }  // namespace
 
+HWND FindDialogItem(HWND dialog, int id) { return dialog ? ::GetDlgItem(dialog, id) : nullptr; }
+
 CWnd* ObjectOf(HWND window) {
   const auto found = Registry().objectOf.find(window);
   return found != Registry().objectOf.end() ? found->second : nullptr;
+}
+
+CWnd* KeepTemporaryObject(HWND control, std::unique_ptr<CWnd> object) {
+  CWnd* result = object.get();
+  Registry().temporaries[control] = std::move(object);
+  return result;
 }
 
 void DetachTree(HWND window) {
@@ -128,43 +134,6 @@ void CWnd::SetWindowText(const char* text) {
   if (!m_hWnd) return;
   const char* bytes = text ? text : "";
   ::SetWindowTextW(m_hWnd, (m_directoryText ? WideFromCp1251(bytes) : WideFromUtf8(bytes)).c_str());
-}
-
-int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
-  MessageBoxCall call;
-  call.text = text ? text : "";
-  call.caption = caption ? caption : "Error";
-  call.type = type;
-  call.hasOwner = m_hWnd != nullptr;
-  EchoMessageBox(call);
-  if (const MessageBoxHook& hook = CurrentMessageBoxHook()) return hook(call);
-  ::MessageBoxW(m_hWnd, WideFromUtf8(call.text.c_str()).c_str(), WideFromUtf8(call.caption.c_str()).c_str(),
-                type);
-  return IDOK;
-}
-
-CWnd* CWnd::GetDlgItem(int id) const {
-  const HWND control = m_hWnd ? ::GetDlgItem(m_hWnd, id) : nullptr;
-  if (!control) return nullptr;
-  if (CWnd* object = ObjectOf(control)) return object;
-  // No member holds the control: an object of the layer's own stands for it
-  // until the dialog window is destroyed.
-  ControlClass cls = ControlClass::Static;
-  ControlClassOfWindow(control, &cls);
-  std::unique_ptr<CWnd> object;
-  switch (cls) {
-    case ControlClass::Edit: object = std::make_unique<CEdit>(); break;
-    case ControlClass::ComboBox: object = std::make_unique<CComboBox>(); break;
-    case ControlClass::ListView: object = std::make_unique<CListCtrl>(); break;
-    case ControlClass::Progress: object = std::make_unique<CProgressCtrl>(); break;
-    default: object = std::make_unique<CWnd>(); break;
-  }
-  bool directoryText = false;
-  ControlFitsClass(*object, cls, &directoryText);
-  object->Attach(control, directoryText);
-  CWnd* result = object.get();
-  Registry().temporaries[control] = std::move(object);
-  return result;
 }
 
 CMenu* CWnd::GetSystemMenu(bool revert) {

@@ -2,6 +2,7 @@
 // icon's handle is its large (32 x 32) picture; the small one (16 x 16) goes
 // with it, for the title bar and the taskbar. The icons live as long as the
 // process. Single-threaded.
+// What every layer's header of this name declares: ../WindowLayer.h.
 #pragma once
 
 #include "WinTypes.h"

@@ -3,11 +3,9 @@
 // its own hook, so that no test waits for a person.
 #include <gtest/gtest.h>
 
-#include "Application.h"
-#include "WinTesting.h"
+#include "WinHooks.h"
 #include "WinTypes.h"
-
-
+#include "WindowLayer.h"
 
 int main(int argc, char** argv) {
   InitialiseWindowLayer();

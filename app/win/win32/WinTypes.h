@@ -1,7 +1,7 @@
 // The vocabulary of the window layer on Windows is the system's own: the
 // handles, rectangles, notification headers and constants of <windows.h> and
-// the common controls, so that nothing here redefines RECT or IDOK. Only the
-// command id of help, which the system headers lack, is added.
+// the common controls, so that nothing here redefines RECT or IDOK.
+// What every layer's header of this name declares: ../WindowLayer.h.
 #pragma once
 
 #ifndef NOMINMAX
@@ -14,5 +14,3 @@
 
 #include <commctrl.h>
 #include <commdlg.h>
-
-inline constexpr UINT ID_HELP = 0xE146;

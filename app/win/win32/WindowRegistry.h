@@ -1,19 +1,17 @@
 // The layer's own registry of which objects stand for which windows, and its
-// window-side helpers. For the layer's code and its tests only.
+// window-side helpers, beside those that every layer has (WindowLayer.h:
+// ObjectOf, ControlClassOfWindow, ...). For the layer's code and its tests
+// only.
 #pragma once
 
 #include "CWnd.h"
 #include "WinResources.h"
+#include "WindowLayer.h"
 
-// The object attached to window, or null.
-CWnd* ObjectOf(HWND window);
 // Detaches every object attached to window or to one of its descendants and
 // drops the layer's temporary objects for them; done when a dialog window is
 // destroyed.
 void DetachTree(HWND window);
-// The control class of a window made from a template, by its window class;
-// false for any other window.
-bool ControlClassOfWindow(HWND window, ControlClass* cls);
 // The window that takes the keys of control: the edit part of a drop-down
 // combo box, or the control itself.
 HWND KeyTargetOf(HWND control);

@@ -1,13 +1,12 @@
 // CPaintDC: painting of a window during its paint message: it begins painting
 // on construction and ends it on destruction. Used to draw the minimised
-// icon.
+// icon. Outside the window's paint message it paints nothing. The painting
+// itself is the layer's (its painter or device context, in State).
 #pragma once
 
 #include <memory>
 
 #include "CWnd.h"
-
-class QPainter;
 
 class CPaintDC {
  public:
@@ -18,10 +17,11 @@ class CPaintDC {
 
   // Erases the background behind the minimised icon.
   void EraseIconBackground();
-  // Draws icon with its top left corner at (x, y).
+  // Draws icon with its top left corner at (x, y); false when nothing was
+  // drawn (no icon, or not painting).
   bool DrawIcon(int x, int y, HICON icon);
 
  private:
-  CWnd* m_window;
-  std::unique_ptr<QPainter> m_painter;
+  struct State;
+  std::unique_ptr<State> m_state;
 };

@@ -1,16 +1,11 @@
-// What tests need of the window layer, toolkit-free, so that the same tests
-// run on every layer: hooks that answer the modal boxes, the save dialog and
-// modal dialogs without a person and set the clock by which a progress bar
-// paces its drawing, and a driver that works the real controls as a user does
-// (typing, keys, clicks) and reads what the window shows. Each layer
-// implements the driver over its own windows. The program itself never sets
-// a hook and so uses the real dialogs and the system's clock. Not
-// thread-safe.
+// The window driver of the tests: it works the real controls of a window as
+// a user does (typing, keys, clicks) and reads what the window shows, so that
+// the same tests run on every layer. Each toolkit folder implements it over
+// its own windows (WindowDriver.cpp) in the window-testing target
+// win_testmain, which tests link and no program does. Not thread-safe.
 #pragma once
 
-#include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,52 +13,8 @@
 #include "WinResources.h"
 
 class CComboBox;
-class CDialog;
 class CListCtrl;
 class CProgressCtrl;
-
-struct MessageBoxCall {
-  std::string text;     // as shown (UTF-8)
-  std::string caption;
-  UINT type;
-  bool hasOwner;
-};
-
-// Called instead of showing a box; returns the button pressed (IDOK).
-using MessageBoxHook = std::function<int(const MessageBoxCall&)>;
-void SetMessageBoxHook(MessageBoxHook hook);
-// The hook set, or an empty function; for the layers.
-const MessageBoxHook& CurrentMessageBoxHook();
-
-struct FileDialogCall {
-  bool open;
-  std::string defaultExt;
-  UINT flags;
-  bool hasOwner;  // the dialog has an owner window (the main window)
-};
-
-// Called instead of running a file dialog; returns the chosen path, as the
-// user would type it (the default extension is then added as the real dialog
-// adds it), or nothing for a cancel.
-using FileDialogHook = std::function<std::optional<std::string>(const FileDialogCall&)>;
-void SetFileDialogHook(FileDialogHook hook);
-const FileDialogHook& CurrentFileDialogHook();
-
-// Called with each dialog whose modal run has begun (its window shown, its
-// loop running), such as the About box; the hook may read it and end it.
-// Null removes the hook.
-using ModalDialogHook = std::function<void(CDialog&)>;
-void SetModalDialogHook(ModalDialogHook hook);
-const ModalDialogHook& CurrentModalDialogHook();
-
-// Writes "caption: text" and a line end to standard error, so that a box
-// shown at start-up is also seen from a terminal; every box does so first.
-void EchoMessageBox(const MessageBoxCall& call);
-
-// Called instead of the steady clock when a control decides whether to draw
-// (DrawThrottle); returns microseconds. An empty hook restores the clock.
-using DrawClockHook = std::function<std::int64_t()>;
-void SetDrawClockHook(DrawClockHook hook);
 
 namespace WindowDriver {
 

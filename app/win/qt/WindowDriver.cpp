@@ -1,6 +1,6 @@
 // The test driver over the toolkit: input as key and mouse events sent to
 // the real widgets, and what the widgets show.
-#include "WinTesting.h"
+#include "WindowDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>

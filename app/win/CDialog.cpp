@@ -1,8 +1,14 @@
-// The routing of a dialog's messages to its message map, one handler at a
-// time, the same on every layer; and the base handlers of a dialog.
+// The half of CDialog that is the same on every layer: the routing of a
+// dialog's messages to its message map, one handler at a time, the base
+// handlers, and the binding of controls to members (DDX_Control). Making and
+// running the window is the layer's (CDialog.cpp in qt/ and win32/).
 #include "CDialog.h"
 
+#include <string>
+
 #include "CControls.h"
+#include "FatalError.h"
+#include "WindowLayer.h"
 
 namespace {
 
@@ -136,4 +142,20 @@ bool ControlFitsClass(const CWnd& control, ControlClass cls, bool* directoryText
   }
   if (directoryText) *directoryText = text;
   return fits;
+}
+
+void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
+  CDialog* dialog = dx ? dx->m_pDlgWnd : nullptr;
+  const HWND window = dialog && dialog->GetSafeHwnd() ? FindDialogItem(dialog->GetSafeHwnd(), id) : nullptr;
+  ControlClass cls = ControlClass::Static;
+  if (!window || !ControlClassOfWindow(window, &cls)) {
+    const std::string message = "No control " + std::to_string(id) + " in the dialog";
+    FatalError(message.c_str());
+  }
+  bool directoryText = false;
+  if (!ControlFitsClass(control, cls, &directoryText)) {
+    const std::string message = "Control " + std::to_string(id) + " is of another class";
+    FatalError(message.c_str());
+  }
+  control.Attach(window, directoryText);
 }

@@ -1,6 +1,6 @@
 // The hooks of the tests, kept for every layer, and the echo of boxes on
 // standard error.
-#include "WinTesting.h"
+#include "WinHooks.h"
 
 #include <cstdio>
 

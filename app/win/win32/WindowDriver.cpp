@@ -1,7 +1,7 @@
 // The test driver over the Windows API: input as the messages that the
 // keyboard and the mouse send to the real controls, run through the dialog
 // manager as its loop would, and what the windows show.
-#include "WinTesting.h"
+#include "WindowDriver.h"
 
 #include <map>
 
