@@ -1,10 +1,16 @@
 #include "CDirectoryApp.h"
 
 #include "CDirectoryDlg.h"
+#include "FileSystem.h"
 
 CDirectoryApp::CDirectoryApp() : CWinApp(nullptr) {}
 
 bool CDirectoryApp::InitInstance() {
+  // A save beyond a limit on the size of files fails as on a full disk,
+  // with its box, instead of ending the window with the list; and an
+  // interrupt takes an unfinished saved file with it.
+  IgnoreFileSizeLimitSignal();
+  RemoveTemporariesOnEndingSignals();
   AfxEnableControlContainer();
   Enable3dControls();
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,8 +17,14 @@
 #include "FaultyFileSystem.h"
 #include "FileSystem.h"
 #include "Resources.h"
+#include "TStreamFile.h"
 #include "WinHooks.h"
 #include "WindowDriver.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -101,11 +108,29 @@ class CommandsTest : public testing::Test {
     WindowDriver::Click(Control(IDC_SAVE));
   }
 
+  // The hidden files of the working folder, where a save's temporary file
+  // would be.
+  std::vector<std::string> HiddenFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Root())) {
+      const std::string name = entry.path().filename().string();
+      if (name[0] == '.') names.push_back(name);
+    }
+    return names;
+  }
+
   WorkingFolder folder_;
   std::unique_ptr<CDirectoryDlg> dialog_;
   std::vector<MessageBoxCall> boxes_;
   std::vector<FileDialogCall> fileDialogs_;
 };
+
+// The first line of text with its line end; standard error holds the
+// boxes' echo after the reason.
+std::string FirstLine(const std::string& text) {
+  const std::size_t end = text.find('\n');
+  return end == std::string::npos ? text : text.substr(0, end + 1);
+}
 
 // The records of the search cases; the field texts as the list shows them.
 Rows SearchRecords() {
@@ -388,7 +413,12 @@ TEST_F(CommandsTest, PathThatCannotBeCreatedIsReported) {
   ASSERT_NO_FATAL_FAILURE(Open({{"1", "a", "", "", ""}}));
   Search({});
   const std::string path = folder_.Path("missing folder/out.txt");
+  testing::internal::CaptureStderr();
   Save(path);
+  const std::string err = testing::internal::GetCapturedStderr();
+  // "<path>: <the system's reason>", one line before the box's echo.
+  EXPECT_EQ(err.rfind(path + ": ", 0), 0u) << err;
+  EXPECT_GT(FirstLine(err).size(), path.size() + 3) << err;
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, "Немогу создать файл по адресу " + path);
   EXPECT_EQ(boxes_[0].caption, "Ошибка");
@@ -406,7 +436,10 @@ TEST_F(CommandsTest, SaveOverTheOpenTableFailsAndLeavesItWhole) {
   const std::string table(image.begin(), image.end());
   ASSERT_NO_FATAL_FAILURE(Open({{"1", "a", "", "", ""}, {"2", "b", "", "", ""}}));
   Search({});
+  testing::internal::CaptureStderr();
   Save(folder_.Path("phone.dbf"));
+  EXPECT_EQ(FirstLine(testing::internal::GetCapturedStderr()),
+            folder_.Path("phone.dbf") + ": it is held by another program\n");
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, "Немогу создать файл по адресу " + folder_.Path("phone.dbf"));
   EXPECT_EQ(boxes_[0].caption, "Ошибка");
@@ -440,24 +473,45 @@ class FullDisk : public TFileSystemWrapper {
   std::uint32_t room_;
 };
 
-TEST_F(CommandsTest, FailingWriteIsReported) {
-  ASSERT_NO_FATAL_FAILURE(Open({{"1", "2", "3", "4", "5"}}));
+// A disk that fills midway, over an old list and where there was none: the
+// box says the file could not be written, standard error says why, and the
+// old list keeps every byte (no list stays none); no temporary file is left.
+TEST_F(CommandsTest, AFullDiskKeepsTheOldListWhole) {
+  Rows records;
+  for (int i = 0; i < 40; ++i) records.push_back({std::to_string(100 + i), "name", "street", "1", "2"});
+  ASSERT_NO_FATAL_FAILURE(Open(records));
   Search({});
-  // A disk that is full after 10 bytes: the 17 bytes of the line do not fit.
-  const std::string path = folder_.Path("full.txt");
-  FullDisk disk(10);
-  {
-    TFileSystemOverride use(disk);
-    Save(path);
+  std::string oldList;
+  for (int i = 0; i < 30; ++i) oldList += "an old line of the good list " + std::to_string(i) + "\r\n";
+  for (const bool existed : {true, false}) {
+    SCOPED_TRACE(existed ? "over a good list" : "a new list");
+    boxes_.clear();
+    const std::string path = folder_.Path(existed ? "good.txt" : "full.txt");
+    if (existed) {
+      ASSERT_TRUE(WriteBytes(path, oldList));
+    }
+    // Room for less than the new list, more than nothing.
+    FullDisk disk(static_cast<std::uint32_t>(oldList.size() / 2));
+    testing::internal::CaptureStderr();
+    {
+      TFileSystemOverride use(disk);
+      Save(path);
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "Немогу записать файл по адресу " + path);
+    EXPECT_EQ(boxes_[0].caption, "Ошибка");
+    EXPECT_EQ(boxes_[0].type, MB_OK);
+    EXPECT_TRUE(boxes_[0].hasOwner);
+    EXPECT_EQ(FirstLine(err),
+              path + ": " + TStreamFile::ErrorText(SystemFileSystem().ErrorOf(TFileSystem::kNoSpace)).Data() + "\n");
+    if (existed) {
+      EXPECT_EQ(ReadBytes(path), oldList);
+    } else {
+      EXPECT_FALSE(FileExists(path));
+    }
+    EXPECT_EQ(HiddenFiles(), std::vector<std::string>{});
   }
-
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, "Немогу записать файл по адресу " + path);
-  EXPECT_EQ(boxes_[0].caption, "Ошибка");
-  EXPECT_EQ(boxes_[0].type, MB_OK);
-  EXPECT_TRUE(boxes_[0].hasOwner);
-  // As much as fitted arrived.
-  EXPECT_EQ(ReadBytes(path), std::string("1  2  3  4  5  \r\n").substr(0, 10));
 }
 
 // A disk that fills during the save, or a flush that fails, is reported in
@@ -469,41 +523,85 @@ TEST_F(CommandsTest, SaveReportsAWriteOrFlushThatTheSystemFails) {
   struct Case {
     const char* what;
     std::function<void(F&)> plan;
-    bool reported;
-    std::string bytes;  // what the file holds afterwards
+    TFileSystem::Failure reported;  // kOtherFailure: nothing is reported
   };
   const std::string all = "1  2  3  4  5  \r\n6  7  8  9  0  \r\n";
+  const std::string old = "the old list\r\n";
   const Case cases[] = {
-      {"ENOSPC from the fifth write on", [](F& f) { f.Fail(F::kWrite, 5, TFileSystem::kNoSpace, true); }, true,
-       "1  2  "},
-      {"the flush fails", [](F& f) { f.Fail(F::kFlush, 1, TFileSystem::kIoFailure); }, true, all},
-      {"a disk full found only by the flush", [](F& f) { f.Fail(F::kFlush, 1, TFileSystem::kNoSpace); }, true,
-       all},
-      {"an interrupted write", [](F& f) { f.Fail(F::kWrite, 2, TFileSystem::kInterrupted); }, false, all},
+      {"ENOSPC from the fifth write on", [](F& f) { f.Fail(F::kWrite, 5, TFileSystem::kNoSpace, true); },
+       TFileSystem::kNoSpace},
+      {"one failed write", [](F& f) { f.Fail(F::kWrite, 3, TFileSystem::kIoFailure); }, TFileSystem::kIoFailure},
+      {"the flush fails", [](F& f) { f.Fail(F::kFlush, 1, TFileSystem::kIoFailure); }, TFileSystem::kIoFailure},
+      {"a disk full found only by the flush", [](F& f) { f.Fail(F::kFlush, 1, TFileSystem::kNoSpace); },
+       TFileSystem::kNoSpace},
+      {"the rename fails", [](F& f) { f.Fail(F::kReplace, 1, TFileSystem::kIoFailure); }, TFileSystem::kIoFailure},
+      {"an interrupted write", [](F& f) { f.Fail(F::kWrite, 2, TFileSystem::kInterrupted); },
+       TFileSystem::kOtherFailure},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     boxes_.clear();
     const std::string path = folder_.Path("faulty.txt");
+    ASSERT_TRUE(WriteBytes(path, old));
     F faults;
     c.plan(faults);
+    testing::internal::CaptureStderr();
     {
       TFileSystemOverride use(faults);
       Save(path);
     }
-    if (c.reported) {
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (c.reported != TFileSystem::kOtherFailure) {
       ASSERT_EQ(boxes_.size(), 1u);
       EXPECT_EQ(boxes_[0].text, "Немогу записать файл по адресу " + path);
       EXPECT_EQ(boxes_[0].caption, "Ошибка");
       EXPECT_EQ(boxes_[0].type, MB_OK);
+      EXPECT_EQ(FirstLine(err),
+                path + ": " + TStreamFile::ErrorText(SystemFileSystem().ErrorOf(c.reported)).Data() + "\n");
+      EXPECT_EQ(ReadBytes(path), old);
     } else {
       EXPECT_TRUE(boxes_.empty());
+      EXPECT_EQ(err, "");
+      EXPECT_EQ(ReadBytes(path), all);
     }
-    EXPECT_EQ(ReadBytes(path), c.bytes);
+    EXPECT_EQ(HiddenFiles(), std::vector<std::string>{});
   }
   // The table was read through the same file system and still serves.
   Search({"", "7"});
   EXPECT_EQ(Column(0), (std::vector<std::string>{"6"}));
 }
+
+#ifndef _WIN32
+// A saved list replaces the file that a link leads to (one that exists, or
+// one that a dangling link names), keeps the old file's permissions, and the
+// link stays a link.
+TEST_F(CommandsTest, SaveThroughALinkReplacesTheFileItLeadsToWithItsPermissions) {
+  ASSERT_NO_FATAL_FAILURE(Open({{"1", "2", "3", "4", "5"}}));
+  Search({});
+  ASSERT_EQ(mkdir(folder_.Path("lists").c_str(), 0755), 0);
+  for (const bool dangling : {false, true}) {
+    SCOPED_TRACE(dangling ? "a dangling link" : "a link to a list");
+    const std::string name = dangling ? "new.txt" : "old.txt";
+    const std::string file = folder_.Path("lists/" + name);
+    const std::string link = folder_.Path("link-" + name);
+    if (!dangling) {
+      ASSERT_TRUE(WriteBytes(file, "old\r\n"));
+      ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    }
+    ASSERT_EQ(symlink(("lists/" + name).c_str(), link.c_str()), 0);
+    Save(link);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(ReadBytes(file), "1  2  3  4  5  \r\n");
+    struct stat info;
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    if (!dangling) {
+      ASSERT_EQ(stat(file.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, 0600u);
+    }
+  }
+  EXPECT_EQ(HiddenFiles(), std::vector<std::string>{});
+}
+#endif
 
 }  // namespace

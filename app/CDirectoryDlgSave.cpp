@@ -1,35 +1,61 @@
 // The save command of the main dialog: the rows of the result list, in their
 // current order, go to a text file that the user chooses. A file that cannot
-// be made and a write that fails are each shown in a box naming the file.
+// be made and a write that fails are each shown in a box naming the file, and
+// the reason goes to standard error.
+#include <cstdio>
 #include <string>
 
 #include "CDirectoryDlg.h"
 #include "CFileDialog.h"
 #include "ListRowStore.h"
 #include "SaveRows.h"
+#include "TFileReplacement.h"
 #include "TStreamSink.h"
 #include "TStreamFile.h"
+
+namespace {
+
+// The reason of a failed save, in one line ("<file>: <reason>") for whoever
+// looks at standard error, as start-up gives its own: the box names no cause.
+void WriteReason(const TString& path, const TString& reason) {
+  std::fprintf(stderr, "%s: %s\n", path.Data(), reason.Data());
+  std::fflush(stderr);
+}
+
+}  // namespace
 
 void CDirectoryDlg::OnSave() {
   CFileDialog dialog(false, "txt", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr);
   if (dialog.DoModal() == IDCANCEL) return;
 
   const TString path(dialog.GetPathName().c_str());
-  // The stream is local, so the file is closed on every way out.
-  TStreamFile file;
-  if (file.OpenCreate(path) != 0) {
-    // Also a file held by this program, such as the open table: the open is
-    // refused before anything is emptied.
+  // The list goes to a new file beside the chosen one, which takes the old
+  // one's place only once every byte is on the disk: a save that fails
+  // midway (a full disk) leaves the old file as it was. The replacement is
+  // local, so its files are closed, and an unfinished new file removed, on
+  // every way out.
+  TFileReplacement file(path.Data());
+  if (file.Hold() != 0 || file.Create() != 0) {
+    // Also a file held by this program, such as the open table: it is
+    // refused before anything is written.
+    WriteReason(path, file.ErrorText());
     MessageBox(("Немогу создать файл по адресу " + path).Data(), "Ошибка", MB_OK);
     return;
   }
-  TStreamSink sink(file);
+  TStreamSink sink(file.File());
   const ListRowStore rows(m_Results);
-  const bool written = SaveRows(rows, sink);
-  // The flush brings out a failure that the system reports only when the
-  // bytes reach the disk (a full disk found late, a quota, a network file).
-  if (!written || file.Flush() == 0) {
-    // The file holds less than the list, so the user is told.
+  TString reason;
+  if (!SaveRows(rows, sink)) {
+    reason = sink.FirstError() != 0 ? TStreamFile::ErrorText(sink.FirstError())
+                                    : TString("the disk took no more bytes");
+  } else if (file.Finish() != 0 || file.Commit() != 0) {
+    // The flush brings out a failure that the system reports only when the
+    // bytes reach the disk (a full disk found late, a quota, a network file).
+    reason = file.ErrorText();
+  }
+  if (reason.Length() > 0) {
+    file.Abandon();
+    WriteReason(path, reason);
     MessageBox(("Немогу записать файл по адресу " + path).Data(), "Ошибка", MB_OK);
   }
 }

@@ -7,8 +7,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include "CDirectoryApp.h"
 #include "CDirectoryDlg.h"
@@ -306,5 +311,49 @@ TEST(StartupTest, ProgramReportsAMissingTableOnStandardError) {
   const ChildResult run = RunChild(ZORGUL_BINARY, {}, options);
   EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
 }
+
+#ifndef _WIN32
+// Under a limit on the size of the files it writes, a save of a list larger
+// than the limit fails as on a full disk: the window shows the save's box,
+// says why on standard error and goes on; the old list keeps every byte and
+// no temporary file stays. (The child makes its own folders, and looks at
+// them itself.)
+TEST(StartupDeathTest, AFileSizeLimitFailsTheSaveAndKeepsTheOldList) {
+  EXPECT_EXIT(
+      {
+        WorkingFolder folder;
+        DbfWriter table = DirectoryTable();
+        for (int i = 0; i < 200; ++i) table.Add({std::to_string(10000 + i), "Name", "Street", "12", "34"});
+        if (!folder.Ok() || !table.WriteTo("phone.dbf")) std::exit(3);
+        WriteStreets();
+        // The list goes to a folder of its own: the working folder goes with
+        // the child's first box.
+        const std::string lists = TestFolder::MakeFolder("zorgul_lists");
+        const std::string path = lists + "/list.txt";
+        if (lists.empty() || !WriteBytes(path, "the old list\r\n")) std::exit(3);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;  // far below the list's 200 lines
+        setrlimit(RLIMIT_FSIZE, &limit);
+        RunApplicationWithUser(folder.Root(), [lists, path](CWnd& window) {
+          WindowDriver::PressKey(*window.GetDlgItem(IDC_NAME), WindowDriver::Key::Enter);
+          SetFileDialogHook([path](const FileDialogCall&) { return std::optional<std::string>(path); });
+          WindowDriver::Click(*window.GetDlgItem(IDC_SAVE));
+          std::string names;
+          for (const auto& entry : std::filesystem::directory_iterator(lists)) {
+            names += " " + entry.path().filename().string();
+          }
+          std::fprintf(stderr, "[after the save: %s |%s]\n", ReadBytes(path).c_str(), names.c_str());
+          std::error_code ignored;
+          std::filesystem::remove_all(lists, ignored);
+          WindowDriver::Close(window);
+        });
+      },
+      testing::ExitedWithCode(0),
+      std::string("/list\\.txt: File too large\n") +
+          "(.|\n)*\\[box Ошибка \\| Немогу записать файл по адресу [^\n]*/list\\.txt \\| owner 1 \\| visible 1\\]" +
+          "(.|\n)*\\[after the save: the old list\r\n \\| list\\.txt\\]");
+}
+#endif
 
 }  // namespace

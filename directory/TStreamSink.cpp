@@ -2,5 +2,8 @@
 #include "TStreamSink.h"
 
 bool TStreamSink::Write(const void* data, std::uint32_t count) {
-  return stream_.Write(data, count) == 0;
+  if (stream_.Write(data, count) == 0) return true;
+  if (!failed_) firstError_ = stream_.LastError();
+  failed_ = true;
+  return false;
 }

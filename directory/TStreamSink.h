@@ -11,7 +11,14 @@ class TStreamSink : public TByteSink {
   explicit TStreamSink(TStreamFile& stream) : stream_(stream) {}
   // true when the stream took all count bytes (TStreamFile::Write gave 0).
   bool Write(const void* data, std::uint32_t count) override;
+  // Whether a write failed, and the system's code of the first one that did
+  // (0 also for a write that the system stopped taking without an error):
+  // later writes may succeed or fail otherwise, and the first says why.
+  bool Failed() const { return failed_; }
+  std::uint32_t FirstError() const { return firstError_; }
 
  private:
   TStreamFile& stream_;
+  bool failed_ = false;
+  std::uint32_t firstError_ = 0;
 };

@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "TString.h"
 
@@ -76,6 +78,32 @@ class TFileSystem {
   // interruption is of the kind kInterrupted, and the caller repeats).
   virtual std::uint32_t Flush(Handle handle) = 0;
 
+  // The calls by name that replacing a file needs (TFileReplacement).
+  // Follows name through symbolic links to the file that a write of name
+  // reaches, also one that does not exist yet (a link that dangles); a name
+  // that is no link is its own target. 0 with target set, or the system's
+  // code (a circle of links). A system without links (Windows) gives name.
+  virtual std::uint32_t LinkTarget(const char* name, std::string& target) = 0;
+  // Gives the file that to holds open the permissions (and, where this
+  // process may, the owner) of the file that from holds open; 0 or the
+  // system's code. Nothing to do where Replace keeps them itself (Windows).
+  virtual std::uint32_t KeepPermissions(Handle from, Handle to) = 0;
+  // Puts the file named from in the place of the file named to in one step,
+  // so that to names the old file or the new one whole, never a part, and
+  // brings the change to the disk; 0 or the system's code. from and to lie
+  // in the same folder.
+  virtual std::uint32_t Replace(const char* from, const char* to) = 0;
+  // Whether Replace can put a file in the place of one that an open holds
+  // (POSIX systems); where not (Windows), the holder must let go first.
+  virtual bool ReplacesHeldFiles() const = 0;
+  // Removes the file name; 0 or the system's code.
+  virtual std::uint32_t Remove(const char* name) = 0;
+  // The names of the entries of folder ("" is the current one), without
+  // "." and ".."; 0 or the system's code.
+  virtual std::uint32_t FolderNames(const char* folder, std::vector<std::string>& names) = 0;
+  // This process's number, which no other running process has.
+  virtual std::uint32_t ProcessNumber() = 0;
+
   // Today's date in the local time zone: year (e.g. 2024), month 1 to 12, day
   // 1 to 31. It lives here because the clock is a system service too.
   virtual void LocalDate(int& year, int& month, int& day) = 0;
@@ -95,6 +123,25 @@ TFileSystem& SystemFileSystem();
 // The file system that the streams use at each call: the system's, unless an
 // override stands in for it.
 TFileSystem& CurrentFileSystem();
+
+// The signals of the process that concern its files, set once by a program's
+// main; they do not pass through an override. On a system without such
+// signals (Windows: only an interrupt and a termination) they do what applies.
+//
+// Makes an interrupt, a termination and a hang-up remove the files named by
+// WatchTemporary before the signal ends the process as it would have.
+void RemoveTemporariesOnEndingSignals();
+// Names a temporary file for those signals to remove; returns its slot, or
+// -1 when every slot is taken (the file is then left to the next sweep).
+// A name of a signal handler lives in a fixed buffer: a handler may neither
+// allocate nor lock.
+int WatchTemporary(const char* name);
+// Forgets the file of slot (from WatchTemporary; -1 does nothing).
+void UnwatchTemporary(int slot);
+// Ignores the signal of the file size limit (SIGXFSZ), so that a write beyond
+// the limit fails with an error that the program reports (EFBIG, a full
+// disk's kind) instead of ending the process unannounced.
+void IgnoreFileSizeLimitSignal();
 
 // While it exists, every stream call goes to replacement (which it borrows);
 // the one in use before comes back when it ends. Overrides nest.
@@ -140,6 +187,19 @@ class TFileSystemWrapper : public TFileSystem {
   }
   std::uint32_t SetEnd(Handle handle) override { return target_.SetEnd(handle); }
   std::uint32_t Flush(Handle handle) override { return target_.Flush(handle); }
+  std::uint32_t LinkTarget(const char* name, std::string& target) override {
+    return target_.LinkTarget(name, target);
+  }
+  std::uint32_t KeepPermissions(Handle from, Handle to) override {
+    return target_.KeepPermissions(from, to);
+  }
+  std::uint32_t Replace(const char* from, const char* to) override { return target_.Replace(from, to); }
+  bool ReplacesHeldFiles() const override { return target_.ReplacesHeldFiles(); }
+  std::uint32_t Remove(const char* name) override { return target_.Remove(name); }
+  std::uint32_t FolderNames(const char* folder, std::vector<std::string>& names) override {
+    return target_.FolderNames(folder, names);
+  }
+  std::uint32_t ProcessNumber() override { return target_.ProcessNumber(); }
   void LocalDate(int& year, int& month, int& day) override { target_.LocalDate(year, month, day); }
   Failure KindOf(std::uint32_t error) const override { return target_.KindOf(error); }
   std::uint32_t ErrorOf(Failure kind) const override { return target_.ErrorOf(kind); }

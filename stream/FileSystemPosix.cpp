@@ -6,9 +6,11 @@
 #include "FileSystem.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -123,6 +125,15 @@ class PosixFileSystem : public TFileSystem {
   std::uint32_t Flush(Handle handle) override {
     return ::fsync(Descriptor(handle)) == 0 ? 0 : ErrorResult();
   }
+  std::uint32_t LinkTarget(const char* name, std::string& target) override;
+  std::uint32_t KeepPermissions(Handle from, Handle to) override;
+  std::uint32_t Replace(const char* from, const char* to) override;
+  bool ReplacesHeldFiles() const override { return true; }
+  std::uint32_t Remove(const char* name) override {
+    return ::unlink(name) == 0 ? 0 : ErrorResult();
+  }
+  std::uint32_t FolderNames(const char* folder, std::vector<std::string>& names) override;
+  std::uint32_t ProcessNumber() override { return static_cast<std::uint32_t>(::getpid()); }
   void LocalDate(int& year, int& month, int& day) override;
   Failure KindOf(std::uint32_t error) const override;
   std::uint32_t ErrorOf(Failure kind) const override;
@@ -252,6 +263,87 @@ std::uint32_t PosixFileSystem::SetEnd(Handle handle) {
   return cut == 0 ? 0 : ErrorResult();
 }
 
+// The folder part of path with its last separator ("" for a bare name).
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::uint32_t PosixFileSystem::LinkTarget(const char* name, std::string& target) {
+  // As many links as the kernel follows in one path before it gives ELOOP.
+  constexpr int kMostLinks = 40;
+  std::string path = name;
+  for (int links = 0;; ++links) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) {
+      // Nothing of that name yet: the write creates it here.
+      if (errno != ENOENT) return ErrorResult();
+      break;
+    }
+    if (!S_ISLNK(info.st_mode)) break;
+    if (links == kMostLinks) return ELOOP;
+    std::string link(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 256, '\0');
+    ssize_t length;
+    // A link that grew since lstat is read again into a larger buffer.
+    while ((length = ::readlink(path.c_str(), link.data(), link.size())) >= 0 &&
+           static_cast<std::size_t>(length) == link.size()) {
+      link.resize(link.size() * 2);
+    }
+    if (length < 0) return ErrorResult();
+    link.resize(static_cast<std::size_t>(length));
+    // A relative link is read from the folder that holds it.
+    path = !link.empty() && link[0] == '/' ? link : FolderOf(path) + link;
+  }
+  target = path;
+  return 0;
+}
+
+std::uint32_t PosixFileSystem::KeepPermissions(Handle from, Handle to) {
+  struct stat info;
+  if (::fstat(Descriptor(from), &info) != 0) return ErrorResult();
+  // The owner first, since a change of owner may clear the set-id bits. Only
+  // a privileged process may give a file away; for any other the new file
+  // stays its own, as a file it had written anew would be.
+  struct stat mine;
+  if (::fstat(Descriptor(to), &mine) == 0 && (mine.st_uid != info.st_uid || mine.st_gid != info.st_gid)) {
+    if (::fchown(Descriptor(to), info.st_uid, info.st_gid) != 0) {
+      // Not permitted: the file keeps this process's owner. Nothing else
+      // is asked of it.
+    }
+  }
+  return ::fchmod(Descriptor(to), info.st_mode & 07777) == 0 ? 0 : ErrorResult();
+}
+
+std::uint32_t PosixFileSystem::Replace(const char* from, const char* to) {
+  if (::rename(from, to) != 0) return ErrorResult();
+  // The rename lives in the folder: flushed too, so that after a crash the
+  // folder names the new file, not the old one that is gone. A folder that
+  // cannot be flushed (some file systems refuse) still holds the rename.
+  const std::string folder = FolderOf(to);
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  return 0;
+}
+
+std::uint32_t PosixFileSystem::FolderNames(const char* folder, std::vector<std::string>& names) {
+  names.clear();
+  DIR* entries = ::opendir(*folder != '\0' ? folder : ".");
+  if (entries == nullptr) return ErrorResult();
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(entries);
+    if (entry == nullptr) break;
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  const std::uint32_t result = errno != 0 ? ErrorResult() : 0;
+  ::closedir(entries);
+  return result;
+}
+
 void PosixFileSystem::LocalDate(int& year, int& month, int& day) {
   const std::time_t now = std::time(nullptr);
   struct tm local {};
@@ -295,7 +387,55 @@ std::uint32_t PosixFileSystem::ErrorOf(Failure kind) const {
   return EINVAL;
 }
 
+// The temporary files for the ending signals to remove: fixed buffers and
+// flags, since a signal handler may neither allocate nor lock.
+constexpr int kTemporarySlots = 8;
+constexpr std::size_t kTemporaryNameBytes = 4096;
+char temporaryNames[kTemporarySlots][kTemporaryNameBytes];
+volatile std::sig_atomic_t temporaryInUse[kTemporarySlots];
+
+extern "C" void RemoveTemporariesAndEnd(int signal) {
+  for (int i = 0; i < kTemporarySlots; ++i) {
+    if (temporaryInUse[i] != 0) ::unlink(temporaryNames[i]);
+  }
+  // The signal ends the process as it would have without the handler, so
+  // that whoever started it sees the signal.
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
 }  // namespace
+
+void RemoveTemporariesOnEndingSignals() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    // A signal that the starter had this process ignore stays ignored (a
+    // program started with nohup keeps running after a hang-up).
+    if (::sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    struct sigaction remove {};
+    remove.sa_handler = RemoveTemporariesAndEnd;
+    sigemptyset(&remove.sa_mask);
+    ::sigaction(signal, &remove, nullptr);
+  }
+}
+
+int WatchTemporary(const char* name) {
+  const std::size_t length = std::strlen(name);
+  if (length >= kTemporaryNameBytes) return -1;
+  for (int i = 0; i < kTemporarySlots; ++i) {
+    if (temporaryInUse[i] != 0) continue;
+    std::memcpy(temporaryNames[i], name, length + 1);
+    temporaryInUse[i] = 1;
+    return i;
+  }
+  return -1;
+}
+
+void UnwatchTemporary(int slot) {
+  if (slot >= 0 && slot < kTemporarySlots) temporaryInUse[slot] = 0;
+}
+
+void IgnoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 TFileSystem& SystemFileSystem() {
   // Never destroyed: a stream closed by a static destructor still needs it.

@@ -11,7 +11,10 @@
 
 #include <windows.h>
 
+#include <csignal>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -118,6 +121,26 @@ class Win32FileSystem : public TFileSystem {
   std::uint32_t Flush(Handle handle) override {
     return ::FlushFileBuffers(HandleOf(handle)) ? 0 : ErrorResult();
   }
+  std::uint32_t LinkTarget(const char* name, std::string& target) override {
+    // Links are rare on Windows and need a privilege to make; the name is
+    // written as it is.
+    target = name;
+    return 0;
+  }
+  std::uint32_t KeepPermissions(Handle, Handle) override {
+    // ReplaceFileW gives the new file the old one's attributes and access
+    // control list itself.
+    return 0;
+  }
+  std::uint32_t Replace(const char* from, const char* to) override;
+  bool ReplacesHeldFiles() const override { return false; }
+  std::uint32_t Remove(const char* name) override {
+    std::wstring wide;
+    if (!WideName(name, wide)) return ERROR_INVALID_NAME;
+    return ::DeleteFileW(wide.c_str()) ? 0 : ErrorResult();
+  }
+  std::uint32_t FolderNames(const char* folder, std::vector<std::string>& names) override;
+  std::uint32_t ProcessNumber() override { return static_cast<std::uint32_t>(::GetCurrentProcessId()); }
   void LocalDate(int& year, int& month, int& day) override {
     SYSTEMTIME now;
     ::GetLocalTime(&now);
@@ -194,6 +217,53 @@ std::int64_t Win32FileSystem::Seek(Handle handle, std::int64_t offset, std::uint
     return -1;
   }
   return position.QuadPart;
+}
+
+std::uint32_t Win32FileSystem::Replace(const char* from, const char* to) {
+  std::wstring wideFrom;
+  std::wstring wideTo;
+  if (!WideName(from, wideFrom) || !WideName(to, wideTo)) return ERROR_INVALID_NAME;
+  // ReplaceFileW keeps the old file's attributes, access control and
+  // streams; it fails on a file in use. It needs an old file to replace.
+  if (::ReplaceFileW(wideTo.c_str(), wideFrom.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                     nullptr)) {
+    return 0;
+  }
+  const std::uint32_t replaced = ErrorResult();
+  if (replaced != ERROR_FILE_NOT_FOUND) return replaced;
+  // No old file: a move, written through to the disk before it returns.
+  if (::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return 0;
+  }
+  return ErrorResult();
+}
+
+// The UTF-8 form of a UTF-16 name.
+std::string Utf8Name(const wchar_t* wide) {
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+  if (size > 0) ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
+  utf8.resize(std::strlen(utf8.c_str()));
+  return utf8;
+}
+
+std::uint32_t Win32FileSystem::FolderNames(const char* folder, std::vector<std::string>& names) {
+  names.clear();
+  std::wstring pattern;
+  if (!WideName(folder, pattern)) return ERROR_INVALID_NAME;
+  if (!pattern.empty() && pattern.back() != L'/' && pattern.back() != L'\\') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW entry;
+  const HANDLE search = ::FindFirstFileW(pattern.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return ErrorResult();
+  std::uint32_t result = 0;
+  do {
+    const std::string name = Utf8Name(entry.cFileName);
+    if (name != "." && name != "..") names.push_back(name);
+  } while (::FindNextFileW(search, &entry));
+  if (::GetLastError() != ERROR_NO_MORE_FILES) result = ErrorResult();
+  ::FindClose(search);
+  return result;
 }
 
 TFileSystem::FileKind Win32FileSystem::KindOfFile(Handle handle, std::uint32_t& error) {
@@ -282,7 +352,48 @@ TString Win32FileSystem::ErrorText(std::uint32_t error) const {
   return TString(utf8.c_str());
 }
 
+// The temporary files for the ending signals to remove, in fixed buffers made
+// when each is named, so that the handler neither allocates nor converts.
+// (A file that its maker still holds cannot be removed on Windows; the next
+// sweep takes it.)
+constexpr int kTemporarySlots = 8;
+constexpr std::size_t kTemporaryNameChars = 4096;
+wchar_t temporaryNames[kTemporarySlots][kTemporaryNameChars];
+volatile std::sig_atomic_t temporaryInUse[kTemporarySlots];
+
+extern "C" void RemoveTemporariesAndEnd(int signal) {
+  for (int i = 0; i < kTemporarySlots; ++i) {
+    if (temporaryInUse[i] != 0) ::DeleteFileW(temporaryNames[i]);
+  }
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
 }  // namespace
+
+void RemoveTemporariesOnEndingSignals() {
+  // Windows has no hang-up signal.
+  for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, RemoveTemporariesAndEnd);
+}
+
+int WatchTemporary(const char* name) {
+  std::wstring wide;
+  if (!WideName(name, wide) || wide.size() >= kTemporaryNameChars) return -1;
+  for (int i = 0; i < kTemporarySlots; ++i) {
+    if (temporaryInUse[i] != 0) continue;
+    std::memcpy(temporaryNames[i], wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+    temporaryInUse[i] = 1;
+    return i;
+  }
+  return -1;
+}
+
+void UnwatchTemporary(int slot) {
+  if (slot >= 0 && slot < kTemporarySlots) temporaryInUse[slot] = 0;
+}
+
+// Windows has no limit on the size of a process's files, nor its signal.
+void IgnoreFileSizeLimitSignal() {}
 
 TFileSystem& SystemFileSystem() {
   // Never destroyed: a stream closed by a static destructor still needs it.

@@ -1,7 +1,7 @@
 // A file system for tests: it passes every call on to the system's and bends
 // the calls that a test has planned, counted per operation from 1 while it
 // exists: a call fails with a kind of failure, or moves fewer bytes than asked
-// (none: the end of the file). Install it with a TFileSystemOverride. Tests
+// (none: the end of the file). A failed Replace leaves both files as they were. Install it with a TFileSystemOverride. Tests
 // only; not thread-safe.
 #pragma once
 
@@ -13,7 +13,7 @@
 
 class FaultyFileSystem : public TFileSystemWrapper {
  public:
-  enum Operation { kRead, kWrite, kFlush };
+  enum Operation { kRead, kWrite, kFlush, kReplace };
 
   // The call-th call of operation (and, when onward, every later one) fails
   // with an error of kind.
@@ -49,6 +49,11 @@ class FaultyFileSystem : public TFileSystemWrapper {
     if (fault != nullptr && fault->kind != kOtherFailure) return ErrorOf(fault->kind);
     return TFileSystemWrapper::Flush(handle);
   }
+  std::uint32_t Replace(const char* from, const char* to) override {
+    const Fault* fault = Planned(kReplace);
+    if (fault != nullptr && fault->kind != kOtherFailure) return ErrorOf(fault->kind);
+    return TFileSystemWrapper::Replace(from, to);
+  }
 
  private:
   struct Fault {
@@ -83,5 +88,5 @@ class FaultyFileSystem : public TFileSystemWrapper {
   }
 
   std::vector<Fault> faults_;
-  std::uint32_t calls_[3] = {};
+  std::uint32_t calls_[4] = {};
 };

@@ -17,6 +17,7 @@
 #include "CodesetSink.h"
 #include "CommandLineText.h"
 #include "DirectoryFields.h"
+#include "FileSystem.h"
 #include "RowOutput.h"
 #include "SaveRows.h"
 #include "SavingRowStore.h"
@@ -314,6 +315,9 @@ bool OpenTable(TStreamDbf& table, const std::string& path, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Output beyond a file size limit fails as on a full disk, with the
+  // message and status of a failed write, instead of ending the lookup.
+  IgnoreFileSizeLimitSignal();
   // The texts of the options are taken in the terminal's encoding, and a
   // terminal is written in it.
   StartTerminal(argc, argv);

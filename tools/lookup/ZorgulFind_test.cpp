@@ -987,25 +987,31 @@ TEST(ZorgulFindOutputTest, OutputThatIsGoneEndsTheLookupAtOnce) {
     GTEST_SKIP() << "the file system holds no sparse file of 26 GB";
   }
 
+  enum Output { kFullDevice, kClosedPipe, kFileBeyondTheLimit };
   struct Case {
     const char* name;
     std::vector<std::string> args;
-    bool pipe;  // a pipe whose reader is gone, else /dev/full
+    Output output;
     const char* reason;
   };
   const Case cases[] = {
-      {"a full disk", {"--all"}, false, "No space left on device"},
-      {"a full disk, UTF-8", {"--all", "--utf8"}, false, "No space left on device"},
-      {"a closed pipe", {"--all"}, true, "Broken pipe"},
+      {"a full disk", {"--all"}, kFullDevice, "No space left on device"},
+      {"a full disk, UTF-8", {"--all", "--utf8"}, kFullDevice, "No space left on device"},
+      {"a closed pipe", {"--all"}, kClosedPipe, "Broken pipe"},
+      // The limit's signal as the lookup gets it from a shell's ulimit -f.
+      {"a file beyond the file size limit", {"--all"}, kFileBeyondTheLimit, "File too large"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int ends[2] = {-1, -1};
-    if (c.pipe) {
+    if (c.output == kClosedPipe) {
       ASSERT_EQ(pipe(ends), 0);
       close(ends[0]);
-    } else {
+    } else if (c.output == kFullDevice) {
       ends[1] = open("/dev/full", O_WRONLY);
+      ASSERT_GE(ends[1], 0);
+    } else {
+      ends[1] = open(folder.Path("rows.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       ASSERT_GE(ends[1], 0);
     }
     ChildOptions options;
@@ -1013,10 +1019,12 @@ TEST(ZorgulFindOutputTest, OutputThatIsGoneEndsTheLookupAtOnce) {
     options.env = kUtf8Locale;
     options.stdoutFd = ends[1];
     options.ignoredSignals = {SIGPIPE};
+    if (c.output == kFileBeyondTheLimit) options.fileSizeLimit = 64 * 1024;
     options.seconds = 60;
     const ChildResult run = RunChild(kProgram, c.args, options);
     close(ends[1]);
     EXPECT_FALSE(run.killed);
+    EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, std::string("zorgul-find: standard output: cannot be written: ") + c.reason + "\n");
   }

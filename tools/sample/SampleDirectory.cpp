@@ -4,15 +4,12 @@
 #include "SampleDirectory.h"
 
 #include <algorithm>
-#include <csignal>
-#include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 #include "DirectoryFields.h"
-#include "FileSystem.h"
 #include "SampleWords.h"
 #include "SplitMix64.h"
+#include "TFileReplacement.h"
 #include "TStreamFile.h"
 #include "TString.h"
 
@@ -162,163 +159,36 @@ class RecordMaker {
   std::uint64_t made_ = 0;
 };
 
-// The path of a UTF-8 name, which is how the program's file names travel on
-// every system (a plain string would be taken in the ANSI code page on
-// Windows).
-std::filesystem::path Utf8Path(const std::string& name) {
-  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+// "<path>: <what>: <the reason>".
+std::string ReplacementError(const TFileReplacement& file, const char* what) {
+  return file.Path() + ": " + what + ": " + file.ErrorText().Data();
 }
 
-// "<path>: <what>: <the stream's reason>".
-std::string StreamError(const std::string& path, const char* what, const TStreamFile& file) {
-  return path + ": " + what + ": " + file.ErrorText().Data();
-}
-
-// The temporary files being written, for a signal handler to remove: fixed
-// buffers and flags, since a handler may neither allocate nor lock.
-constexpr std::size_t kTemporarySlots = 2;
-constexpr std::size_t kTemporaryPathBytes = 4096;
-char temporaryPaths[kTemporarySlots][kTemporaryPathBytes];
-volatile std::sig_atomic_t temporaryInUse[kTemporarySlots];
-
-extern "C" void RemoveTemporariesAndEnd(int signal) {
-  for (std::size_t i = 0; i < kTemporarySlots; ++i) {
-    if (temporaryInUse[i] != 0) ::unlink(temporaryPaths[i]);
-  }
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
-}
-
-// The temporary name of a new file beside folder/name: in the same folder, so
-// that the rename that puts it in place is atomic; hidden; and marked with the
-// process, so that two makers never share one.
-std::string TemporaryPath(const std::string& folder, const char* name) {
-  return folder + "." + name + "." + std::to_string(::getpid()) + ".new";
-}
-
-// Whether entry is a temporary file of the maker for name.
-bool IsTemporaryOf(const std::string& entry, const char* name) {
-  const std::string prefix = std::string(".") + name + ".";
-  const std::string suffix = ".new";
-  if (entry.size() <= prefix.size() + suffix.size() || entry.compare(0, prefix.size(), prefix) != 0 ||
-      entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0) {
-    return false;
-  }
-  const std::string digits = entry.substr(prefix.size(), entry.size() - prefix.size() - suffix.size());
-  return digits.find_first_not_of("0123456789") == std::string::npos;
-}
-
-// Removes the temporary files that a maker killed midway left in folder.
-// One that a running maker still writes is held by it, and stays.
-void RemoveLeftovers(const std::string& folder) {
-  std::error_code failed;
-  std::vector<std::string> leftovers;
-  for (std::filesystem::directory_iterator it(Utf8Path(folder.empty() ? "." : folder), failed), end;
-       !failed && it != end; it.increment(failed)) {
-    const std::u8string name = it->path().filename().u8string();
-    const std::string entry(name.begin(), name.end());
-    if (IsTemporaryOf(entry, "phone.dbf") || IsTemporaryOf(entry, "streets.bin")) {
-      leftovers.push_back(folder + entry);
-    }
-  }
-  for (const std::string& path : leftovers) {
-    TStreamFile probe;
-    if (probe.OpenUpdate(TString(path.c_str())) != 0) continue;
-    probe.Close();
-    std::filesystem::remove(Utf8Path(path), failed);
-  }
-}
-
-// One file of the directory being replaced. The old file is held, through the
-// directory's own file stream, from the start until the new one has taken its
-// place, so that a file that a running window (or another program) holds is
-// refused before anything is written, and cannot be taken while the new one
-// is made. The new file is written beside the old one under a temporary name
-// and renamed over it only when it is complete and flushed: a run that fails
-// or is killed midway leaves the old file whole. A replacement that was not
-// committed removes its temporary file.
+// One file of the directory being replaced (TFileReplacement), with the
+// maker's words for each step that fails; false with error set then.
 class Replacement {
  public:
-  Replacement(const std::string& folder, const char* name, std::size_t slot)
-      : path_(folder + name), temporary_(TemporaryPath(folder, name)), slot_(slot) {}
-  ~Replacement() {
-    if (created_ && !committed_) {
-      file_.Close();
-      std::error_code ignored;
-      std::filesystem::remove(Utf8Path(temporary_), ignored);
-    }
-    temporaryInUse[slot_] = 0;
-  }
-  Replacement(const Replacement&) = delete;
-  Replacement& operator=(const Replacement&) = delete;
+  explicit Replacement(const std::string& path) : file_(path) {}
 
-  // Holds the old file, where there is one; false with error set when it
-  // cannot be replaced.
-  bool Hold(std::string& error) {
-    // Opened for update, so that a file that may not be written is not
-    // replaced either.
-    const std::uint32_t code = old_.OpenUpdate(TString(path_.c_str()));
-    if (code == 0 || CurrentFileSystem().KindOf(code) == TFileSystem::kNotFound) return true;
-    error = StreamError(path_, "cannot be replaced", old_);
+  bool Hold(std::string& error) { return Step(file_.Hold(), "cannot be replaced", error); }
+  // Named by the file that it is to become: the temporary name is the
+  // facility's own business, and the reason (a folder that may not be
+  // written, a full disk) is the same.
+  bool Create(std::string& error) { return Step(file_.Create(), "cannot be created", error); }
+  bool Finish(std::string& error) { return Step(file_.Finish(), "cannot be written", error); }
+  bool Commit(std::string& error) { return Step(file_.Commit(), "cannot be replaced", error); }
+
+  TStreamFile& File() { return file_.File(); }
+  const std::string& Path() const { return file_.Path(); }
+
+ private:
+  bool Step(std::uint32_t result, const char* what, std::string& error) {
+    if (result == 0) return true;
+    error = ReplacementError(file_, what);
     return false;
   }
 
-  // Creates the temporary file; false with error set on failure.
-  bool Create(std::string& error) {
-    if (temporary_.size() < kTemporaryPathBytes) {
-      std::memcpy(temporaryPaths[slot_], temporary_.c_str(), temporary_.size() + 1);
-      temporaryInUse[slot_] = 1;
-    }
-    created_ = file_.OpenCreate(TString(temporary_.c_str())) == 0;
-    // Named by the file that it is to become: the temporary name is this
-    // maker's own business, and the reason (a folder that may not be
-    // written, a full disk) is the same.
-    if (!created_) error = StreamError(path_, "cannot be created", file_);
-    return created_;
-  }
-
-  TStreamFile& File() { return file_; }
-  const std::string& Path() const { return path_; }
-
-  // Flushes the new file to the disk and closes it; false with error set
-  // when it did not all arrive.
-  bool Finish(std::string& error) {
-    const bool flushed = file_.Flush() != 0;
-    if (!flushed) error = StreamError(path_, "cannot be written", file_);
-    file_.Close();
-    return flushed;
-  }
-
-  // Puts the new file in the old one's place; false with error set when it
-  // cannot. An old file that appeared since Hold is held now, or refused.
-  bool Commit(std::string& error) {
-    if (!old_.IsOpen() && !Hold(error)) return false;
-    std::error_code failed;
-    if (old_.IsOpen()) {
-      // The new file keeps the old one's permissions.
-      const auto permissions = std::filesystem::status(Utf8Path(path_), failed).permissions();
-      if (!failed) std::filesystem::permissions(Utf8Path(temporary_), permissions, failed);
-    }
-    // Let go just before the rename: Windows renames nothing over a file that
-    // an open holds without sharing.
-    old_.Close();
-    std::filesystem::rename(Utf8Path(temporary_), Utf8Path(path_), failed);
-    if (failed) {
-      error = path_ + ": cannot be replaced: " + failed.message();
-      return false;
-    }
-    committed_ = true;
-    return true;
-  }
-
- private:
-  std::string path_;
-  std::string temporary_;
-  std::size_t slot_;
-  TStreamFile old_;
-  TStreamFile file_;
-  bool created_ = false;
-  bool committed_ = false;
+  TFileReplacement file_;
 };
 
 // Writes size bytes of data to file; false with error set on failure.
@@ -327,7 +197,7 @@ bool WriteAll(TStreamFile& file, const void* data, std::size_t size, const std::
   if (size == 0) return true;
   if (file.Write(data, static_cast<std::uint32_t>(size)) == 0) return true;
   // A write that the system stopped taking without an error is a full disk.
-  error = file.LastError() != 0 ? StreamError(path, "cannot be written", file)
+  error = file.LastError() != 0 ? path + ": cannot be written: " + file.ErrorText().Data()
                                 : path + ": cannot be written: the disk took no more bytes";
   return false;
 }
@@ -404,22 +274,12 @@ bool WriteSampleDirectory(const std::string& dir, const SampleOptions& options,
     return false;
   }
   const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
-  RemoveLeftovers(prefix);
   // Both old files are held before anything is written, and both new ones
   // are complete before either takes its place.
-  Replacement table(prefix, "phone.dbf", 0);
-  Replacement streets(prefix, "streets.bin", 1);
+  Replacement table(prefix + "phone.dbf");
+  Replacement streets(prefix + "streets.bin");
   return table.Hold(error) && streets.Hold(error) && table.Create(error) &&
          WriteTable(table, options, error) && table.Finish(error) && streets.Create(error) &&
          WriteStreets(streets, error) && streets.Finish(error) && table.Commit(error) &&
          streets.Commit(error);
-}
-
-void RemoveTemporariesOnSignals() {
-  // Windows has no hang-up signal; there a temporary file that its maker
-  // still held when it ended is removed by the next run instead.
-#ifdef SIGHUP
-  std::signal(SIGHUP, RemoveTemporariesAndEnd);
-#endif
-  for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, RemoveTemporariesAndEnd);
 }

@@ -37,15 +37,10 @@ std::vector<DbfFieldSpec> SampleFields();
 // error naming the file and the system's reason. The new files are written
 // beside the old ones under temporary names and take their places only when
 // both are complete and flushed, so that a run that fails or is killed midway
-// leaves the old files whole; a failed run removes what it wrote, and the
-// next run what a killed one left. A file held open by another program (a
+// leaves the old files whole (TFileReplacement); a failed run removes what it
+// wrote, and the next run what a killed one left. A file held open by another program (a
 // running window) is refused before anything is written and left whole; the
 // old files stay held until the new ones are in place. More than
 // kMaxSampleRecords records is refused.
 bool WriteSampleDirectory(const std::string& dir, const SampleOptions& options,
                           std::string& error);
-
-// Makes an interrupt, a termination or a hang-up remove the temporary files of
-// a run in progress before the signal ends the program. For the program's
-// main, once.
-void RemoveTemporariesOnSignals();

@@ -9,6 +9,7 @@
 
 #include "CommandLineText.h"
 #include "DirectoryFields.h"
+#include "FileSystem.h"
 #include "SampleDirectory.h"
 #include "Terminal.h"
 
@@ -118,7 +119,10 @@ int main(int argc, char** argv) {
     options.date = SampleDate{utc->tm_year + 1900, utc->tm_mon + 1, utc->tm_mday};
   }
 
-  RemoveTemporariesOnSignals();
+  // The temporary files go with an interrupt, and a file size limit fails
+  // the write (and so removes them) instead of killing the maker.
+  RemoveTemporariesOnEndingSignals();
+  IgnoreFileSizeLimitSignal();
   std::string error;
   if (!WriteSampleDirectory(argv[optind], options, error)) {
     WriteText(stderr, "zorgul-sample: " + error + "\n");

@@ -270,17 +270,13 @@ TEST(ZorgulSampleTest, AKilledRunLeavesTheOldFilesAndTheNextRunClearsWhatItLeft)
 
 #ifndef _WIN32
 // A run that fails midway (a full disk, here a limit on the size of the files
-// the maker may write) or is killed midway leaves the old directory whole:
-// the new files are written beside the old ones and replace them only when
-// complete; what a failed run wrote is gone, and what a killed run left is
-// cleared by the next run.
-TEST(ZorgulSampleTest, ARunThatFailsOrIsKilledMidwayLeavesTheOldFilesWhole) {
-  struct Case {
-    const char* name;
-    bool killed;  // the limit's signal ends the maker, else the write fails
-  };
-  for (const Case c : {Case{"the disk is full", false}, Case{"killed", true}}) {
-    SCOPED_TRACE(c.name);
+// the maker may write) leaves the old directory whole: the new files are
+// written beside the old ones and replace them only when complete, and what
+// the failed run wrote is gone. The limit's signal does not end the maker,
+// whether its starter has it ignored or not.
+TEST(ZorgulSampleTest, ARunThatFailsMidwayLeavesTheOldFilesWhole) {
+  for (const bool ignoredByTheStarter : {true, false}) {
+    SCOPED_TRACE(ignoredByTheStarter ? "the limit's signal ignored by the starter" : "the limit's signal as it comes");
     TestFolder folder;
     ASSERT_TRUE(folder.Ok());
     const ChildResult old = RunChild(kProgram, {"--records", "3000", RootOf(folder)});
@@ -290,15 +286,12 @@ TEST(ZorgulSampleTest, ARunThatFailsOrIsKilledMidwayLeavesTheOldFilesWhole) {
 
     ChildOptions options;
     options.fileSizeLimit = 1 << 20;  // far below the new table's 15 MB
-    if (!c.killed) options.ignoredSignals = {SIGXFSZ};
+    if (ignoredByTheStarter) options.ignoredSignals = {SIGXFSZ};
     const ChildResult run = RunChild(kProgram, {"--records", "200000", "--seed", "9", RootOf(folder)}, options);
-    if (c.killed) {
-      EXPECT_EQ(run.signal, SIGXFSZ);
-    } else {
-      EXPECT_EQ(run.status, 2);
-      EXPECT_NE(run.err.find("cannot be written: File too large"), std::string::npos) << run.err;
-      EXPECT_EQ(NamesIn(RootOf(folder)), (std::vector<std::string>{"phone.dbf", "streets.bin"}));
-    }
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "zorgul-sample: " + folder.Path("phone.dbf") + ": cannot be written: File too large\n");
+    EXPECT_EQ(NamesIn(RootOf(folder)), (std::vector<std::string>{"phone.dbf", "streets.bin"}));
     EXPECT_TRUE(TestFolder::ReadBytes(folder.Path("phone.dbf")) == table);
     EXPECT_TRUE(TestFolder::ReadBytes(folder.Path("streets.bin")) == streets);
 

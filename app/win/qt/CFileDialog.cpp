@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QStringList>
 
 #include "CWinApp.h"
@@ -11,13 +13,42 @@
 #include "QtWindow.h"
 #include "WinHooks.h"
 
+namespace {
+
+// The toolkit's dialog asks before replacing only a file that exists; a link
+// that leads to no file yet is replaced too (the save writes the file that it
+// names), so it is asked about in the same words.
+class ReplaceAskingDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+ protected:
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (acceptMode() == AcceptSave && !testOption(DontConfirmOverwrite) && !files.isEmpty()) {
+      const QFileInfo chosen(files.first());
+      if (chosen.isSymLink() && !chosen.exists()) {
+        const QString question = QFileDialog::tr("%1 already exists.\nDo you want to replace it?");
+        if (QMessageBox::warning(this, windowTitle(), question.arg(chosen.fileName()),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes) {
+          QDialog::accept();
+        }
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+};
+
+}  // namespace
+
 int CFileDialog::DoModal() {
   m_path.clear();
   int answer = IDCANCEL;
   if (AnsweredByHook(&answer)) return answer;
   QWidget* owner = WidgetOf(AfxOwnerFor(m_parent, nullptr));
   if (!owner) owner = QApplication::activeWindow();
-  QFileDialog dialog(owner);
+  ReplaceAskingDialog dialog(owner);
   // The toolkit's own dialog: a desktop's native one adds the default suffix
   // only after it has closed, so it would ask about replacing "name" and then
   // replace "name.txt" unasked.
