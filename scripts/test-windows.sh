@@ -58,6 +58,12 @@ keeper_pid=$!
 rm -f "$build/wine-failed-starts.log"
 ctest --test-dir "$build" --output-on-failure -j"$jobs"
 
+# The dialogs under a Western system language (ANSI code page 1252), where
+# a font of the default character set has no Cyrillic.
+echo "test-windows: the dialogs' font under an English system language"
+ZORGUL_WINE_LOCALE=en_US.UTF-8 "$runner" "$build/app/win/win32/win_tests.exe" \
+  --gtest_filter='Win32DialogFontTest.*' --gtest_brief=1 </dev/null
+
 # The scripted run needs the Linux build's tools and xdotool.
 # xdotool reads the Cyrillic it types as UTF-8 only in a UTF-8 locale, and a
 # bare machine has none set.

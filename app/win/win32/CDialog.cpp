@@ -12,6 +12,7 @@
 #include "CControls.h"
 #include "CWinApp.h"
 #include "DefaultHandling.h"
+#include "DialogFont.h"
 #include "FatalError.h"
 #include "Text.h"
 #include "WinTesting.h"
@@ -94,7 +95,12 @@ std::vector<DWORD> BuildTemplate(const DialogTemplate& tmpl, bool visible) {
   out.Text(WideFromUtf8(tmpl.caption));
   out.Word(static_cast<WORD>(tmpl.pointSize > 0 ? tmpl.pointSize : 8));
   out.Word(FW_NORMAL);
-  out.Word(DEFAULT_CHARSET << 8);  // italic 0, then the character set
+  // Italic 0, then the character set: Cyrillic, whatever the system's
+  // language. With the default set the face resolves to the system code
+  // page's bitmap font, which on a Western system has no Cyrillic and draws
+  // every letter of the directory as a bar; the dialog manager gives this
+  // font to every control.
+  out.Word(RUSSIAN_CHARSET << 8);
   out.Text(WideFromUtf8(tmpl.fontName ? tmpl.fontName : "MS Sans Serif"));
   for (const DialogItemTemplate& item : tmpl.items) {
     out.AlignDword();
@@ -189,6 +195,7 @@ class DialogWindow {
 
  private:
   static INT_PTR Initialise(CDialog& dialog, HWND window) {
+    GiveCyrillicFont(window);
     dialog.m_state->window = window;
     dialog.Attach(window, false);
     for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
