@@ -79,3 +79,39 @@ TEST(Win32ProgressTest, TakesEveryPositionAndIsDrawnAtDisplayRate) {
 }
 
 }  // namespace
+
+// Rows added while the list's drawing is held off cost no paint; letting it
+// go draws the list once.
+TEST(Win32ListTest, HeldRedrawPaintsNothingUntilItIsLetGo) {
+  const HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 10, 10, 400, 300, nullptr,
+                                        nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  const HWND control = ::CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 400,
+                                         300, window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(control, nullptr);
+  int paints = 0;
+  ::SetWindowSubclass(
+      control,
+      [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) -> LRESULT {
+        if (message == WM_PAINT) ++*reinterpret_cast<int*>(data);
+        return ::DefSubclassProc(hwnd, message, wParam, lParam);
+      },
+      0x71, reinterpret_cast<DWORD_PTR>(&paints));
+  CListCtrl list;
+  list.Attach(control, true);
+  list.InsertColumn(0, "Телефон", LVCFMT_LEFT, 80, -1);
+  ShownBar::Pump();
+  {
+    const CRedrawHold held(list);
+    paints = 0;
+    for (int row = 0; row < 100; ++row) {
+      list.InsertItem(row, "1234567", 0);
+      ShownBar::Pump();
+    }
+    EXPECT_EQ(paints, 0);
+  }
+  ShownBar::Pump();
+  EXPECT_GE(paints, 1);
+  EXPECT_EQ(list.GetItemCount(), 100);
+  list.Detach();
+  ::DestroyWindow(window);
+}
