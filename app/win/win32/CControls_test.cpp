@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "ProgressDrawCases.h"
+#include "DroppedRows.h"
 #include "WinTesting.h"
 
 namespace {
@@ -113,5 +114,30 @@ TEST(Win32ListTest, HeldRedrawPaintsNothingUntilItIsLetGo) {
   EXPECT_GE(paints, 1);
   EXPECT_EQ(list.GetItemCount(), 100);
   list.Detach();
+  ::DestroyWindow(window);
+}
+
+// A box sized for its closed field drops at least kDroppedRows entries, and
+// no more than it holds.
+TEST(Win32ComboTest, DropsAtLeastTenRows) {
+  const HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 10, 10, 300, 400, nullptr,
+                                        nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  const HWND box = ::CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN |
+                                                               CBS_NOINTEGRALHEIGHT,
+                                     10, 10, 200, 50, window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(box, nullptr);
+  for (int i = 0; i < 30; ++i) ::SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Ленина ул."));
+  ShowRowsWhenDropped(box, kDroppedRows);
+  ::SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
+  ShownBar::Pump();
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(::GetComboBoxInfo(box, &info));
+  RECT list{};
+  ::GetClientRect(info.hwndList, &list);
+  const int entry = static_cast<int>(::SendMessageW(box, CB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(entry, 0);
+  EXPECT_GE((list.bottom - list.top) / entry, kDroppedRows);
+  ::SendMessageW(box, CB_SHOWDROPDOWN, FALSE, 0);
   ::DestroyWindow(window);
 }

@@ -13,6 +13,7 @@
 #include "CWinApp.h"
 #include "DefaultHandling.h"
 #include "DialogFont.h"
+#include "DroppedRows.h"
 #include "FatalError.h"
 #include "Text.h"
 #include "WinTesting.h"
@@ -202,6 +203,7 @@ class DialogWindow {
       ControlClass cls;
       if (!ControlClassOfWindow(child, &cls)) continue;
       if (cls == ControlClass::Edit || cls == ControlClass::ComboBox) RestrictToCp1251(KeyTargetOf(child));
+      if (cls == ControlClass::ComboBox) ShowRowsWhenDropped(child, kDroppedRows);
     }
     Centre(window);
     const bool focusFirst = dialog.RunInitDialog();
