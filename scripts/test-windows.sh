@@ -63,6 +63,16 @@ ctest --test-dir "$build" --output-on-failure -j"$jobs"
 echo "test-windows: the dialogs' font under an English system language"
 ZORGUL_WINE_LOCALE=en_US.UTF-8 "$runner" "$build/app/win/win32/win_tests.exe" \
   --gtest_filter='Win32DialogFontTest.*' --gtest_brief=1 </dev/null
+# The list's columns on a screen of 144 DPI (150 %), in a Wine prefix of its
+# own that is set so.
+echo "test-windows: the list's columns at 144 DPI"
+dpi_build="$build/wine-dpi144"
+mkdir -p "$dpi_build"
+ZORGUL_WINE_BUILD="$dpi_build" "$runner" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f \
+  </dev/null >/dev/null 2>&1
+ZORGUL_WINE_BUILD="$dpi_build" "$runner" "$build/app/win/win32/win_tests.exe" \
+  --gtest_filter='Win32ListTest.ColumnTitlesFitAtTheScreensDpi' --gtest_brief=1 </dev/null
+WINEPREFIX="$dpi_build/wine-prefix" wineserver -k 2>/dev/null || true
 
 # The scripted run needs the Linux build's tools and xdotool.
 # xdotool reads the Cyrillic it types as UTF-8 only in a UTF-8 locale, and a

@@ -8,7 +8,9 @@
 #include <cstdint>
 
 #include "ProgressDrawCases.h"
+#include "Dpi.h"
 #include "DroppedRows.h"
+#include "Text.h"
 #include "WinTesting.h"
 
 namespace {
@@ -140,4 +142,45 @@ TEST(Win32ComboTest, DropsAtLeastTenRows) {
   EXPECT_GE((list.bottom - list.top) / entry, kDroppedRows);
   ::SendMessageW(box, CB_SHOWDROPDOWN, FALSE, 0);
   ::DestroyWindow(window);
+}
+
+// Column widths are given for 96 DPI and grow with the screen's DPI, so that
+// a title that fits at 96 DPI fits at any: the test run under Wine takes this
+// test once more at 144 DPI (150 %).
+TEST(Win32ListTest, ColumnTitlesFitAtTheScreensDpi) {
+  const HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 10, 10, 600, 300, nullptr,
+                                        nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  const HWND control = ::CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 600,
+                                         300, window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(control, nullptr);
+  // The dialogs' font at this screen's DPI: 8 points.
+  const HDC screen = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  const HFONT font = ::CreateFontW(-::MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, RUSSIAN_CHARSET, 0, 0, 0,
+                                   0, L"MS Shell Dlg");
+  ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  CListCtrl list;
+  list.Attach(control, true);
+  const struct Column {
+    const char* title;
+    int width;
+  } columns[] = {{"Телефон", 64}, {"Квартира", 64}, {"Дом", 64}};
+  for (int c = 0; c < 3; ++c) list.InsertColumn(c, columns[c].title, LVCFMT_LEFT, columns[c].width, -1);
+  const HDC dc = ::GetDC(control);
+  const HGDIOBJ old = ::SelectObject(dc, font);
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(columns[c].title);
+    EXPECT_EQ(list.GetColumnWidth(c), ::MulDiv(columns[c].width, WindowDpi(control), 96));
+    const std::wstring title = WideFromUtf8(columns[c].title);
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, title.c_str(), static_cast<int>(title.size()), &extent);
+    // A header item keeps a margin of about three average letters.
+    EXPECT_LE(extent.cx + ::MulDiv(12, dpi, 96), list.GetColumnWidth(c)) << "at " << dpi << " DPI";
+  }
+  ::SelectObject(dc, old);
+  ::ReleaseDC(control, dc);
+  list.Detach();
+  ::DestroyWindow(window);
+  ::DeleteObject(font);
 }
