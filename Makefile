@@ -5,7 +5,8 @@
 #                 under Wine
 # and besides them:
 #   make deps     installs from Debian's packages what is missing
-#   make windows  cross-builds zorgul.exe, the tools and their tests for Windows
+#   make windows  cross-builds zorgul.exe, the tools and their tests for Windows,
+#                 with the portable zip and the installer (windows-package)
 #   make test-windows  runs the Windows build's tests under Wine
 #   make package  builds the .deb in $(BUILD)
 #   make bench    builds the benchmarks and times the search
@@ -19,7 +20,7 @@ RECORDS ?= 200000
 JOBS    ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test test-unit test-sanitize fuzz bench package clean windows test-windows
+.PHONY: deps configure build run test test-unit test-sanitize fuzz bench package clean windows windows-package test-windows
 
 deps:
 	bash scripts/install-deps.sh
@@ -62,6 +63,10 @@ fuzz:
 windows:
 	cmake --preset windows -B $(WINBUILD)
 	cmake --build $(WINBUILD) -j$(JOBS)
+	cmake --build $(WINBUILD) --target windows-package
+
+# The zip and the MSI of the Windows programs, in $(WINBUILD).
+windows-package: windows
 
 # Every test of the Windows build under Wine with an X server of its own,
 # then one scripted run of the window checked against the Linux zorgul-find.

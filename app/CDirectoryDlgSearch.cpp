@@ -30,5 +30,9 @@ void CDirectoryDlg::OnSearch() {
 
   ListRowStore rows(m_Results);
   ProgressBarSink progress(m_Progress);
+  // The list is drawn once, with all its rows, when the scan ends: drawn row
+  // by row, 257 rows cost far more than the scan itself on some systems.
+  // The progress bar still moves meanwhile.
+  const CRedrawHold listDrawnAtTheEnd(m_Results);
   RunSearch(m_Table, query, rows, progress);
 }

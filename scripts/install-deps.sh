@@ -16,6 +16,8 @@ packages=(
   # test of a terminal that is neither UTF-8 nor Windows-1251 (localedef's
   # sources of a KOI8-R locale)
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest locales xdotool
+  # the Windows zip and installer (python3 packs the zip)
+  wixl msitools
 )
 
 missing=()

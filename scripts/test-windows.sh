@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Tests the Windows build under Wine: every unit and window test of the cross
-# build (ctest), then one scripted run of zorgul.exe through the X server as
-# a person works it: type a Cyrillic surname, Enter, save, and compare the
-# saved file with what the zorgul-find of both builds prints for the same
-# query. An X server (Xvfb) of its own serves the run; it and the Wine server
+# build (ctest; the installer's test among them), then one scripted run of
+# zorgul.exe as the portable zip gives it, unpacked into a scratch folder with
+# a sample directory made by the zip's zorgul-sample.exe, through the X
+# server as a person works it: type a Cyrillic surname, Enter, save, and
+# compare the saved file with what the zorgul-find of both builds prints for
+# the same query. An X server (Xvfb) of its own serves the run; it and the Wine server
 # are ended by their own ids when the script ends.
 #   scripts/test-windows.sh BUILD_WINDOWS [BUILD_LINUX] [JOBS]
 set -euo pipefail
@@ -56,6 +58,22 @@ keeper_pid=$!
 rm -f "$build/wine-failed-starts.log"
 ctest --test-dir "$build" --output-on-failure -j"$jobs"
 
+# The dialogs under a Western system language (ANSI code page 1252), where
+# a font of the default character set has no Cyrillic.
+echo "test-windows: the dialogs' font under an English system language"
+ZORGUL_WINE_LOCALE=en_US.UTF-8 "$runner" "$build/app/win/win32/win_tests.exe" \
+  --gtest_filter='Win32DialogFontTest.*' --gtest_brief=1 </dev/null
+# The list's columns on a screen of 144 DPI (150 %), in a Wine prefix of its
+# own that is set so.
+echo "test-windows: the list's columns at 144 DPI"
+dpi_build="$build/wine-dpi144"
+mkdir -p "$dpi_build"
+ZORGUL_WINE_BUILD="$dpi_build" "$runner" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f \
+  </dev/null >/dev/null 2>&1
+ZORGUL_WINE_BUILD="$dpi_build" "$runner" "$build/app/win/win32/win_tests.exe" \
+  --gtest_filter='Win32ListTest.ColumnTitlesFitAtTheScreensDpi' --gtest_brief=1 </dev/null
+WINEPREFIX="$dpi_build/wine-prefix" wineserver -k 2>/dev/null || true
+
 # The scripted run needs the Linux build's tools and xdotool.
 # xdotool reads the Cyrillic it types as UTF-8 only in a UTF-8 locale, and a
 # bare machine has none set.
@@ -66,9 +84,14 @@ if [ -z "$linux" ] || [ ! -x "$linux/tools/zorgul-find" ] || ! command -v xdotoo
 fi
 work="$build/scripted-run"
 rm -rf "$work"
-mkdir -p "$work"
-"$linux/tools/zorgul-sample" --records 5000 --seed 7 "$work" >/dev/null
-(cd "$work" && exec "$runner" "$build/app/zorgul.exe") &
+mkdir -p "$work/unpacked"
+zip=("$build"/zorgul-*-windows-x64.zip)
+[ -f "${zip[0]}" ] || { echo "test-windows: no portable zip in $build (make windows)"; exit 1; }
+python3 -m zipfile -e "${zip[0]}" "$work/unpacked"
+packed=("$work"/unpacked/zorgul-*)
+packed="${packed[0]}"
+"$runner" "$packed/zorgul-sample.exe" --records 5000 --seed 7 "$work" >/dev/null </dev/null
+(cd "$work" && exec "$runner" "$packed/zorgul.exe") &
 program=$!
 
 # Waits until a window with that title is shown; its id.
@@ -117,10 +140,10 @@ wait "$program" 2>/dev/null || true
 
 # What the lookup of either build prints for the same query.
 LC_ALL=C.UTF-8 "$linux/tools/zorgul-find" -C "$work" --name "Иванов" > "$work/expected.txt" || true
-"$runner" "$build/tools/zorgul-find.exe" -C "$work" --name "Иванов" > "$work/expected-windows.txt" </dev/null || true
+"$runner" "$packed/zorgul-find.exe" -C "$work" --name "Иванов" > "$work/expected-windows.txt" </dev/null || true
 if [ -s "$work/expected.txt" ] && cmp -s "$work/found.txt" "$work/expected.txt" &&
    cmp -s "$work/found.txt" "$work/expected-windows.txt"; then
-  echo "test-windows: the scripted run saved what zorgul-find and zorgul-find.exe print ($(wc -l < "$work/expected.txt") rows)"
+  echo "test-windows: the scripted run of the unpacked zip saved what zorgul-find and zorgul-find.exe print ($(wc -l < "$work/expected.txt") rows)"
 else
   echo "test-windows: the scripted run's file differs from the output of zorgul-find or zorgul-find.exe"
   ls -la "$work"

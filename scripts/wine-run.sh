@@ -8,6 +8,8 @@
 # ANSI and console code pages from it (1251 and 866 for Russian; without it
 # 1252), as Windows takes them from its system locale. Both are made once per
 # build folder; parallel runs wait for the one that makes them.
+# ZORGUL_WINE_LOCALE names another locale (en_US.UTF-8: a Western system,
+# ANSI code page 1252) for the tests that must hold on any system.
 set -euo pipefail
 
 program="$1"
@@ -28,7 +30,12 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LOCPATH="$build/locale"
 # Set for Wine only (the shell itself would warn before the locale exists).
-locale=(env -u LANGUAGE LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8)
+wine_locale="${ZORGUL_WINE_LOCALE:-ru_RU.UTF-8}"
+case "$wine_locale" in
+  ??_??.UTF-8) ;;
+  *) echo "wine-run: ZORGUL_WINE_LOCALE must name a UTF-8 locale such as en_US.UTF-8, not $wine_locale" >&2; exit 2 ;;
+esac
+locale=(env -u LANGUAGE LANG="$wine_locale" LC_ALL="$wine_locale")
 
 # Wine's own fonts (package fonts-wine): the dialog font MS Sans Serif with
 # its Cyrillic, Tahoma and the Marlett signs of the title bar's buttons, as
@@ -39,15 +46,15 @@ wine_fonts=/usr/share/wine/fonts
 prefix_fonts="$WINEPREFIX/drive_c/windows/Fonts"
 fonts_wanted() { [ -f "$wine_fonts/marlett.ttf" ] && [ ! -f "$prefix_fonts/marlett.ttf" ]; }
 
-if [ ! -f "$WINEPREFIX/.zorgul-ready" ] || [ ! -d "$LOCPATH/ru_RU.UTF-8" ] || fonts_wanted; then
+if [ ! -f "$WINEPREFIX/.zorgul-ready" ] || [ ! -d "$LOCPATH/$wine_locale" ] || fonts_wanted; then
   mkdir -p "$build"
   exec 9>"$build/.wine-setup.lock"
   flock 9
-  if [ ! -d "$LOCPATH/ru_RU.UTF-8" ]; then
+  if [ ! -d "$LOCPATH/$wine_locale" ]; then
     mkdir -p "$LOCPATH"
     # localedef warns about the locale's own sources; only its result counts.
-    localedef -i ru_RU -f UTF-8 "$LOCPATH/ru_RU.UTF-8" >/dev/null 2>&1 || true
-    [ -d "$LOCPATH/ru_RU.UTF-8" ] || { echo "wine-run: localedef could not make ru_RU.UTF-8" >&2; exit 1; }
+    localedef -i "${wine_locale%.UTF-8}" -f UTF-8 "$LOCPATH/$wine_locale" >/dev/null 2>&1 || true
+    [ -d "$LOCPATH/$wine_locale" ] || { echo "wine-run: localedef could not make $wine_locale" >&2; exit 1; }
   fi
   if fonts_wanted; then
     mkdir -p "$prefix_fonts"

@@ -44,6 +44,10 @@ class CWnd {
   // the resources brings its own picture for each size.
   void SetIcon(HICON icon, int which);
   void SetFocus();
+  // While redraw is false the window draws nothing of what changes in it, so
+  // that filling or reordering a list of many rows costs no drawing per row;
+  // true draws the whole window once, as it now is.
+  void SetRedraw(bool redraw);
   // The default handling of the message being handled.
   LRESULT Default();
 
@@ -59,4 +63,17 @@ class CWnd {
  protected:
   HWND m_hWnd = nullptr;
   bool m_directoryText = false;  // the text is Windows-1251, not UTF-8
+};
+
+// Holds a window's drawing off for the life of the object: SetRedraw(false)
+// now, SetRedraw(true) when it goes, on every way out of the scope.
+class CRedrawHold {
+ public:
+  explicit CRedrawHold(CWnd& window) : window_(window) { window_.SetRedraw(false); }
+  ~CRedrawHold() { window_.SetRedraw(true); }
+  CRedrawHold(const CRedrawHold&) = delete;
+  CRedrawHold& operator=(const CRedrawHold&) = delete;
+
+ private:
+  CWnd& window_;
 };

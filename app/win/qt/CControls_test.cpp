@@ -199,3 +199,18 @@ TEST_F(ControlsTest, ProgressTakesEveryPositionAndIsDrawnAtDisplayRate) {
 }
 
 }  // namespace
+
+// While a list's drawing is held off the widget takes no updates, and rows
+// still arrive; letting it go makes it draw again.
+TEST_F(ControlsTest, HeldRedrawStopsTheListsUpdatesUntilItIsLetGo) {
+  CListCtrl& list = dialog.m_Results;
+  list.DeleteAllItems();
+  QWidget* widget = WidgetOf(list);
+  {
+    const CRedrawHold held(list);
+    EXPECT_FALSE(widget->updatesEnabled());
+    for (int row = 0; row < 10; ++row) ASSERT_EQ(list.InsertItem(row, "1234567"), row);
+  }
+  EXPECT_TRUE(widget->updatesEnabled());
+  EXPECT_EQ(list.GetItemCount(), 10);
+}

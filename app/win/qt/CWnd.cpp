@@ -168,6 +168,11 @@ void CWnd::SetFocus() {
   if (WidgetOf(m_hWnd)) WidgetOf(m_hWnd)->setFocus(Qt::OtherFocusReason);
 }
 
+void CWnd::SetRedraw(bool redraw) {
+  // Enabling the updates again schedules the widget's whole repaint.
+  if (WidgetOf(m_hWnd)) WidgetOf(m_hWnd)->setUpdatesEnabled(redraw);
+}
+
 LRESULT CWnd::Default() {
   DefaultHandlingScope::Run(WidgetOf(m_hWnd));
   return 0;

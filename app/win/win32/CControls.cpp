@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Dpi.h"
 #include "Text.h"
 
 namespace {
@@ -98,7 +99,9 @@ int CListCtrl::InsertColumn(int index, const char* title, int format, int width,
   LVCOLUMNW column{};
   column.mask = LVCF_FMT | LVCF_TEXT | (width >= 0 ? LVCF_WIDTH : 0u) | (subItem >= 0 ? LVCF_SUBITEM : 0u);
   column.fmt = format;
-  column.cx = width;
+  // Widths are given for a screen of 96 DPI; the list's font grows with the
+  // screen's DPI, and its columns with it.
+  column.cx = width >= 0 ? ScaledToWindowDpi(m_hWnd, width) : width;
   column.pszText = text.data();
   column.iSubItem = subItem;
   return static_cast<int>(::SendMessageW(m_hWnd, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index),

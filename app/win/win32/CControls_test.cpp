@@ -8,6 +8,9 @@
 #include <cstdint>
 
 #include "ProgressDrawCases.h"
+#include "Dpi.h"
+#include "DroppedRows.h"
+#include "Text.h"
 #include "WinHooks.h"
 
 namespace {
@@ -79,3 +82,105 @@ TEST(Win32ProgressTest, TakesEveryPositionAndIsDrawnAtDisplayRate) {
 }
 
 }  // namespace
+
+// Rows added while the list's drawing is held off cost no paint; letting it
+// go draws the list once.
+TEST(Win32ListTest, HeldRedrawPaintsNothingUntilItIsLetGo) {
+  const HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 10, 10, 400, 300, nullptr,
+                                        nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  const HWND control = ::CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 400,
+                                         300, window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(control, nullptr);
+  int paints = 0;
+  ::SetWindowSubclass(
+      control,
+      [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) -> LRESULT {
+        if (message == WM_PAINT) ++*reinterpret_cast<int*>(data);
+        return ::DefSubclassProc(hwnd, message, wParam, lParam);
+      },
+      0x71, reinterpret_cast<DWORD_PTR>(&paints));
+  CListCtrl list;
+  list.Attach(control, true);
+  list.InsertColumn(0, "Телефон", LVCFMT_LEFT, 80, -1);
+  ShownBar::Pump();
+  {
+    const CRedrawHold held(list);
+    paints = 0;
+    for (int row = 0; row < 100; ++row) {
+      list.InsertItem(row, "1234567", 0);
+      ShownBar::Pump();
+    }
+    EXPECT_EQ(paints, 0);
+  }
+  ShownBar::Pump();
+  EXPECT_GE(paints, 1);
+  EXPECT_EQ(list.GetItemCount(), 100);
+  list.Detach();
+  ::DestroyWindow(window);
+}
+
+// A box sized for its closed field drops at least kDroppedRows entries, and
+// no more than it holds.
+TEST(Win32ComboTest, DropsAtLeastTenRows) {
+  const HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 10, 10, 300, 400, nullptr,
+                                        nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  const HWND box = ::CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN |
+                                                               CBS_NOINTEGRALHEIGHT,
+                                     10, 10, 200, 50, window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(box, nullptr);
+  for (int i = 0; i < 30; ++i) ::SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Ленина ул."));
+  ShowRowsWhenDropped(box, kDroppedRows);
+  ::SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
+  ShownBar::Pump();
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(::GetComboBoxInfo(box, &info));
+  RECT list{};
+  ::GetClientRect(info.hwndList, &list);
+  const int entry = static_cast<int>(::SendMessageW(box, CB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(entry, 0);
+  EXPECT_GE((list.bottom - list.top) / entry, kDroppedRows);
+  ::SendMessageW(box, CB_SHOWDROPDOWN, FALSE, 0);
+  ::DestroyWindow(window);
+}
+
+// Column widths are given for 96 DPI and grow with the screen's DPI, so that
+// a title that fits at 96 DPI fits at any: the test run under Wine takes this
+// test once more at 144 DPI (150 %).
+TEST(Win32ListTest, ColumnTitlesFitAtTheScreensDpi) {
+  const HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 10, 10, 600, 300, nullptr,
+                                        nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  const HWND control = ::CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 600,
+                                         300, window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(control, nullptr);
+  // The dialogs' font at this screen's DPI: 8 points.
+  const HDC screen = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  const HFONT font = ::CreateFontW(-::MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, RUSSIAN_CHARSET, 0, 0, 0,
+                                   0, L"MS Shell Dlg");
+  ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  CListCtrl list;
+  list.Attach(control, true);
+  const struct Column {
+    const char* title;
+    int width;
+  } columns[] = {{"Телефон", 64}, {"Квартира", 64}, {"Дом", 64}};
+  for (int c = 0; c < 3; ++c) list.InsertColumn(c, columns[c].title, LVCFMT_LEFT, columns[c].width, -1);
+  const HDC dc = ::GetDC(control);
+  const HGDIOBJ old = ::SelectObject(dc, font);
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(columns[c].title);
+    EXPECT_EQ(list.GetColumnWidth(c), ::MulDiv(columns[c].width, WindowDpi(control), 96));
+    const std::wstring title = WideFromUtf8(columns[c].title);
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, title.c_str(), static_cast<int>(title.size()), &extent);
+    // A header item keeps a margin of about three average letters.
+    EXPECT_LE(extent.cx + ::MulDiv(12, dpi, 96), list.GetColumnWidth(c)) << "at " << dpi << " DPI";
+  }
+  ::SelectObject(dc, old);
+  ::ReleaseDC(control, dc);
+  list.Detach();
+  ::DestroyWindow(window);
+  ::DeleteObject(font);
+}

@@ -12,6 +12,8 @@
 
 #include "CWinApp.h"
 #include "DefaultHandling.h"
+#include "DialogFont.h"
+#include "DroppedRows.h"
 #include "Text.h"
 #include "WinHooks.h"
 #include "WindowRegistry.h"
@@ -93,7 +95,12 @@ std::vector<DWORD> BuildTemplate(const DialogTemplate& tmpl, bool visible) {
   out.Text(WideFromUtf8(tmpl.caption));
   out.Word(static_cast<WORD>(tmpl.pointSize > 0 ? tmpl.pointSize : 8));
   out.Word(FW_NORMAL);
-  out.Word(DEFAULT_CHARSET << 8);  // italic 0, then the character set
+  // Italic 0, then the character set: Cyrillic, whatever the system's
+  // language. With the default set the face resolves to the system code
+  // page's bitmap font, which on a Western system has no Cyrillic and draws
+  // every letter of the directory as a bar; the dialog manager gives this
+  // font to every control.
+  out.Word(RUSSIAN_CHARSET << 8);
   out.Text(WideFromUtf8(tmpl.fontName ? tmpl.fontName : "MS Sans Serif"));
   for (const DialogItemTemplate& item : tmpl.items) {
     out.AlignDword();
@@ -188,12 +195,14 @@ class DialogWindow {
 
  private:
   static INT_PTR Initialise(CDialog& dialog, HWND window) {
+    GiveCyrillicFont(window);
     dialog.m_state->window = window;
     dialog.Attach(window, false);
     for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
       ControlClass cls;
       if (!ControlClassOfWindow(child, &cls)) continue;
       if (cls == ControlClass::Edit || cls == ControlClass::ComboBox) RestrictToCp1251(KeyTargetOf(child));
+      if (cls == ControlClass::ComboBox) ShowRowsWhenDropped(child, kDroppedRows);
     }
     Centre(window);
     const bool focusFirst = dialog.RunInitDialog();

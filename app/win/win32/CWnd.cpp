@@ -165,6 +165,14 @@ void CWnd::SetFocus() {
   if (m_hWnd) ::SetFocus(m_hWnd);
 }
 
+void CWnd::SetRedraw(bool redraw) {
+  if (!m_hWnd) return;
+  ::SendMessageW(m_hWnd, WM_SETREDRAW, redraw ? TRUE : FALSE, 0);
+  // The system leaves what changed undrawn (and a list view its scroll bar
+  // as it was) until told to draw again.
+  if (redraw) ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
 LRESULT CWnd::Default() { return RunDefaultHandling(m_hWnd); }
 
 bool CMenu::AppendMenu(UINT flags, UINT id, const char* text) {
