@@ -69,9 +69,12 @@ expected="./usr/bin/zorgul 0755
 ./usr/bin/zorgul-sample 0755
 ./usr/share/applications/zorgul.desktop 0644
 ./usr/share/doc/zorgul/README.md 0644
+./usr/share/icons/hicolor/128x128/apps/zorgul.png 0644
 ./usr/share/icons/hicolor/16x16/apps/zorgul.png 0644
+./usr/share/icons/hicolor/256x256/apps/zorgul.png 0644
 ./usr/share/icons/hicolor/32x32/apps/zorgul.png 0644
 ./usr/share/icons/hicolor/48x48/apps/zorgul.png 0644
+./usr/share/icons/hicolor/64x64/apps/zorgul.png 0644
 ./usr/share/man/man1/zorgul-find.1.gz 0644
 ./usr/share/man/man1/zorgul-launch.1.gz 0644
 ./usr/share/man/man1/zorgul-sample.1.gz 0644
@@ -106,7 +109,7 @@ done
 check 'desktop-file-validate "$root/usr/share/applications/zorgul.desktop"'
 check 'grep -qx "Icon=zorgul" "$root/usr/share/applications/zorgul.desktop"'
 check 'grep -qx "Exec=zorgul-launch" "$root/usr/share/applications/zorgul.desktop"'
-for size in 16 32 48; do
+for size in 16 32 48 64 128 256; do
   check 'file "$root/usr/share/icons/hicolor/${size}x$size/apps/zorgul.png" |
     grep "PNG image data, $size x $size, 8-bit/color RGBA" >/dev/null'
 done
