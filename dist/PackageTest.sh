@@ -109,7 +109,7 @@ check '[ "$("$root/usr/bin/zorgul-sample" --version)" = "zorgul-sample (Зорг
 # Hardened as Debian's packages are: bound at start (-z now), the stack
 # protector's and _FORTIFY_SOURCE's checking functions called; stripped, with
 # no compiler's note.
-for program in zorgul zorgul-find zorgul-sample; do
+for program in zorgul zorgul-find zorgul-sample zorgul-launch; do
   check '! file -L "$root/usr/bin/$program" | grep "with debug_info" >/dev/null'
   check 'readelf -d "$root/usr/bin/$program" | grep -E "\(FLAGS\) +BIND_NOW" >/dev/null'
   check 'readelf -d "$root/usr/bin/$program" | grep -E "\(FLAGS_1\) +Flags: NOW PIE" >/dev/null'
@@ -148,7 +148,8 @@ rm "$t/directory/streets.bin"
 launch_err=$(env -u DISPLAY -u WAYLAND_DISPLAY ZORGUL_DIRECTORY="$t/directory" \
   "$root/usr/bin/zorgul-launch" 2>&1 >/dev/null)
 launch_status=$?
-check '[ "$launch_status" -eq 1 ] && [[ $launch_err == *"$t/directory: has no streets.bin"* ]]'
+nl=$'\n'
+check '[ "$launch_status" -eq 1 ] && [[ $launch_err == *"нет файла streets.bin:$nl$t/directory"* ]]'
 # The installed lookup reads the installed sample maker's table.
 check '[ "$("$root/usr/bin/zorgul-find" -C "$t/directory" --all --tsv | wc -l)" -eq 11 ]'
 # grep reads each page to its end (no -q): a grep that stopped at its match
