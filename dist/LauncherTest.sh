@@ -4,8 +4,8 @@
 # (the environment, the configuration file, the current folder), what it
 # makes of a configuration file that cannot be used, and what it says on
 # standard error when the folder lacks the directory's files. The box itself
-# is tested through its widgets (launcher/LaunchBox_test.cpp); here no
-# display is named, or one that cannot be reached.
+# is tested through its widgets (launcher/LaunchBox_test.cpp); here, with
+# no display, one that cannot be reached, and a first start on Xvfb.
 #
 # Usage: LauncherTest.sh LAUNCHER
 # The checks are single-quoted on purpose: check evaluates them.
@@ -182,6 +182,70 @@ mv "$t/bin/zorgul" "$t/bin/zorgul.away"
 run "no zorgul beside the launcher" "$t/cur" ZORGUL_DIRECTORY="$t/env"
 refuses "Зоргуль не запустить (No such file or directory):"$'\n'"$t/bin/zorgul"
 mv "$t/bin/zorgul.away" "$t/bin/zorgul"
+
+# The first start from the menu on a display (Xvfb): the box opens, Enter
+# presses «Выбрать папку…», the folder typed into the folder dialog is
+# written to the configuration file and zorgul starts in it; the next start
+# goes straight to zorgul. Escape is «Выход». Each step waits for the window
+# it needs (xdotool --sync), never for a time.
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  mkdir -p "$t/xhome" "$t/run"
+  chmod 700 "$t/run"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$t/display" >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill "$xvfb" 2>/dev/null; rm -rf "$t"' EXIT
+  for _ in $(seq 400); do [ -s "$t/display" ] && break; sleep 0.05; done
+  display=:$(cat "$t/display")
+  # on_display NAME CWD [NAME=VALUE]... : the launcher in the background on
+  # the display, its status in $t/xstatus once it ends.
+  on_display() {
+    local cwd=$2
+    current=$1
+    shift 2
+    rm -f "$t/started" "$t/xstatus"
+    (cd "$cwd" && env -i HOME="$t/xhome" PATH=/usr/bin:/bin STARTED="$t/started"       DISPLAY="$display" XDG_RUNTIME_DIR="$t/run" "$@"       timeout 60 "$t/bin/zorgul-launch" >"$t/out" 2>"$t/err"; echo $? >"$t/xstatus") &
+    launched=$!
+  }
+  # window [SHOWN] : waits until a window of the launcher other than SHOWN is
+  # visible, and prints it (the titles are not searched: xdotool does not
+  # always match a Cyrillic one).
+  window() {
+    local w
+    for _ in $(seq 400); do
+      w=$(DISPLAY=$display xdotool search --onlyvisible --class zorgul-launch 2>/dev/null |
+        grep -vx "${1:-none}" | head -n 1)
+      [ -n "$w" ] && { echo "$w"; return 0; }
+      sleep 0.05
+    done
+    return 1
+  }
+  press() { DISPLAY=$display LC_ALL=C.UTF-8 xdotool "$@"; }
+  ended() {
+    wait "$launched"
+    status=$(cat "$t/xstatus" 2>/dev/null)
+    started=$(cat "$t/started" 2>/dev/null)
+    err=$(cat "$t/err")
+  }
+
+  on_display "first start: a folder chosen in the box" "$t/empty"
+  box=$(window) && press key Return
+  window "$box" >/dev/null && press type --delay 10 "$t/abs" && press key Return
+  ended
+  check '[ "$status" = 7 ] && [ "$started" = "$t/abs" ]'
+  check '[ "$(cat "$t/xhome/.config/zorgul/directory")" = "$t/abs" ]'
+  check '[ -z "$(ls -A "$t/xhome/.config/zorgul" | grep -vx directory)" ]'
+  run "the next start goes straight to zorgul" "$t/empty" HOME="$t/xhome"
+  starts_in "$t/abs"
+
+  on_display "«Выход» starts nothing" "$t/cur" ZORGUL_DIRECTORY="$t/half"
+  window >/dev/null && press key Escape
+  ended
+  check '[ "$status" = 1 ] && [ -z "$started" ] && [[ $err == *"нет файла streets.bin"* ]]'
+  check '[ "$(cat "$t/xhome/.config/zorgul/directory")" = "$t/abs" ]'
+else
+  echo "Xvfb or xdotool is not installed (bash scripts/install-deps.sh)"
+  failures=$((failures + 1))
+fi
 
 echo "launcher: $((cases - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
