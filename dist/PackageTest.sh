@@ -15,7 +15,7 @@ set -uo pipefail
 export LC_ALL=C.UTF-8
 
 build=$1
-for command in cpack dpkg dpkg-deb dpkg-shlibdeps file man desktop-file-validate readelf; do
+for command in cpack dpkg dpkg-deb dpkg-shlibdeps file man desktop-file-validate readelf appstreamcli; do
   command -v "$command" >/dev/null ||
     { echo "$command is not installed (bash scripts/install-deps.sh)"; exit 1; }
 done
@@ -134,6 +134,21 @@ check 'grep -F "<release version=\"$version\"" "$root/usr/share/metainfo/zorgul.
 check 'grep -F "<launchable type=\"desktop-id\">zorgul.desktop</launchable>" "$root/usr/share/metainfo/zorgul.metainfo.xml" >/dev/null'
 check 'grep -x "Keywords\[ru\]=телефон;справочник;абонент;" "$root/usr/share/applications/zorgul.desktop" >/dev/null'
 check 'desktop-file-validate "$root/usr/share/applications/zorgul.desktop"'
+# What a software centre lists from the installed files (appstreamcli
+# compose makes the catalog as Debian's archive does): «Зоргуль» with its
+# menu entry and icons up to 128 pixels, taken from the icon theme.
+if appstreamcli compose --no-net --prefix=/usr --result-root="$t/catalog" --origin=zorgul \
+    "$root" >"$t/compose.log" 2>&1; then
+  catalog=$(zcat "$t/catalog/usr/share/swcatalog/xml/zorgul.xml.gz")
+  check 'grep -F "<name>Зоргуль</name>" <<<"$catalog" >/dev/null'
+  check 'grep -F "<launchable type=\"desktop-id\">zorgul.desktop</launchable>" <<<"$catalog" >/dev/null'
+  check 'grep -F "<icon type=\"cached\" width=\"128\" height=\"128\">" <<<"$catalog" >/dev/null'
+  check 'file "$t/catalog/usr/share/swcatalog/icons/zorgul/128x128/"*.png |
+    grep "PNG image data, 128 x 128" >/dev/null'
+else
+  cat "$t/compose.log"
+  check false
+fi
 check 'grep -qx "Icon=zorgul" "$root/usr/share/applications/zorgul.desktop"'
 check 'grep -qx "Exec=zorgul-launch" "$root/usr/share/applications/zorgul.desktop"'
 for size in 16 32 48 64 128 256; do
