@@ -1,11 +1,13 @@
 // The icon files of the menu entry, written by zorgul-icons as the build
 // writes them: at the sizes the icon has, the window's own icon pixel for
-// pixel; at a size it lacks, its largest picture scaled by nearest pixel.
+// pixel; at a size it lacks, a picture of its own scaled by a whole number.
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,37 +47,68 @@ TEST(ZorgulIcons, WritesTheWindowsIconPixelForPixel) {
   }
 }
 
-// Each pixel of the 48-pixel file covers two thirds of a pixel of the
-// 32-pixel picture on each axis, so it touches one or two of them on each:
-// nearest-pixel scaling takes its colour from one of those, never a blend.
-TEST(ZorgulIcons, ScalesTheLargestPictureByNearestPixelForASizeItLacks) {
+// Every size that the menu entry installs is a whole multiple of one of the
+// icon's own pictures, the largest that divides it: each pixel of the file
+// is the colour of the icon data's pixel beneath it, so the picture keeps
+// even rows and no blended colour.
+TEST(ZorgulIcons, ScalesTheIconDataByWholeNumbersForTheSizesItLacks) {
   TestFolder folder;
   ASSERT_TRUE(folder.Ok());
-  const ChildResult run = RunChild(kProgram, {"48", folder.Path("48.png")});
+  const struct {
+    int size;
+    const IconImage& picture;
+  } cases[] = {
+      {48, kMainIconImages[1]},  {64, kMainIconImages[0]}, {128, kMainIconImages[0]},
+      {256, kMainIconImages[0]}, {16, kMainIconImages[1]}, {32, kMainIconImages[0]},
+  };
+  std::vector<std::string> args;
+  for (const auto& c : cases) {
+    args.push_back(std::to_string(c.size));
+    args.push_back(folder.Path(std::to_string(c.size) + ".png"));
+  }
+  const ChildResult run = RunChild(kProgram, args);
   ASSERT_EQ(run.status, 0) << run.err;
-  const QImage source = WindowIcon(32);
-  const QImage written = FileImage(folder.Path("48.png"));
-  ASSERT_EQ(written.size(), QSize(48, 48));
-  int opaque = 0;
-  for (int y = 0; y < 48; ++y) {
-    for (int x = 0; x < 48; ++x) {
-      const QRgb pixel = written.pixel(x, y);
-      if (qAlpha(pixel) != 0) ++opaque;
-      bool covered = false;
-      for (const int sy : {y * 2 / 3, ((y + 1) * 2 - 1) / 3}) {
-        for (const int sx : {x * 2 / 3, ((x + 1) * 2 - 1) / 3}) {
-          if (source.pixel(sx, sy) == pixel) covered = true;
-        }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    const int side = c.picture.width;
+    const int factor = c.size / side;
+    const std::vector<std::uint32_t> data = IconPixels(c.picture);
+    ASSERT_EQ(data.size(), static_cast<std::size_t>(side * side));
+    const QImage written = FileImage(folder.Path(std::to_string(c.size) + ".png"));
+    ASSERT_EQ(written.size(), QSize(c.size, c.size));
+    int wrong = 0;
+    for (int y = 0; y < c.size; ++y) {
+      for (int x = 0; x < c.size; ++x) {
+        const std::uint32_t expected =
+            data[static_cast<std::size_t>((y / factor) * side + x / factor)];
+        const QRgb pixel = written.pixel(x, y);
+        // A transparent pixel's colour is no one's to see.
+        const bool same = qAlpha(expected) == 0 ? qAlpha(pixel) == 0 : pixel == expected;
+        if (!same && ++wrong <= 5) ADD_FAILURE() << "pixel " << x << "," << y;
       }
-      EXPECT_TRUE(covered) << "pixel " << x << "," << y;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// A size that neither picture divides is the largest picture by nearest
+// pixel: every pixel of the file is one of the picture's colours.
+TEST(ZorgulIcons, ScalesByNearestPixelForASizeThatNoPictureDivides) {
+  TestFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  const ChildResult run = RunChild(kProgram, {"40", folder.Path("40.png")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::uint32_t> data = IconPixels(kMainIconImages[0]);
+  const QImage written = FileImage(folder.Path("40.png"));
+  ASSERT_EQ(written.size(), QSize(40, 40));
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const QRgb pixel = written.pixel(x, y);
+      const bool known =
+          qAlpha(pixel) == 0 || std::find(data.begin(), data.end(), pixel) != data.end();
+      EXPECT_TRUE(known) << "pixel " << x << "," << y;
     }
   }
-  // As much of the picture is drawn as at 32 pixels, on 2.25 times the area.
-  int sourceOpaque = 0;
-  for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 32; ++x) sourceOpaque += qAlpha(source.pixel(x, y)) != 0 ? 1 : 0;
-  }
-  EXPECT_NEAR(opaque, sourceOpaque * 9 / 4, sourceOpaque / 10);
 }
 
 TEST(ZorgulIcons, RefusesABadSizeOrAFileItCannotWrite) {

@@ -15,7 +15,7 @@ set -uo pipefail
 export LC_ALL=C.UTF-8
 
 build=$1
-for command in cpack dpkg dpkg-deb dpkg-shlibdeps file man desktop-file-validate; do
+for command in cpack dpkg dpkg-deb dpkg-shlibdeps file man desktop-file-validate readelf appstreamcli; do
   command -v "$command" >/dev/null ||
     { echo "$command is not installed (bash scripts/install-deps.sh)"; exit 1; }
 done
@@ -51,7 +51,7 @@ check '[ "$(field Version)" = "$version-1" ]'
 check '[ "$(basename "$deb")" = "zorgul_$version-1_$(dpkg --print-architecture).deb" ]'
 check '[ "$(field Architecture)" = "$(dpkg --print-architecture)" ]'
 check '[ "$(field Section)" = utils ] && [ "$(field Priority)" = optional ]'
-check '[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^\>]+@[^\>]+\>$ ]]'
+check '[[ "$(field Maintainer)" =~ ^The\ Зоргуль\ developers\ \<[^\>]+@[^\>]+\>$ ]]'
 check '[ "$(field Description | sed -n 1p)" = "telephone directory lookup for the desktop" ]'
 check '[ "$(field Description | wc -l)" -gt 3 ]'
 # The dependencies come from the binaries (dpkg-shlibdeps gives each its
@@ -69,13 +69,19 @@ expected="./usr/bin/zorgul 0755
 ./usr/bin/zorgul-sample 0755
 ./usr/share/applications/zorgul.desktop 0644
 ./usr/share/doc/zorgul/README.md 0644
+./usr/share/doc/zorgul/changelog.Debian.gz 0644
+./usr/share/doc/zorgul/copyright 0644
+./usr/share/icons/hicolor/128x128/apps/zorgul.png 0644
 ./usr/share/icons/hicolor/16x16/apps/zorgul.png 0644
+./usr/share/icons/hicolor/256x256/apps/zorgul.png 0644
 ./usr/share/icons/hicolor/32x32/apps/zorgul.png 0644
 ./usr/share/icons/hicolor/48x48/apps/zorgul.png 0644
+./usr/share/icons/hicolor/64x64/apps/zorgul.png 0644
 ./usr/share/man/man1/zorgul-find.1.gz 0644
 ./usr/share/man/man1/zorgul-launch.1.gz 0644
 ./usr/share/man/man1/zorgul-sample.1.gz 0644
-./usr/share/man/man1/zorgul.1.gz 0644"
+./usr/share/man/man1/zorgul.1.gz 0644
+./usr/share/metainfo/zorgul.metainfo.xml 0644"
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ { m = 0; for (i = 2; i <= 10; i++) if (substr($1, i, 1) != "-") m += 2 ^ (10 - i);
   printf "%s %04o\n", $6, m }' <<<"$listing" | sort)
@@ -100,13 +106,52 @@ check '[ "$(dpkg_root -s zorgul | sed -n "s/^Status: //p")" = "install ok instal
 check '"$root/usr/bin/zorgul-find" --help | grep "^Usage: zorgul-find" >/dev/null'
 check '[ "$("$root/usr/bin/zorgul-find" --version)" = "zorgul-find (Зоргуль) $version" ]'
 check '[ "$("$root/usr/bin/zorgul-sample" --version)" = "zorgul-sample (Зоргуль) $version" ]'
-for program in zorgul zorgul-find zorgul-sample; do
+# Hardened as Debian's packages are: bound at start (-z now), the stack
+# protector's and _FORTIFY_SOURCE's checking functions called; stripped, with
+# no compiler's note.
+for program in zorgul zorgul-find zorgul-sample zorgul-launch; do
   check '! file -L "$root/usr/bin/$program" | grep "with debug_info" >/dev/null'
+  check 'readelf -d "$root/usr/bin/$program" | grep -E "\(FLAGS\) +BIND_NOW" >/dev/null'
+  check 'readelf -d "$root/usr/bin/$program" | grep -E "\(FLAGS_1\) +Flags: NOW PIE" >/dev/null'
+  check 'readelf -sW --dyn-syms "$root/usr/bin/$program" | grep " __stack_chk_fail@" >/dev/null'
+  check 'readelf -sW --dyn-syms "$root/usr/bin/$program" | grep -E " __[a-z_]+_chk@" >/dev/null'
+  check 'readelf -lW "$root/usr/bin/$program" | grep GNU_RELRO >/dev/null'
+  check '! readelf -SW "$root/usr/bin/$program" | grep -F " .comment " >/dev/null'
 done
+# The changelog and the copyright file name the maintainer of the control
+# file, and the copyright file is in Debian's machine-readable form.
+maintainer=$(field Maintainer)
+check 'zcat "$root/usr/share/doc/zorgul/changelog.Debian.gz" | sed -n "1p" | grep -F "zorgul ($version-1) " >/dev/null'
+check 'zcat "$root/usr/share/doc/zorgul/changelog.Debian.gz" | grep -F " -- $maintainer  " >/dev/null'
+check 'grep -Fx "Upstream-Contact: $maintainer" "$root/usr/share/doc/zorgul/copyright" >/dev/null'
+check 'grep -x "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$root/usr/share/doc/zorgul/copyright" >/dev/null'
+check 'grep -x "License: Expat" "$root/usr/share/doc/zorgul/copyright" >/dev/null'
+# gzip -n: no name and no time inside.
+check '[ "$(od -An -tx1 -j4 -N4 "$root/usr/share/doc/zorgul/changelog.Debian.gz" | tr -d " ")" = 00000000 ]'
+# The software centre's entry: the release is this version, the program the
+# menu entry.
+check 'grep -F "<release version=\"$version\"" "$root/usr/share/metainfo/zorgul.metainfo.xml" >/dev/null'
+check 'grep -F "<launchable type=\"desktop-id\">zorgul.desktop</launchable>" "$root/usr/share/metainfo/zorgul.metainfo.xml" >/dev/null'
+check 'grep -x "Keywords\[ru\]=телефон;справочник;абонент;" "$root/usr/share/applications/zorgul.desktop" >/dev/null'
 check 'desktop-file-validate "$root/usr/share/applications/zorgul.desktop"'
+# What a software centre lists from the installed files (appstreamcli
+# compose makes the catalog as Debian's archive does): «Зоргуль» with its
+# menu entry and icons up to 128 pixels, taken from the icon theme.
+if appstreamcli compose --no-net --prefix=/usr --result-root="$t/catalog" --origin=zorgul \
+    "$root" >"$t/compose.log" 2>&1; then
+  catalog=$(zcat "$t/catalog/usr/share/swcatalog/xml/zorgul.xml.gz")
+  check 'grep -F "<name>Зоргуль</name>" <<<"$catalog" >/dev/null'
+  check 'grep -F "<launchable type=\"desktop-id\">zorgul.desktop</launchable>" <<<"$catalog" >/dev/null'
+  check 'grep -F "<icon type=\"cached\" width=\"128\" height=\"128\">" <<<"$catalog" >/dev/null'
+  check 'file "$t/catalog/usr/share/swcatalog/icons/zorgul/128x128/"*.png |
+    grep "PNG image data, 128 x 128" >/dev/null'
+else
+  cat "$t/compose.log"
+  check false
+fi
 check 'grep -qx "Icon=zorgul" "$root/usr/share/applications/zorgul.desktop"'
 check 'grep -qx "Exec=zorgul-launch" "$root/usr/share/applications/zorgul.desktop"'
-for size in 16 32 48; do
+for size in 16 32 48 64 128 256; do
   check 'file "$root/usr/share/icons/hicolor/${size}x$size/apps/zorgul.png" |
     grep "PNG image data, $size x $size, 8-bit/color RGBA" >/dev/null'
 done
@@ -118,7 +163,8 @@ rm "$t/directory/streets.bin"
 launch_err=$(env -u DISPLAY -u WAYLAND_DISPLAY ZORGUL_DIRECTORY="$t/directory" \
   "$root/usr/bin/zorgul-launch" 2>&1 >/dev/null)
 launch_status=$?
-check '[ "$launch_status" -eq 1 ] && [[ $launch_err == *"$t/directory: has no streets.bin"* ]]'
+nl=$'\n'
+check '[ "$launch_status" -eq 1 ] && [[ $launch_err == *"нет файла streets.bin:$nl$t/directory"* ]]'
 # The installed lookup reads the installed sample maker's table.
 check '[ "$("$root/usr/bin/zorgul-find" -C "$t/directory" --all --tsv | wc -l)" -eq 11 ]'
 # grep reads each page to its end (no -q): a grep that stopped at its match

@@ -10,8 +10,9 @@ packages=(
   qt6-base-dev qt6-translations-l10n fonts-dejavu-core
   clang libclang-rt-14-dev
   xvfb libx11-dev sqlite3 time hyperfine vmtouch
-  # the .deb (dpkg-shlibdeps, file) and the tests of what it installs
-  dpkg-dev file desktop-file-utils man-db bsdextrautils python3
+  # the .deb (dpkg-shlibdeps, file; dpkg-buildflags for the hardening) and the
+  # tests of what it installs, lintian's and the software centre's checks
+  dpkg-dev file desktop-file-utils man-db bsdextrautils python3 lintian appstream appstream-compose
   # the Windows build and its tests under Wine; locales also for the lookup's
   # test of a terminal that is neither UTF-8 nor Windows-1251 (localedef's
   # sources of a KOI8-R locale)

@@ -71,16 +71,17 @@ const QIcon* IconOf(HICON handle) {
 
 bool SavePngIcon(HICON handle, int size, const char* path) {
   if (!handle || !path || size <= 0 || size > kMaxIconSide) return false;
+  // The largest square picture whose side divides size, else the largest.
   const QImage* picture = nullptr;
+  const QImage* largest = nullptr;
   for (const QImage& image : handle->images) {
-    if (image.width() == size && image.height() == size) {
-      picture = &image;
-      break;
-    }
-    if (!picture || image.width() * image.height() > picture->width() * picture->height()) {
+    const int side = image.width();
+    if (!largest || side * image.height() > largest->width() * largest->height()) largest = &image;
+    if (side == image.height() && size % side == 0 && (!picture || side > picture->width())) {
       picture = &image;
     }
   }
+  if (!picture) picture = largest;
   if (!picture) return false;
   const QImage file = picture->size() == QSize(size, size)
                           ? *picture

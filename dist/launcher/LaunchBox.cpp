@@ -1,0 +1,60 @@
+#include "LaunchBox.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "LaunchFolder.h"
+
+namespace {
+
+const char kTitle[] = "Зоргуль";
+const char kAsk[] =
+    "Выберите папку справочника, в которой лежат файлы phone.dbf и streets.bin: "
+    "Зоргуль запомнит её и дальше будет открывать сразу.";
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string ToUtf8(const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace
+
+QString PickFolderWithDialog(QWidget* parent, const QString& start) {
+  return QFileDialog::getExistingDirectory(parent, QString::fromUtf8("Папка справочника"), start);
+}
+
+std::string AskDirectoryFolder(const std::string& text, const std::string& start,
+                               const TFolderPicker& pick) {
+  std::string shown = text;
+  QString from = FromUtf8(start);
+  for (;;) {
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kTitle),
+                    FromUtf8(shown) + QStringLiteral("\n\n") + QString::fromUtf8(kAsk));
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* choose =
+        box.addButton(QString::fromUtf8("Выбрать папку…"), QMessageBox::AcceptRole);
+    QPushButton* leave = box.addButton(QString::fromUtf8("Выход"), QMessageBox::RejectRole);
+    box.setDefaultButton(choose);
+    box.setEscapeButton(leave);
+    box.exec();
+    if (box.clickedButton() != choose) return {};
+    const QString picked = pick(&box, from);
+    if (picked.isEmpty()) continue;
+    const std::string folder = ToUtf8(picked);
+    from = picked;
+    const std::string fault = FolderFault(folder);
+    if (fault.empty()) return folder;
+    shown = fault + ":\n" + folder + "\n\nЭту папку выбрали в окне выбора.";
+  }
+}
+
+void TellUser(const std::string& text) {
+  QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kTitle), FromUtf8(text));
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
