@@ -98,8 +98,8 @@ if ! dpkg_root --force-depends -i "$deb" >"$t/dpkg.log" 2>&1; then
 fi
 check '[ "$(dpkg_root -s zorgul | sed -n "s/^Status: //p")" = "install ok installed" ]'
 check '"$root/usr/bin/zorgul-find" --help | grep "^Usage: zorgul-find" >/dev/null'
-check '[ "$("$root/usr/bin/zorgul-find" --version)" = "zorgul-find (Зоргуль) $version" ]'
-check '[ "$("$root/usr/bin/zorgul-sample" --version)" = "zorgul-sample (Зоргуль) $version" ]'
+check '[ "$("$root/usr/bin/zorgul-find" --version | head -n 1)" = "zorgul-find (Зоргуль) $version" ]'
+check '[ "$("$root/usr/bin/zorgul-sample" --version | head -n 1)" = "zorgul-sample (Зоргуль) $version" ]'
 for program in zorgul zorgul-find zorgul-sample; do
   check '! file -L "$root/usr/bin/$program" | grep "with debug_info" >/dev/null'
 done

@@ -31,6 +31,7 @@
 #include "TextEncoding.h"
 #include "Utf8Sink.h"
 #include "WholeLineSink.h"
+#include "Windows1251Fold.h"
 
 namespace {
 
@@ -42,12 +43,18 @@ std::string ValueLetter(const DirectoryField& field) {
 }
 
 // One entry of the usage's option list: the option in a column of its own,
-// its help wrapped beside it.
+// its help wrapped beside it, or from the next line on when the option
+// fills its column.
 std::string OptionLine(const std::string& option, const std::string& help) {
   constexpr std::size_t kHelpColumn = 18;
   std::string line = "  " + option;
-  line.append(line.size() < kHelpColumn ? kHelpColumn - line.size() : 1, ' ');
-  return line + WrappedItems(Words(help), line.size()) + "\n";
+  std::size_t column = line.size();
+  if (column >= kHelpColumn) {
+    line += '\n';
+    column = 0;
+  }
+  line.append(kHelpColumn - column, ' ');
+  return line + WrappedItems(Words(help), kHelpColumn) + "\n";
 }
 
 // The usage. Its field options, what it says of them, the columns of --sort
@@ -58,27 +65,32 @@ std::string UsageText() {
   for (const DirectoryField& field : kDirectoryFields) {
     synopsis.push_back(std::string("[--") + field.option + " " + ValueLetter(field) + "]");
   }
-  synopsis.insert(synopsis.end(), {"[--limit N | --all]", "[--sort COLUMN]", "[--tsv]", "[-0]",
+  synopsis.insert(synopsis.end(), {"[-i]", "[--limit N | --all]", "[--sort COLUMN]", "[--tsv]", "[-0]",
                                    "[--encoding saved|utf8|locale]"});
   const std::string phoneWidth = std::to_string(kDirectoryFields[TSubscriber::kPhone].width);
   const std::string names = FieldNames(&DirectoryField::option, " and ").Data();
 
   std::string text = start + WrappedItems(synopsis, start.size()) + "\n";
   text += "       zorgul-find --help | --version\n";
-  text +=
-      "Lists the subscribers of the directory table phone.dbf (in the current\n"
-      "folder, or in DIR) exactly as the window's \"Поиск\" does: every record whose\n"
-      "fields begin with the texts given, byte for byte (case counts), in record\n"
-      "order. The phone is matched against the whole " +
-      phoneWidth + "-byte phone field, with\n"
-      "spaces in front as the field holds it. Texts are taken in the terminal's\n"
-      "encoding (UTF-8 in the C or POSIX locale) and looked up in Windows-1251.\n"
-      "\n";
+  text += WrappedItems(
+              Words("Lists the subscribers of the directory table phone.dbf (in the current "
+                    "folder, or in DIR) exactly as the window's \"Поиск\" does: every record "
+                    "whose fields begin with the texts given, byte for byte (case counts unless "
+                    "-i is given), in record order. The phone is matched against the whole " +
+                    phoneWidth +
+                    "-byte phone field, with spaces in front as the field holds it. Texts are "
+                    "taken in the terminal's encoding (UTF-8 in the C or POSIX locale) and "
+                    "looked up in Windows-1251."),
+              0) +
+          "\n\n";
   text += OptionLine("-C DIR", "the folder that holds phone.dbf");
   for (const DirectoryField& field : kDirectoryFields) {
     text += OptionLine(std::string("--") + field.option + " " + ValueLetter(field),
                        field.optionHelp);
   }
+  text += OptionLine("-i, --ignore-case",
+                     "letters match whatever their case, Cyrillic and Latin, and \"е\" matches "
+                     "\"ё\"; the window's own search compares bytes");
   text += OptionLine("--limit N", "at most N rows (default 257, as the window shows)");
   text += OptionLine("--all", "every matching row");
   // The columns start a line of their own, so that the text around them keeps
@@ -96,22 +108,27 @@ std::string UsageText() {
                      "--encoding is given; a tab, LF, CR or backslash in a cell is written "
                      "as \\t, \\n, \\r or \\\\");
   text += OptionLine("-0, --null",
-                     "end each line (and the header of --tsv) with a NUL instead of CR LF "
-                     "(--tsv: LF), for xargs -0");
+                     "end each line (and the header of --tsv) with a NUL instead of LF "
+                     "(--encoding saved: CR LF), for xargs -0");
   text += OptionLine("--encoding E",
-                     "the encoding of the output: saved (the table's own Windows-1251 bytes, "
-                     "as \"Сохранить\" writes them), utf8, or locale (the terminal's, with ? "
-                     "for a character that it lacks)");
+                     "the encoding of the output: locale (the default: the locale's, with ? "
+                     "for a character that it lacks), utf8, or saved (exactly the bytes that "
+                     "\"Сохранить\" writes: the table's own Windows-1251, lines ended by CR LF)");
   text += OptionLine("--utf8", "the same as --encoding utf8");
   text += OptionLine("-h, --help", "this text");
   text += OptionLine("-V, --version", "the version");
   text +=
       "\n"
-      "Output: the bytes that the window's \"Сохранить\" writes for the same rows:\n"
-      "one line per row, each cell followed by two spaces, lines ended by CR LF.\n"
-      "On a terminal they are written in the terminal's encoding; to a file or a\n"
-      "pipe as the saved bytes, Windows-1251, unless --encoding says otherwise.\n"
-      "Exit status: 0 when rows were found, 1 when none, 2 on an error.\n";
+      "Output: the lines that the window's \"Сохранить\" writes for the same rows,\n"
+      "one line per row, each cell followed by two spaces, but in the locale's\n"
+      "encoding (UTF-8 in the C or POSIX locale) and ended by LF, wherever they go,\n"
+      "so that grep, sort and a terminal read them alike. --encoding saved writes\n"
+      "the saved file's own bytes (Windows-1251, CR LF), for a file that equals the\n"
+      "window's:\n"
+      "  zorgul-find --encoding saved > list.txt\n"
+      "Exit status: 0 when rows were found, 1 when none, 2 on an error.\n"
+      "\n"
+      "The manual: man zorgul-find\n";
   return text;
 }
 
@@ -132,16 +149,15 @@ struct FindOptions {
   int sortColumn = -1;                                // -1: no sort
   RowOutput output;
   std::optional<OutputEncoding> encoding;  // none: as DefaultEncoding chooses
+  bool ignoreCase = false;                 // -i: letters compared through the fold
 };
 
 // The output's encoding when none is asked for: UTF-8 for TSV, which is meant
-// for scripts and has one encoding wherever it goes; otherwise the
-// terminal's when standard output is a terminal, so that a person can read
-// the rows, and the saved bytes when it is a file or a pipe, so that what is
-// written there is the window's file.
-OutputEncoding DefaultEncoding(RowLayout layout, bool terminal) {
-  if (layout == RowLayout::kTsv) return OutputEncoding::kUtf8;
-  return terminal ? OutputEncoding::kLocale : OutputEncoding::kSaved;
+// for scripts and has one encoding wherever it goes; otherwise the locale's,
+// on a terminal as in a file or a pipe, so that a person and the tools
+// that read text (grep, sort) see the same letters.
+OutputEncoding DefaultEncoding(RowLayout layout) {
+  return layout == RowLayout::kTsv ? OutputEncoding::kUtf8 : OutputEncoding::kLocale;
 }
 
 // Standard output in the chosen encoding: the directory's bytes pass the
@@ -205,7 +221,8 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
     kEncoding,
     kUtf8,
     kHelp,
-    kVersion
+    kVersion,
+    kIgnoreCase
   };
   static const std::vector<option> kOptions = [] {
     std::vector<option> all;
@@ -223,13 +240,14 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
                               {"utf8", no_argument, nullptr, kUtf8},
                               {"help", no_argument, nullptr, kHelp},
                               {"version", no_argument, nullptr, kVersion},
+                              {"ignore-case", no_argument, nullptr, kIgnoreCase},
                               {nullptr, 0, nullptr, 0},
                           });
     return all;
   }();
   opterr = 0;
   for (;;) {
-    const int option = getopt_long(argc, argv, ":C:hV0", kOptions.data(), nullptr);
+    const int option = getopt_long(argc, argv, ":C:hV0i", kOptions.data(), nullptr);
     if (option == -1) break;
     if (option >= kFieldOption && option < kLimit) {
       options.inputs[option - kFieldOption] = optarg;
@@ -263,6 +281,9 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
         options.sortColumn = static_cast<int>(column);
         break;
       }
+      case kIgnoreCase: case 'i':
+        options.ignoreCase = true;
+        break;
       case kTsv:
         options.output.layout = RowLayout::kTsv;
         break;
@@ -354,10 +375,12 @@ int main(int argc, char** argv) {
   // A terminal that takes characters (a Windows console) gets the rows as
   // text, which it shows in the window's letters whatever its code page; it
   // has no bytes to choose an encoding for.
-  const OutputEncoding encoding =
-      TakesCharacters(stdout)
-          ? OutputEncoding::kUtf8
-          : options.encoding.value_or(DefaultEncoding(options.output.layout, IsTerminal(stdout)));
+  const OutputEncoding encoding = TakesCharacters(stdout)
+                                      ? OutputEncoding::kUtf8
+                                      : options.encoding.value_or(DefaultEncoding(options.output.layout));
+  // Only the saved bytes keep the saved file's CR LF; text for readers ends
+  // its lines with LF.
+  options.output.lfEnds = encoding != OutputEncoding::kSaved;
   std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   StdioSink stdoutSink(stdout);
   WholeLineSink lineSink(stdoutSink, progress);
@@ -368,6 +391,7 @@ int main(int argc, char** argv) {
   }
   TByteSink& out = encoded.Sink();
 
+  if (options.ignoreCase) table.SearchFold = kWindows1251Fold.data();
   std::uint32_t found = 0;
   // The TSV header comes first, also when no row follows, so that a script
   // always finds the column names.

@@ -37,7 +37,9 @@ std::string UsageText() {
          "\n"
          "The table's date of last update is today's, or the date of\n"
          "SOURCE_DATE_EPOCH (seconds since 1970, UTC) when that is set, so that\n"
-         "repeated runs can give identical bytes.\n";
+         "repeated runs can give identical bytes.\n"
+         "\n"
+         "The manual: man zorgul-sample\n";
 }
 
 // A whole decimal number of at most max; false for anything else.

@@ -70,6 +70,13 @@ TEST(ZorgulSampleTest, WritesTheMakersFilesIntoANewFolder) {
   }
 }
 
+// The lines after the version, in the form of the GNU tools.
+const std::string kCopyright =
+    "Copyright (C) 2026 The Зоргуль developers\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 TEST(ZorgulSampleTest, HelpAndUsageErrors) {
   TestFolder folder;
   ASSERT_TRUE(folder.Ok());
@@ -100,8 +107,9 @@ TEST(ZorgulSampleTest, HelpAndUsageErrors) {
        "zorgul-sample: unknown option -x\n"},
       {"an unknown short option", {folder.Path("a"), "-r", "5"}, {}, 2, "unknown option -r\n"},
       {"help in a cluster before an unknown option", {"-hx"}, {}, 0, "Usage: zorgul-sample"},
-      {"version", {"--version"}, {}, 0, "zorgul-sample (Зоргуль) " ZORGUL_VERSION "\n"},
-      {"version, short", {"-V", folder.Path("a")}, {}, 0, "zorgul-sample (Зоргуль) " ZORGUL_VERSION "\n"},
+      {"version", {"--version"}, {}, 0, "zorgul-sample (Зоргуль) " ZORGUL_VERSION "\n" + kCopyright},
+      {"version, short", {"-V", folder.Path("a")}, {}, 0,
+       "zorgul-sample (Зоргуль) " ZORGUL_VERSION "\n" + kCopyright},
       {"a bad SOURCE_DATE_EPOCH", {folder.Path("a")}, {"SOURCE_DATE_EPOCH=yesterday"}, 2,
        "SOURCE_DATE_EPOCH"},
       {"a folder that cannot be made", {"--records", "1", unmade}, {}, 2, unmade + ": cannot be made"},
@@ -131,6 +139,10 @@ TEST(ZorgulSampleTest, HelpDescribesTheTablesFields) {
                          "streets.bin, the city's street names for the street box.\n"),
             std::string::npos)
       << run.out;
+  // It ends with where the manual is.
+  const std::string manual = "\nThe manual: man zorgul-sample\n";
+  ASSERT_GE(run.out.size(), manual.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - manual.size()), manual);
 }
 
 #ifdef _WIN32

@@ -17,8 +17,14 @@ std::string RefusedOption(int optopt, const char* argument) {
   return "-" + PrintableBytes(std::string(1, static_cast<char>(optopt)));
 }
 
+const char* const kCopyrightText =
+    "Copyright (C) 2026 The Зоргуль developers\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 std::string VersionText(std::string_view program) {
-  return std::string(program) + " (Зоргуль) " ZORGUL_VERSION "\n";
+  return std::string(program) + " (Зоргуль) " ZORGUL_VERSION "\n" + kCopyrightText;
 }
 
 namespace {

@@ -25,8 +25,13 @@ std::string PrintableBytes(std::string_view text);
 // optopt of 0 (unknown) or of its val (kFirstLongOption or more).
 std::string RefusedOption(int optopt, const char* argument);
 
-// The text of a tool's --version: "zorgul-find (Зоргуль) 0.1" and a line end,
-// the tool's name, the system's and the version of the build.
+// The copyright and licence lines of --version, in the form of the GNU tools,
+// each ended by a line end.
+extern const char* const kCopyrightText;
+
+// The text of a tool's --version: "zorgul-find (Зоргуль) 0.1" and a line end
+// (the tool's name, the system's and the version of the build), then
+// kCopyrightText.
 std::string VersionText(std::string_view program);
 
 // The width, in characters, to which the tools wrap their usage texts.
