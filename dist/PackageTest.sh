@@ -68,6 +68,8 @@ expected="./usr/bin/zorgul 0755
 ./usr/bin/zorgul-launch 0755
 ./usr/bin/zorgul-sample 0755
 ./usr/share/applications/zorgul.desktop 0644
+./usr/share/bash-completion/completions/zorgul-find 0644
+./usr/share/bash-completion/completions/zorgul-sample 0644
 ./usr/share/doc/zorgul/README.md 0644
 ./usr/share/icons/hicolor/16x16/apps/zorgul.png 0644
 ./usr/share/icons/hicolor/32x32/apps/zorgul.png 0644
@@ -129,6 +131,14 @@ check 'manpage zorgul-find | grep -E "^ +zorgul-find +- look up telephone direct
 check 'manpage zorgul-launch | grep -E "^ +zorgul, +zorgul-launch +- look up" >/dev/null'
 check 'manpage zorgul-sample | grep "SOURCE_DATE_EPOCH" >/dev/null'
 check 'manpage zorgul | grep "Сохранить writes the rows" >/dev/null'
+# The completion as bash-completion loads it for a command: the file of the
+# command's name, sourced; it binds the tool and offers the columns of --sort.
+completions=$root/usr/share/bash-completion/completions
+for tool in zorgul-find zorgul-sample; do
+  check 'bash --norc -c "source \"$completions/$tool\" && complete -p $tool" >/dev/null'
+done
+check '[ "$(bash --norc -c "source \"$completions/zorgul-find\"; COMP_WORDS=(zorgul-find --sort \"\");
+  COMP_CWORD=2; _zorgul_find; echo \${COMPREPLY[*]}")" = "phone name street house flat" ]'
 
 # Removed (purged): nothing of it stays, only dpkg's own database.
 if ! dpkg_root --purge zorgul >"$t/dpkg.log" 2>&1; then

@@ -17,6 +17,7 @@
 #include "CodesetSink.h"
 #include "CommandLineText.h"
 #include "DirectoryFields.h"
+#include "OutputEncoding.h"
 #include "RowOutput.h"
 #include "SaveRows.h"
 #include "SavingRowStore.h"
@@ -134,13 +135,6 @@ std::string UsageText() {
 
 // Tables of at least this many records show a progress line on a terminal.
 constexpr std::uint32_t kLongScanRecords = 1000000;
-
-// The encodings of the output.
-enum class OutputEncoding {
-  kSaved,   // the table's Windows-1251 bytes, as the window saves them
-  kUtf8,    // UTF-8, each byte as the character the window shows for it
-  kLocale,  // the terminal's encoding (TerminalCodeset)
-};
 
 struct FindOptions {
   std::string directory;
@@ -291,15 +285,9 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
         options.output.nulEnds = true;
         break;
       case kEncoding: {
-        const std::string name = optarg;
-        if (name == "saved") {
-          options.encoding = OutputEncoding::kSaved;
-        } else if (name == "utf8") {
-          options.encoding = OutputEncoding::kUtf8;
-        } else if (name == "locale") {
-          options.encoding = OutputEncoding::kLocale;
-        } else {
-          return FailUsage("--encoding wants saved, utf8 or locale, not '" + name + "'");
+        options.encoding = OutputEncodingOfName(optarg);
+        if (!options.encoding) {
+          return FailUsage(std::string("--encoding wants saved, utf8 or locale, not '") + optarg + "'");
         }
         break;
       }
