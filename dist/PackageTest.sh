@@ -74,6 +74,7 @@ expected="./usr/bin/zorgul 0755
 ./usr/share/icons/hicolor/16x16/apps/zorgul.png 0644
 ./usr/share/icons/hicolor/32x32/apps/zorgul.png 0644
 ./usr/share/icons/hicolor/48x48/apps/zorgul.png 0644
+./usr/share/locale/ru/LC_MESSAGES/zorgul.mo 0644
 ./usr/share/man/man1/zorgul-find.1.gz 0644
 ./usr/share/man/man1/zorgul-launch.1.gz 0644
 ./usr/share/man/man1/zorgul-sample.1.gz 0644

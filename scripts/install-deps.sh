@@ -12,6 +12,9 @@ packages=(
   xvfb libx11-dev sqlite3 time hyperfine vmtouch
   # the .deb (dpkg-shlibdeps, file) and the tests of what it installs
   dpkg-dev file desktop-file-utils man-db bsdextrautils python3
+  # the tools' message catalogues (msgfmt at build time; xgettext and msgcmp
+  # in their test)
+  gettext
   # the Windows build and its tests under Wine; locales also for the lookup's
   # test of a terminal that is neither UTF-8 nor Windows-1251 (localedef's
   # sources of a KOI8-R locale)

@@ -30,6 +30,7 @@
 #include "Terminal.h"
 #include "TerminalProgress.h"
 #include "TextEncoding.h"
+#include "Translation.h"
 #include "Utf8Sink.h"
 #include "WholeLineSink.h"
 #include "Windows1251Fold.h"
@@ -58,10 +59,12 @@ std::string OptionLine(const std::string& option, const std::string& help) {
   return line + WrappedItems(Words(help), kHelpColumn) + "\n";
 }
 
-// The usage. Its field options, what it says of them, the columns of --sort
-// and the names of the TSV header come from the directory's field table.
+// The usage, in the user's language. Its field options, what it says of
+// them, the columns of --sort and the names of the TSV header come from the
+// directory's field table; its paragraphs are wrapped as their language
+// makes them long.
 std::string UsageText() {
-  const std::string start = "Usage: zorgul-find ";
+  const std::string start = std::string(Translated("Usage:")) + " zorgul-find ";
   std::vector<std::string> synopsis = {"[-C DIR]"};
   for (const DirectoryField& field : kDirectoryFields) {
     synopsis.push_back(std::string("[--") + field.option + " " + ValueLetter(field) + "]");
@@ -69,67 +72,73 @@ std::string UsageText() {
   synopsis.insert(synopsis.end(), {"[-i]", "[--limit N | --all]", "[--sort COLUMN]", "[--tsv]", "[-0]",
                                    "[--encoding saved|utf8|locale]"});
   const std::string phoneWidth = std::to_string(kDirectoryFields[TSubscriber::kPhone].width);
-  const std::string names = FieldNames(&DirectoryField::option, " and ").Data();
+  const std::string names = FieldNames(&DirectoryField::option, Translated(" and ")).Data();
+  const auto paragraph = [](const std::string& words) { return WrappedItems(Words(words), 0) + "\n"; };
 
-  std::string text = start + WrappedItems(synopsis, start.size()) + "\n";
-  text += "       zorgul-find --help | --version\n";
-  text += WrappedItems(
-              Words("Lists the subscribers of the directory table phone.dbf (in the current "
-                    "folder, or in DIR) exactly as the window's \"Поиск\" does: every record "
-                    "whose fields begin with the texts given, byte for byte (case counts unless "
-                    "-i is given), in record order. The phone is matched against the whole " +
-                    phoneWidth +
-                    "-byte phone field, with spaces in front as the field holds it. Texts are "
-                    "taken in the terminal's encoding (UTF-8 in the C or POSIX locale) and "
-                    "looked up in Windows-1251."),
-              0) +
-          "\n\n";
-  text += OptionLine("-C DIR", "the folder that holds phone.dbf");
+  const std::size_t indent = CharacterCount(start);
+  std::string text = start + WrappedItems(synopsis, indent) + "\n";
+  text += std::string(indent - std::string("zorgul-find ").size(), ' ') + "zorgul-find --help | --version\n";
+  text += paragraph(Substituted(
+      Translated("Lists the subscribers of the directory table phone.dbf (in the current folder, "
+                 "or in DIR) exactly as the window's \"Поиск\" does: every record whose fields "
+                 "begin with the texts given, byte for byte (case counts unless -i is given), in "
+                 "record order. The phone is matched against the whole %s-byte phone field, with "
+                 "spaces in front as the field holds it. Texts are taken in the terminal's "
+                 "encoding (UTF-8 in the C or POSIX locale) and looked up in Windows-1251."),
+      {phoneWidth}));
+  text += "\n";
+  text += OptionLine("-C DIR", Translated("the folder that holds phone.dbf"));
   for (const DirectoryField& field : kDirectoryFields) {
     text += OptionLine(std::string("--") + field.option + " " + ValueLetter(field),
-                       field.optionHelp);
+                       Translated(field.optionHelp));
   }
   text += OptionLine("-i, --ignore-case",
-                     "letters match whatever their case, Cyrillic and Latin, and \"е\" matches "
-                     "\"ё\"; the window's own search compares bytes");
-  text += OptionLine("--limit N", "at most N rows (default 257, as the window shows)");
-  text += OptionLine("--all", "every matching row");
-  // The columns start a line of their own, so that the text around them keeps
-  // its breaks whatever their number.
+                     Translated("letters match whatever their case, Cyrillic and Latin, and \"е\" "
+                                "matches \"ё\"; the window's own search compares bytes"));
+  text += OptionLine("--limit N", Translated("at most N rows (default 257, as the window shows)"));
+  text += OptionLine("--all", Translated("every matching row"));
+  // The columns start a line of their own, so that the text before them
+  // keeps its break whatever their number.
   text += OptionLine("--sort COLUMN",
-                     "sort the rows as a click on the window's column header does:");
-  text += std::string(18, ' ') + FieldNames(&DirectoryField::option, " or ").Data() +
-          " (the window's sort takes\n"
-          "                  time growing with the square of the rows: meant for\n"
-          "                  hundreds of rows, slow for hundreds of thousands)\n";
-  text += OptionLine("--tsv",
-                     "tab-separated values for scripts instead of the saved lines: a header "
-                     "line of the column names (" + names + "), then one line per row, "
-                     "the cells separated by a tab, lines ended by LF, in UTF-8 unless "
-                     "--encoding is given; a tab, LF, CR or backslash in a cell is written "
-                     "as \\t, \\n, \\r or \\\\");
+                     Translated("sort the rows as a click on the window's column header does:"));
+  text += std::string(18, ' ') +
+          WrappedItems(Words(std::string(FieldNames(&DirectoryField::option, Translated(" or ")).Data()) +
+                             " " +
+                             Translated("(the window's sort takes time growing with the square of "
+                                        "the rows: meant for hundreds of rows, slow for hundreds "
+                                        "of thousands)")),
+                       18) +
+          "\n";
+  text += OptionLine(
+      "--tsv",
+      Substituted(Translated("tab-separated values for scripts instead of the saved lines: a "
+                             "header line of the column names (%s), then one line per row, the "
+                             "cells separated by a tab, lines ended by LF, in UTF-8 unless "
+                             "--encoding is given; a tab, LF, CR or backslash in a cell is "
+                             "written as \\t, \\n, \\r or \\\\"),
+                  {names}));
   text += OptionLine("-0, --null",
-                     "end each line (and the header of --tsv) with a NUL instead of LF "
-                     "(--encoding saved: CR LF), for xargs -0");
+                     Translated("end each line (and the header of --tsv) with a NUL instead of LF "
+                                "(--encoding saved: CR LF), for xargs -0"));
   text += OptionLine("--encoding E",
-                     "the encoding of the output: locale (the default: the locale's, with ? "
-                     "for a character that it lacks), utf8, or saved (exactly the bytes that "
-                     "\"Сохранить\" writes: the table's own Windows-1251, lines ended by CR LF)");
-  text += OptionLine("--utf8", "the same as --encoding utf8");
-  text += OptionLine("-h, --help", "this text");
-  text += OptionLine("-V, --version", "the version");
-  text +=
-      "\n"
-      "Output: the lines that the window's \"Сохранить\" writes for the same rows,\n"
-      "one line per row, each cell followed by two spaces, but in the locale's\n"
-      "encoding (UTF-8 in the C or POSIX locale) and ended by LF, wherever they go,\n"
-      "so that grep, sort and a terminal read them alike. --encoding saved writes\n"
-      "the saved file's own bytes (Windows-1251, CR LF), for a file that equals the\n"
-      "window's:\n"
-      "  zorgul-find --encoding saved > list.txt\n"
-      "Exit status: 0 when rows were found, 1 when none, 2 on an error.\n"
-      "\n"
-      "The manual: man zorgul-find\n";
+                     Translated("the encoding of the output: locale (the default: the locale's, "
+                                "with ? for a character that it lacks), utf8, or saved (exactly "
+                                "the bytes that \"Сохранить\" writes: the table's own "
+                                "Windows-1251, lines ended by CR LF)"));
+  text += OptionLine("--utf8", Translated("the same as --encoding utf8"));
+  text += OptionLine("-h, --help", Translated("this text"));
+  text += OptionLine("-V, --version", Translated("the version"));
+  text += "\n";
+  text += paragraph(
+      Translated("Output: the lines that the window's \"Сохранить\" writes for the same rows, one "
+                 "line per row, each cell followed by two spaces, but in the locale's encoding "
+                 "(UTF-8 in the C or POSIX locale) and ended by LF, wherever they go, so that "
+                 "grep, sort and a terminal read them alike. --encoding saved writes the saved "
+                 "file's own bytes (Windows-1251, CR LF), for a file that equals the window's:"));
+  text += "  zorgul-find --encoding saved > list.txt\n";
+  text += paragraph(Translated("Exit status: 0 when rows were found, 1 when none, 2 on an error."));
+  text += "\n";
+  text += std::string(Translated("The manual:")) + " man zorgul-find\n";
   return text;
 }
 
@@ -193,7 +202,7 @@ int Fail(const std::string& message) {
 }
 
 int FailUsage(const std::string& message) {
-  WriteText(stderr, "zorgul-find: " + message + "\nTry 'zorgul-find --help'.\n");
+  WriteText(stderr, "zorgul-find: " + message + "\n" + Translated("Try 'zorgul-find --help'.") + "\n");
   return 2;
 }
 
@@ -256,8 +265,8 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
         errno = 0;
         const unsigned long long value = std::strtoull(optarg, &end, 10);
         if (*optarg < '1' || *optarg > '9' || *end != '\0' || errno != 0 || value > 0xFFFFFFFFull) {
-          return FailUsage(std::string("--limit wants a number from 1 to 4294967295, not '") +
-                           optarg + "'");
+          return FailUsage(
+              Substituted(Translated("--limit wants a number from 1 to 4294967295, not '%s'"), {optarg}));
         }
         options.maxRows = static_cast<std::uint32_t>(value);
         break;
@@ -268,9 +277,9 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
       case kSort: {
         const std::uint32_t column = FieldOfOption(optarg);
         if (column >= TSubscriber::kFieldCount) {
-          return FailUsage(std::string("--sort wants ") +
-                           FieldNames(&DirectoryField::option, " or ").Data() + ", not '" + optarg +
-                           "'");
+          return FailUsage(Substituted(Translated("--sort wants %s, not '%s'"),
+                                       {FieldNames(&DirectoryField::option, Translated(" or ")).Data(),
+                                        optarg}));
         }
         options.sortColumn = static_cast<int>(column);
         break;
@@ -287,7 +296,8 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
       case kEncoding: {
         options.encoding = OutputEncodingOfName(optarg);
         if (!options.encoding) {
-          return FailUsage(std::string("--encoding wants saved, utf8 or locale, not '") + optarg + "'");
+          return FailUsage(
+              Substituted(Translated("--encoding wants saved, utf8 or locale, not '%s'"), {optarg}));
         }
         break;
       }
@@ -301,12 +311,16 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
         WriteText(stdout, VersionText("zorgul-find"));
         return 0;
       case ':':
-        return FailUsage("option " + RefusedOption(optopt, argv[optind - 1]) + " wants a value");
+        return FailUsage(
+            Substituted(Translated("option %s wants a value"), {RefusedOption(optopt, argv[optind - 1])}));
       default:
-        return FailUsage("unknown option " + RefusedOption(optopt, argv[optind - 1]));
+        return FailUsage(
+            Substituted(Translated("unknown option %s"), {RefusedOption(optopt, argv[optind - 1])}));
     }
   }
-  if (optind < argc) return FailUsage(std::string("unexpected argument '") + argv[optind] + "'");
+  if (optind < argc) {
+    return FailUsage(Substituted(Translated("unexpected argument '%s'"), {argv[optind]}));
+  }
   return -1;
 }
 
@@ -328,9 +342,12 @@ int main(int argc, char** argv) {
   StartTerminal(argc, argv);
   std::string localeWarning;
   const std::string codeset = TerminalCodeset(localeWarning);
+  StartTranslation();
   FindOptions options;
   if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
-  if (!localeWarning.empty()) WriteText(stderr, "zorgul-find: warning: " + localeWarning + "\n");
+  if (!localeWarning.empty()) {
+    WriteText(stderr, std::string("zorgul-find: ") + Translated("warning: ") + localeWarning + "\n");
+  }
 
   // The query, as the window takes it from its inputs.
   TSubscriber query;
@@ -351,7 +368,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!OpenTable(table, path, error)) return Fail(error);
   if (const TString cut = CutTableWarning(table); cut.Length() > 0) {
-    WriteText(stderr, "zorgul-find: warning: " + path + ": " + cut.Data() + "\n");
+    WriteText(stderr, std::string("zorgul-find: ") + Translated("warning: ") + path + ": " + cut.Data() + "\n");
   }
 
   // The progress line goes to standard error on a terminal. When the rows go
@@ -375,7 +392,8 @@ int main(int argc, char** argv) {
   TByteSink& rowsOut = sharedTerminal ? static_cast<TByteSink&>(lineSink) : stdoutSink;
   EncodedOutput encoded(rowsOut, encoding, codeset);
   if (!encoded.Ok()) {
-    return Fail("standard output: the terminal's encoding " + codeset + " is not known to iconv");
+    return Fail(Substituted(Translated("standard output: the terminal's encoding %s is not known to iconv"),
+                            {codeset}));
   }
   TByteSink& out = encoded.Sink();
 
@@ -403,7 +421,7 @@ int main(int argc, char** argv) {
   if (sharedTerminal && !lineSink.Flush()) written = false;
   if (!stdoutSink.Flush() || !written) {
     const int error = stdoutSink.Error() != 0 ? stdoutSink.Error() : EIO;
-    return Fail(std::string("standard output: cannot be written: ") + std::strerror(error));
+    return Fail(Substituted(Translated("standard output: cannot be written: %s"), {std::strerror(error)}));
   }
   return found > 0 ? 0 : 1;
 }

@@ -757,8 +757,8 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
         "a tab, LF, CR or backslash in a cell is written as\n"
         "                  \\t, \\n, \\r or \\\\\n",
         "locale (the default: the\n                  locale's, with ? for a character",
-        "but in the locale's\n"
-        "encoding (UTF-8 in the C or POSIX locale) and ended by LF, wherever they go,\n",
+        "but in the locale's encoding\n"
+        "(UTF-8 in the C or POSIX locale) and ended by LF, wherever they go,",
         "\n  zorgul-find --encoding saved > list.txt\n"}) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
   }

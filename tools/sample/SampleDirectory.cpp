@@ -15,6 +15,7 @@
 #include "SplitMix64.h"
 #include "TStreamFile.h"
 #include "TString.h"
+#include "Translation.h"
 
 namespace {
 
@@ -259,7 +260,7 @@ class Replacement {
     // replaced either.
     const std::uint32_t code = old_.OpenUpdate(TString(path_.c_str()));
     if (code == 0 || CurrentFileSystem().KindOf(code) == TFileSystem::kNotFound) return true;
-    error = StreamError(path_, "cannot be replaced", old_);
+    error = StreamError(path_, Translated("cannot be replaced"), old_);
     return false;
   }
 
@@ -273,7 +274,7 @@ class Replacement {
     // Named by the file that it is to become: the temporary name is this
     // maker's own business, and the reason (a folder that may not be
     // written, a full disk) is the same.
-    if (!created_) error = StreamError(path_, "cannot be created", file_);
+    if (!created_) error = StreamError(path_, Translated("cannot be created"), file_);
     return created_;
   }
 
@@ -284,7 +285,7 @@ class Replacement {
   // when it did not all arrive.
   bool Finish(std::string& error) {
     const bool flushed = file_.Flush() != 0;
-    if (!flushed) error = StreamError(path_, "cannot be written", file_);
+    if (!flushed) error = StreamError(path_, Translated("cannot be written"), file_);
     file_.Close();
     return flushed;
   }
@@ -304,7 +305,7 @@ class Replacement {
     old_.Close();
     std::filesystem::rename(Utf8Path(temporary_), Utf8Path(path_), failed);
     if (failed) {
-      error = path_ + ": cannot be replaced: " + failed.message();
+      error = path_ + ": " + Translated("cannot be replaced") + ": " + failed.message();
       return false;
     }
     committed_ = true;
@@ -327,8 +328,9 @@ bool WriteAll(TStreamFile& file, const void* data, std::size_t size, const std::
   if (size == 0) return true;
   if (file.Write(data, static_cast<std::uint32_t>(size)) == 0) return true;
   // A write that the system stopped taking without an error is a full disk.
-  error = file.LastError() != 0 ? StreamError(path, "cannot be written", file)
-                                : path + ": cannot be written: the disk took no more bytes";
+  error = file.LastError() != 0 ? StreamError(path, Translated("cannot be written"), file)
+                                : path + ": " + Translated("cannot be written") + ": " +
+                                      Translated("the disk took no more bytes");
   return false;
 }
 
@@ -391,8 +393,8 @@ bool WriteSampleDirectory(const std::string& dir, const SampleOptions& options,
                           std::string& error) {
   error.clear();
   if (options.records > kMaxSampleRecords) {
-    error = "at most " + std::to_string(kMaxSampleRecords) +
-            " records fit in a table below 4 GiB";
+    error = Substituted(Translated("at most %s records fit in a table below 4 GiB"),
+                        {std::to_string(kMaxSampleRecords)});
     return false;
   }
   std::error_code made;
@@ -400,7 +402,7 @@ bool WriteSampleDirectory(const std::string& dir, const SampleOptions& options,
   const std::filesystem::path folder(std::u8string(dir.begin(), dir.end()));
   std::filesystem::create_directories(folder, made);
   if (made) {
-    error = dir + ": cannot be made: " + made.message();
+    error = dir + ": " + Translated("cannot be made") + ": " + made.message();
     return false;
   }
   const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";

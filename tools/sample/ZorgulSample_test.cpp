@@ -116,7 +116,10 @@ TEST(ZorgulSampleTest, HelpAndUsageErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ChildResult run = RunChild(kProgram, c.args, "", c.env);
+    // The English texts, also where the system's language is another.
+    std::vector<std::string> env = {"LC_ALL=C.UTF-8"};
+    env.insert(env.end(), c.env.begin(), c.env.end());
+    const ChildResult run = RunChild(kProgram, c.args, "", env);
     EXPECT_EQ(run.status, c.status);
     const std::string& text = c.status == 0 ? run.out : run.err;
     EXPECT_NE(text.find(c.in), std::string::npos) << text;
@@ -131,7 +134,7 @@ TEST(ZorgulSampleTest, HelpAndUsageErrors) {
 }
 
 TEST(ZorgulSampleTest, HelpDescribesTheTablesFields) {
-  const ChildResult run = RunChild(kProgram, {"--help"}, "", {});
+  const ChildResult run = RunChild(kProgram, {"--help"}, "", {"LC_ALL=C.UTF-8"});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("Writes a sample telephone directory of a made-up city into DIR (made when\n"
                          "missing): phone.dbf, a dBase III table of five character fields (phone,\n"
@@ -234,7 +237,7 @@ TEST(ZorgulSampleTest, AFileHeldByAnotherProgramIsRefusedAndLeftWhole) {
         ASSERT_EQ(stream.OpenRead(TString(path.c_str())), 0u);
       }
 
-      const ChildResult run = RunChild(kProgram, {"--records", "100", RootOf(folder)});
+      const ChildResult run = RunChild(kProgram, {"--records", "100", RootOf(folder)}, "", {"LC_ALL=C.UTF-8"});
       EXPECT_NE(run.status, 0);
       EXPECT_EQ(run.out, "");
       EXPECT_NE(run.err.find(path + ": cannot be replaced: it is held by another program"),
