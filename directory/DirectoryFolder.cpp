@@ -1,0 +1,200 @@
+#include "DirectoryFolder.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "FileSystem.h"
+#include "TStreamFile.h"
+
+namespace {
+
+// Room in the bytes read for a byte-order mark and for trailing spaces after
+// the longest line, so that only a line really too long is refused.
+constexpr std::size_t kConfigReadSlack = 3 + 256;
+
+// Whether path is absolute: "/..." on every system, and on Windows also
+// "\..." and a drive's "C:/..." or "C:\...", which a POSIX system never sees
+// in its own paths.
+bool IsAbsolutePath(const std::string& path) {
+  if (path.empty()) return false;
+  if (path[0] == '/' || path[0] == '\\') return true;
+  const unsigned char drive = static_cast<unsigned char>(path[0]);
+  return path.size() >= 3 && ((drive | 0x20) >= 'a' && (drive | 0x20) <= 'z') && path[1] == ':' &&
+         (path[2] == '/' || path[2] == '\\');
+}
+
+// base/rest; rest alone when base is empty (then it is taken from the
+// current folder).
+std::string Join(const std::string& base, const std::string& rest) {
+  if (base.empty()) return rest;
+  if (base.back() == '/') return base + rest;
+  return base + "/" + rest;
+}
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string(value) : std::string();
+}
+
+}  // namespace
+
+std::string DirectoryConfigPath(const TDirectoryFolderEnvironment& environment) {
+  if (IsAbsolutePath(environment.XdgConfigHome))
+    return Join(environment.XdgConfigHome, "zorgul/directory");
+  if (environment.Home.empty()) return {};
+  return Join(environment.Home, ".config/zorgul/directory");
+}
+
+std::string DirectoryConfigLine(const std::string& bytes, bool truncated,
+                                TDirectoryConfigProblem& problem) {
+  problem = TDirectoryConfigProblem::kNone;
+  std::size_t start = 0;
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
+  const std::size_t end = bytes.find('\n', start);
+  if (end == std::string::npos && truncated) {
+    problem = TDirectoryConfigProblem::kLineTooLong;
+    return {};
+  }
+  std::string line =
+      bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  // A file written on Windows ends its lines with CR LF, and an editor may
+  // leave blanks after the path that nobody sees; no folder name of a user's
+  // ends in them.
+  const std::size_t last = line.find_last_not_of(" \t\r");
+  line.erase(last == std::string::npos ? 0 : last + 1);
+  if (line.size() > kMaxDirectoryLineBytes) {
+    problem = TDirectoryConfigProblem::kLineTooLong;
+    return {};
+  }
+  if (line.find('\0') != std::string::npos) {
+    problem = TDirectoryConfigProblem::kNulByte;
+    return {};
+  }
+  return line;
+}
+
+TDirectoryFolderChoice ChooseDirectoryFolder(const TDirectoryFolderEnvironment& environment,
+                                             const TDirectoryConfigReader& read) {
+  TDirectoryFolderChoice choice;
+  choice.ConfigPath = DirectoryConfigPath(environment);
+  if (!environment.ZorgulDirectory.empty()) {
+    choice.Source = TDirectoryFolderSource::kEnvironment;
+    choice.Folder = environment.ZorgulDirectory;
+    return choice;
+  }
+  if (!choice.ConfigPath.empty()) {
+    const std::size_t limit = kMaxDirectoryLineBytes + kConfigReadSlack;
+    const TDirectoryConfigRead file = read(choice.ConfigPath, limit);
+    if (file.Result == TDirectoryConfigRead::kFailed) {
+      choice.Source = TDirectoryFolderSource::kConfigFile;
+      choice.Problem = TDirectoryConfigProblem::kUnreadable;
+      choice.Reason = file.Reason;
+      return choice;
+    }
+    if (file.Result == TDirectoryConfigRead::kNotRegular) {
+      choice.Source = TDirectoryFolderSource::kConfigFile;
+      choice.Problem = TDirectoryConfigProblem::kNotRegular;
+      return choice;
+    }
+    if (file.Result == TDirectoryConfigRead::kRead) {
+      TDirectoryConfigProblem problem;
+      const std::string line = DirectoryConfigLine(file.Bytes, file.Bytes.size() >= limit, problem);
+      if (problem != TDirectoryConfigProblem::kNone) {
+        choice.Source = TDirectoryFolderSource::kConfigFile;
+        choice.Problem = problem;
+        return choice;
+      }
+      if (!line.empty()) {
+        choice.Source = TDirectoryFolderSource::kConfigFile;
+        // The tilde is the file's own text: no shell expands it. "~user"
+        // is no user's home here but a relative name like any other.
+        if (line == "~")
+          choice.Folder = environment.Home.empty() ? "." : environment.Home;
+        else if (line.compare(0, 2, "~/") == 0)
+          choice.Folder = Join(environment.Home, line.substr(2));
+        else if (IsAbsolutePath(line))
+          choice.Folder = line;
+        else
+          choice.Folder = Join(environment.Home, line);
+        return choice;
+      }
+    }
+  }
+  choice.Source = TDirectoryFolderSource::kCurrentFolder;
+  choice.Folder = environment.CurrentFolder.empty() ? "." : environment.CurrentFolder;
+  return choice;
+}
+
+TDirectoryFolderEnvironment ProcessDirectoryFolderEnvironment() {
+  TDirectoryFolderEnvironment environment;
+  environment.ZorgulDirectory = Variable("ZORGUL_DIRECTORY");
+  environment.XdgConfigHome = Variable("XDG_CONFIG_HOME");
+  environment.Home = Variable("HOME");
+  std::error_code error;
+  const std::filesystem::path current = std::filesystem::current_path(error);
+  if (error) {
+    environment.CurrentFolder = ".";
+  } else {
+    const std::u8string text = current.generic_u8string();
+    environment.CurrentFolder.assign(text.begin(), text.end());
+  }
+  return environment;
+}
+
+TDirectoryFolderChoice ChooseDirectoryFolder() {
+  return ChooseDirectoryFolder(ProcessDirectoryFolderEnvironment(), ReadDirectoryConfigFile);
+}
+
+TDirectoryConfigRead ReadDirectoryConfigFile(const std::string& path, std::size_t limit) {
+  TDirectoryConfigRead result;
+  TStreamFile file;
+  const std::uint32_t error = file.OpenRead(TString(path.c_str()));
+  if (error != 0) {
+    if (CurrentFileSystem().KindOf(error) == TFileSystem::kNotFound) {
+      result.Result = TDirectoryConfigRead::kAbsent;
+    } else {
+      result.Result = TDirectoryConfigRead::kFailed;
+      result.Reason = TStreamFile::ErrorText(error).Data();
+    }
+    return result;
+  }
+  // A pipe could keep the read waiting, and a device's bytes are no one's
+  // configuration.
+  std::uint32_t kindError = 0;
+  if (CurrentFileSystem().KindOfFile(file.Handle, kindError) != TFileSystem::kRegularFile) {
+    result.Result = TDirectoryConfigRead::kNotRegular;
+    return result;
+  }
+  const std::uint32_t count = limit > 0xFFFFu ? 0xFFFFu : static_cast<std::uint32_t>(limit);
+  result.Bytes.resize(count);
+  const std::uint32_t arrived = file.ReadUpTo(result.Bytes.data(), count);
+  if (file.LastError() != 0) {
+    result.Result = TDirectoryConfigRead::kFailed;
+    result.Reason = file.ErrorText().Data();
+    result.Bytes.clear();
+    return result;
+  }
+  result.Bytes.resize(arrived);
+  result.Result = TDirectoryConfigRead::kRead;
+  return result;
+}
+
+std::string DirectoryConfigProblemText(const TDirectoryFolderChoice& choice) {
+  const std::string file = "the configuration file " + choice.ConfigPath;
+  switch (choice.Problem) {
+    case TDirectoryConfigProblem::kNone:
+      return {};
+    case TDirectoryConfigProblem::kUnreadable:
+      return file + " cannot be read: " + choice.Reason;
+    case TDirectoryConfigProblem::kNotRegular:
+      return file + " cannot be read: it is not a regular file";
+    case TDirectoryConfigProblem::kLineTooLong:
+      return file + " names no folder: its first line is longer than " +
+             std::to_string(kMaxDirectoryLineBytes) + " bytes";
+    case TDirectoryConfigProblem::kNulByte:
+      return file + " names no folder: its first line holds a NUL byte";
+  }
+  return {};
+}

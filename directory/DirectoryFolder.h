@@ -1,0 +1,114 @@
+// The rules that choose the directory's folder (the folder that holds
+// phone.dbf and streets.bin) for a program started without one: the
+// environment variable ZORGUL_DIRECTORY, else the first line of the
+// configuration file $XDG_CONFIG_HOME/zorgul/directory (by default
+// ~/.config/zorgul/directory), else the current folder. The choice is a pure
+// function of the values and the reader it is given, so that every rule can
+// be tested without touching the environment; ChooseDirectoryFolder() applies
+// it to the process's own. Nothing here keeps state; the functions are
+// thread-safe as far as the reader given is.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+// Where the folder chosen came from.
+enum class TDirectoryFolderSource {
+  kEnvironment,    // ZORGUL_DIRECTORY, set and not empty
+  kConfigFile,     // the configuration file's first line (or its fault)
+  kCurrentFolder,  // neither named a folder
+};
+
+// What was wrong with a configuration file that exists. Any of them stops the
+// choice: a file that cannot be used is never taken for one that names no
+// folder, or the user would be sent to the current folder without a word.
+enum class TDirectoryConfigProblem {
+  kNone,
+  kUnreadable,   // the file exists but could not be opened or read
+  kNotRegular,   // a pipe, a device or a socket in the file's place
+  kLineTooLong,  // the first line is longer than kMaxDirectoryLineBytes
+  kNulByte,      // the first line holds a NUL byte, which no path can hold
+};
+
+// The longest first line taken as a folder's path, in bytes (the longest
+// path that Linux accepts).
+inline constexpr std::size_t kMaxDirectoryLineBytes = 4096;
+
+// The values the choice depends on; an empty text stands for an unset
+// variable, as the shell has it.
+struct TDirectoryFolderEnvironment {
+  std::string ZorgulDirectory;  // $ZORGUL_DIRECTORY
+  std::string XdgConfigHome;    // $XDG_CONFIG_HOME; a relative value counts as unset
+  std::string Home;             // $HOME
+  std::string CurrentFolder;    // the current folder's path, shown when it is chosen
+};
+
+// What a reader found at the configuration file's path.
+struct TDirectoryConfigRead {
+  enum Outcome {
+    kRead,        // Bytes holds the file's first bytes
+    kAbsent,      // there is no file of that name
+    kFailed,      // the file is there but could not be read; Reason says why
+    kNotRegular,  // a pipe, a device or a socket, which is not read
+  };
+  Outcome Result = kAbsent;
+  std::string Bytes;   // at most the limit asked for, from the file's start
+  std::string Reason;  // the system's words for the failure, without a full stop
+};
+
+// Reads at most limit bytes from the start of the file at path.
+using TDirectoryConfigReader =
+    std::function<TDirectoryConfigRead(const std::string& path, std::size_t limit)>;
+
+// The folder chosen and how.
+struct TDirectoryFolderChoice {
+  TDirectoryFolderSource Source = TDirectoryFolderSource::kCurrentFolder;
+  // The folder's path: ZORGUL_DIRECTORY as it is (a relative one is taken
+  // from the current folder, never through CDPATH, and "-" is a folder of
+  // that name); the file's line with "~" or "~/" at its start standing for
+  // the home folder and a relative line taken from the home folder; or the
+  // current folder. Empty when Problem is not kNone.
+  std::string Folder;
+  // The configuration file's path, also when it was not read or not there;
+  // empty when neither XDG_CONFIG_HOME nor HOME gives one.
+  std::string ConfigPath;
+  TDirectoryConfigProblem Problem = TDirectoryConfigProblem::kNone;
+  // For kUnreadable, the reader's reason.
+  std::string Reason;
+};
+
+// The configuration file's path: $XDG_CONFIG_HOME/zorgul/directory when that
+// is an absolute path, else $HOME/.config/zorgul/directory; empty when HOME
+// is empty too.
+std::string DirectoryConfigPath(const TDirectoryFolderEnvironment& environment);
+
+// The folder from its first line, for bytes read from the start of a
+// configuration file: a UTF-8 byte-order mark, the line's end (LF, CR LF)
+// and trailing spaces, tabs and CRs are dropped. Sets problem, or gives the
+// line (empty when the first line is blank: no folder is named). truncated
+// says that the file may go on past bytes, so that a first line without its
+// end in bytes is too long.
+std::string DirectoryConfigLine(const std::string& bytes, bool truncated,
+                                TDirectoryConfigProblem& problem);
+
+// Chooses the folder by the rules above; read is called at most once, with
+// the configuration file's path, and only when ZORGUL_DIRECTORY is empty.
+TDirectoryFolderChoice ChooseDirectoryFolder(const TDirectoryFolderEnvironment& environment,
+                                             const TDirectoryConfigReader& read);
+
+// The same over this process's environment, current folder and files.
+TDirectoryFolderChoice ChooseDirectoryFolder();
+
+// The process's environment values and current folder (the latter "." when
+// the system cannot give it).
+TDirectoryFolderEnvironment ProcessDirectoryFolderEnvironment();
+
+// Reads the configuration file through the stream's file system, which
+// never waits on a FIFO; a missing file is kAbsent, a folder kFailed.
+TDirectoryConfigRead ReadDirectoryConfigFile(const std::string& path, std::size_t limit);
+
+// One English line about a choice's configuration problem, for a terminal
+// ("the configuration file /h/.config/zorgul/directory cannot be read:
+// Permission denied"); empty when there is none.
+std::string DirectoryConfigProblemText(const TDirectoryFolderChoice& choice);
