@@ -17,6 +17,7 @@
 #include "CodesetSink.h"
 #include "CommandLineText.h"
 #include "DirectoryFields.h"
+#include "LookupFolder.h"
 #include "OutputEncoding.h"
 #include "RowOutput.h"
 #include "SaveRows.h"
@@ -79,8 +80,9 @@ std::string UsageText() {
   std::string text = start + WrappedItems(synopsis, indent) + "\n";
   text += std::string(indent - std::string("zorgul-find ").size(), ' ') + "zorgul-find --help | --version\n";
   text += paragraph(Substituted(
-      Translated("Lists the subscribers of the directory table phone.dbf (in the current folder, "
-                 "or in DIR) exactly as the window's \"Поиск\" does: every record whose fields "
+      Translated("Lists the subscribers of the directory table phone.dbf (in DIR; without -C in "
+                 "the directory's folder as the menu's launcher chooses it: ZORGUL_DIRECTORY, else "
+                 "the first line of ~/.config/zorgul/directory, else the current folder) exactly as the window's \"Поиск\" does: every record whose fields "
                  "begin with the texts given, byte for byte (case counts unless -i is given), in "
                  "record order. The phone is matched against the whole %s-byte phone field, with "
                  "spaces in front as the field holds it. Texts are taken in the terminal's "
@@ -363,10 +365,16 @@ int main(int argc, char** argv) {
   }
   AlignQuery(query);
 
-  const std::string path = options.directory.empty() ? "phone.dbf" : options.directory + "/phone.dbf";
+  // Without -C, the folder of the menu's launcher; a failure says which
+  // rule chose it.
+  const LookupFolder folder = ChooseLookupFolder(options.directory);
+  if (!folder.Problem.empty()) return Fail(folder.Problem);
+  const std::string path = folder.Folder + "/phone.dbf";
   TStreamDbf table;
   std::string error;
-  if (!OpenTable(table, path, error)) return Fail(error);
+  if (!OpenTable(table, path, error)) {
+    return Fail(folder.Origin.empty() ? error : error + " (" + folder.Origin + ")");
+  }
   if (const TString cut = CutTableWarning(table); cut.Length() > 0) {
     WriteText(stderr, std::string("zorgul-find: ") + Translated("warning: ") + path + ": " + cut.Data() + "\n");
   }

@@ -46,7 +46,11 @@
 namespace {
 
 const std::string kProgram = ZORGUL_FIND_BINARY;
-const std::vector<std::string> kUtf8Locale = {"LC_ALL=C.UTF-8"};
+// A UTF-8 locale, and no directory folder named for a lookup without -C, so
+// that one run in a table's folder reads that folder's table whatever the
+// machine's user has configured.
+const std::vector<std::string> kUtf8Locale = {"LC_ALL=C.UTF-8", "ZORGUL_DIRECTORY=",
+                                              "XDG_CONFIG_HOME=/nonexistent/zorgul-tests"};
 
 // Progress that goes nowhere.
 class NoProgress : public TProgressSink {
