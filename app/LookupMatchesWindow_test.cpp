@@ -89,7 +89,8 @@ class LookupMatchesWindowTest : public testing::Test {
 
   // The lookup's arguments for the query, in UTF-8 as a terminal gives them.
   std::vector<std::string> LookupArguments(const Query& query) const {
-    std::vector<std::string> args = {"-C", folder_.Root()};
+    // The saved file's own bytes, which the window writes.
+    std::vector<std::string> args = {"-C", folder_.Root(), "--encoding", "saved"};
     const std::pair<const char*, const std::string*> inputs[] = {
         {"--phone", &query.phone}, {"--name", &query.surname}, {"--street", &query.street},
         {"--house", &query.house}, {"--flat", &query.flat}};

@@ -25,6 +25,7 @@
 #include "TStreamDbf.h"
 #include "TSubscriber.h"
 #include "TextEncoding.h"
+#include "Windows1251Fold.h"
 
 namespace {
 
@@ -52,10 +53,12 @@ void CountRecords(benchmark::State& state, std::uint32_t rows, std::uint32_t rec
 // The lookup's search: the table opened once, RunSearch into a row table.
 // With recordsPerRead, every read of the search brings in at most that many
 // records: 16 is the control, the search with the reads of its first design.
-void LookupSearch(benchmark::State& state, const std::string* prefix,
-                  std::uint32_t recordsPerRead) {
+// With fold, the search compares through that table, as zorgul-find -i does.
+void LookupScan(benchmark::State& state, const std::string* prefix, std::uint32_t recordsPerRead,
+                const std::uint8_t* fold) {
   TStreamDbf table;
   table.LimitRecordsPerRead(recordsPerRead);
+  table.SearchFold = fold;
   if (table.Open(TString((g_tableDir + "/phone.dbf").c_str()), false)) {
     state.SkipWithError("phone.dbf cannot be opened");
     return;
@@ -71,6 +74,16 @@ void LookupSearch(benchmark::State& state, const std::string* prefix,
   }
   CountRecords(state, rows.RowCount(), table.RecordCount);
   state.SetLabel(std::to_string(rows.RowCount()) + " rows");
+}
+
+void LookupSearch(benchmark::State& state, const std::string* prefix,
+                  std::uint32_t recordsPerRead) {
+  LookupScan(state, prefix, recordsPerRead, nullptr);
+}
+
+// The lookup's search with -i: the case fold of the code page.
+void FoldedLookupSearch(benchmark::State& state, const std::string* prefix) {
+  LookupScan(state, prefix, 0, kWindows1251Fold.data());
 }
 
 // The window's search: the main dialog made in the table's folder, the
@@ -133,6 +146,8 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("LookupSearch/FullScan", LookupSearch, &g_none, 0u)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("LookupSearch/CommonPrefix", LookupSearch, &g_common, 0u)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("LookupSearch/FullScanFolded", FoldedLookupSearch, &g_none)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("LookupSearch/FullScan16", LookupSearch, &g_none, 16u)
       ->Unit(benchmark::kMillisecond);

@@ -30,3 +30,14 @@ bool CompareBytes(const void* a, const void* b, std::uint32_t count) {
   }
   return false;
 }
+
+bool CompareFoldedBytes(const void* a, const void* b, std::uint32_t count, const std::uint8_t* fold) {
+  const auto* left = static_cast<const unsigned char*>(a);
+  const auto* right = static_cast<const unsigned char*>(b);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (fold[left[i]] != fold[right[i]]) {
+      return true;
+    }
+  }
+  return false;
+}

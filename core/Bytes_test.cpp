@@ -122,6 +122,40 @@ TEST(CompareBytesTest, ReportsWhetherTheFirstCountBytesDiffer) {
   }
 }
 
+// The folded comparison sees each byte through its table: with the identity
+// it is CompareBytes; with a table that joins two bytes they compare equal,
+// also when the high bit is set.
+TEST(CompareBytesTest, FoldedComparisonSeesBytesThroughTheTable) {
+  std::uint8_t identity[256];
+  for (int i = 0; i < 256; ++i) identity[i] = static_cast<std::uint8_t>(i);
+  std::uint8_t joined[256];
+  for (int i = 0; i < 256; ++i) joined[i] = identity[i];
+  joined['A'] = 'a';
+  joined[0xC0] = 0xE0;
+  struct Case {
+    const char* a;
+    const char* b;
+    std::uint32_t count;
+    bool differIdentity;
+    bool differJoined;
+  };
+  const Case cases[] = {
+      {"abc", "abc", 3, false, false},
+      {"Abc", "abc", 3, true, false},
+      {"aBc", "abc", 3, true, true},  // B is not joined
+      {"x\xC0", "x\xE0", 2, true, false},
+      {"\xE0", "\xC0", 1, true, false},
+      {"Abc", "abc", 0, false, false},
+      {"ab\0A", "ab\0a", 4, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "\"" << c.a << "\" \"" << c.b << "\" " << c.count);
+    EXPECT_EQ(CompareFoldedBytes(c.a, c.b, c.count, identity), c.differIdentity);
+    EXPECT_EQ(CompareBytes(c.a, c.b, c.count), c.differIdentity);
+    EXPECT_EQ(CompareFoldedBytes(c.a, c.b, c.count, joined), c.differJoined);
+  }
+}
+
 TEST(CompareBytesTest, CountZeroNeverReadsTheBlocks) {
   EXPECT_FALSE(CompareBytes(nullptr, nullptr, 0));
 }

@@ -49,6 +49,9 @@ cases=$((cases + 1))
 grep -qF "zorgul-find --all --tsv | awk -F '\t' 'NR > 1 { n[\$3]++ }" "$t/zorgul-find.txt" ||
   fail "zorgul-find.1: the script example does not render as written"
 cases=$((cases + 1))
+grep -qx ' *zorgul-find --encoding saved > list.txt' "$t/zorgul-find.txt" ||
+  fail "zorgul-find.1: the example of the saved bytes does not render as written"
+cases=$((cases + 1))
 # Filled text, in words: the lines may break and stretch anywhere.
 tr -s ' \n' '  ' <"$t/zorgul-find.txt" >"$t/zorgul-find.words"
 grep -qF 'are written as \t, \n, \r and \\, as' "$t/zorgul-find.words" ||

@@ -68,6 +68,8 @@ expected="./usr/bin/zorgul 0755
 ./usr/bin/zorgul-launch 0755
 ./usr/bin/zorgul-sample 0755
 ./usr/share/applications/zorgul.desktop 0644
+./usr/share/bash-completion/completions/zorgul-find 0644
+./usr/share/bash-completion/completions/zorgul-sample 0644
 ./usr/share/doc/zorgul/README.md 0644
 ./usr/share/doc/zorgul/changelog.Debian.gz 0644
 ./usr/share/doc/zorgul/copyright 0644
@@ -77,6 +79,7 @@ expected="./usr/bin/zorgul 0755
 ./usr/share/icons/hicolor/32x32/apps/zorgul.png 0644
 ./usr/share/icons/hicolor/48x48/apps/zorgul.png 0644
 ./usr/share/icons/hicolor/64x64/apps/zorgul.png 0644
+./usr/share/locale/ru/LC_MESSAGES/zorgul.mo 0644
 ./usr/share/man/man1/zorgul-find.1.gz 0644
 ./usr/share/man/man1/zorgul-launch.1.gz 0644
 ./usr/share/man/man1/zorgul-sample.1.gz 0644
@@ -104,8 +107,8 @@ if ! dpkg_root --force-depends -i "$deb" >"$t/dpkg.log" 2>&1; then
 fi
 check '[ "$(dpkg_root -s zorgul | sed -n "s/^Status: //p")" = "install ok installed" ]'
 check '"$root/usr/bin/zorgul-find" --help | grep "^Usage: zorgul-find" >/dev/null'
-check '[ "$("$root/usr/bin/zorgul-find" --version)" = "zorgul-find (Зоргуль) $version" ]'
-check '[ "$("$root/usr/bin/zorgul-sample" --version)" = "zorgul-sample (Зоргуль) $version" ]'
+check '[ "$("$root/usr/bin/zorgul-find" --version | head -n 1)" = "zorgul-find (Зоргуль) $version" ]'
+check '[ "$("$root/usr/bin/zorgul-sample" --version | head -n 1)" = "zorgul-sample (Зоргуль) $version" ]'
 # Hardened as Debian's packages are: bound at start (-z now), the stack
 # protector's and _FORTIFY_SOURCE's checking functions called; stripped, with
 # no compiler's note.
@@ -175,6 +178,14 @@ check 'manpage zorgul-find | grep -E "^ +zorgul-find +- look up telephone direct
 check 'manpage zorgul-launch | grep -E "^ +zorgul, +zorgul-launch +- look up" >/dev/null'
 check 'manpage zorgul-sample | grep "SOURCE_DATE_EPOCH" >/dev/null'
 check 'manpage zorgul | grep "Сохранить writes the rows" >/dev/null'
+# The completion as bash-completion loads it for a command: the file of the
+# command's name, sourced; it binds the tool and offers the columns of --sort.
+completions=$root/usr/share/bash-completion/completions
+for tool in zorgul-find zorgul-sample; do
+  check 'bash --norc -c "source \"$completions/$tool\" && complete -p $tool" >/dev/null'
+done
+check '[ "$(bash --norc -c "source \"$completions/zorgul-find\"; COMP_WORDS=(zorgul-find --sort \"\");
+  COMP_CWORD=2; _zorgul_find; echo \${COMPREPLY[*]}")" = "phone name street house flat" ]'
 
 # Removed (purged): nothing of it stays, only dpkg's own database.
 if ! dpkg_root --purge zorgul >"$t/dpkg.log" 2>&1; then

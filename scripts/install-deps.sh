@@ -13,6 +13,9 @@ packages=(
   # the .deb (dpkg-shlibdeps, file; dpkg-buildflags for the hardening) and the
   # tests of what it installs, lintian's and the software centre's checks
   dpkg-dev file desktop-file-utils man-db bsdextrautils python3 lintian appstream appstream-compose
+  # the tools' message catalogues (msgfmt at build time; xgettext and msgcmp
+  # in their test)
+  gettext
   # the Windows build and its tests under Wine; locales also for the lookup's
   # test of a terminal that is neither UTF-8 nor Windows-1251 (localedef's
   # sources of a KOI8-R locale)

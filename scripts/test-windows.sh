@@ -139,8 +139,8 @@ xdotool key --window "$main" Escape || true
 wait "$program" 2>/dev/null || true
 
 # What the lookup of either build prints for the same query.
-LC_ALL=C.UTF-8 "$linux/tools/zorgul-find" -C "$work" --name "Иванов" > "$work/expected.txt" || true
-"$runner" "$packed/zorgul-find.exe" -C "$work" --name "Иванов" > "$work/expected-windows.txt" </dev/null || true
+LC_ALL=C.UTF-8 "$linux/tools/zorgul-find" -C "$work" --encoding saved --name "Иванов" > "$work/expected.txt" || true
+"$runner" "$packed/zorgul-find.exe" -C "$work" --encoding saved --name "Иванов" > "$work/expected-windows.txt" </dev/null || true
 if [ -s "$work/expected.txt" ] && cmp -s "$work/found.txt" "$work/expected.txt" &&
    cmp -s "$work/found.txt" "$work/expected-windows.txt"; then
   echo "test-windows: the scripted run of the unpacked zip saved what zorgul-find and zorgul-find.exe print ($(wc -l < "$work/expected.txt") rows)"

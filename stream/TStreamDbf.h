@@ -80,6 +80,11 @@ class TStreamDbf : public TStreamFile {
   // fields, as a block read that Open's validation bounds does.
   bool MatchRecord(const char* image, std::span<const std::uint32_t> lengths,
                    std::span<const char* const> data) const;
+  // Null, the default: the search and MatchRecord compare bytes as they
+  // are. Otherwise a table of 256 bytes through which both a record's bytes
+  // and the query's pass before they are compared (a case fold), borrowed
+  // for as long as it is set.
+  const std::uint8_t* SearchFold = nullptr;
 
   // The stream operations, as TStreamFile has them. A position that Go or
   // ReadRecord left in memory is taken up first, so they act where the table
@@ -125,6 +130,7 @@ class TStreamDbf : public TStreamFile {
     std::uint32_t offset;
     std::uint32_t length;
     const char* data;
+    const std::uint8_t* fold;  // SearchFold when the probe was made
   };
 
   // The file position of record's deletion flag, in 64 bits.

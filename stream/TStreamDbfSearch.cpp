@@ -35,6 +35,13 @@ inline bool MatchesProbes(const char* image, const Probe* probes, std::uint32_t 
     const char* field = image + probes[p].offset;
     const char* query = probes[p].data;
     const std::uint32_t last = probes[p].length - 1;
+    if (const std::uint8_t* fold = probes[p].fold) {
+      if (fold[static_cast<std::uint8_t>(field[0])] != fold[static_cast<std::uint8_t>(query[0])] ||
+          CompareFoldedBytes(field + 1, query + 1, last, fold)) {
+        return false;
+      }
+      continue;
+    }
     // Most records differ from the query in its first or its last byte
     // (names seldom share both); testing those two inline first keeps the
     // call to the full comparison for the few that come close.
@@ -59,12 +66,12 @@ inline std::uint32_t FirstMatch(const char* images, std::uint32_t count,
 
 // The probes of a query whose i-th string has the length lengthAt(i) and the
 // bytes dataAt(i), for i below queried, into probes (room for one per
-// field). A field without a query string, or with an empty one, matches
-// anything and gets no probe. Returns false when some query string is longer
+// field), each with fold. A field without a query string, or with an empty
+// one, matches anything and gets no probe. Returns false when some query string is longer
 // than its field: then no record can match.
 template <typename Probe, typename LengthAt, typename DataAt>
 bool MakeProbes(const TPtrArray<TDbfField>& fields, std::uint32_t queried, LengthAt lengthAt,
-                DataAt dataAt, Probe* probes, std::uint32_t& count) {
+                DataAt dataAt, const std::uint8_t* fold, Probe* probes, std::uint32_t& count) {
   count = 0;
   std::uint32_t offset = 0;
   bool matchable = true;
@@ -74,7 +81,7 @@ bool MakeProbes(const TPtrArray<TDbfField>& fields, std::uint32_t queried, Lengt
     if (length > width) {
       matchable = false;  // a query string longer than its field never matches
     } else if (length != 0) {
-      probes[count++] = Probe{offset, length, dataAt(i)};
+      probes[count++] = Probe{offset, length, dataAt(i), fold};
     }
     offset += width;
   }
@@ -89,7 +96,7 @@ bool TStreamDbf::MatchRecord(const char* image, std::span<const std::uint32_t> l
   const bool matched =
       MakeProbes(
           Fields, queried, [&](std::uint32_t i) { return lengths[i]; },
-          [&](std::uint32_t i) { return data[i]; }, probes, count) &&
+          [&](std::uint32_t i) { return data[i]; }, SearchFold, probes, count) &&
       MatchesProbes(image, probes, count);
   delete[] probes;
   return matched;
@@ -106,7 +113,7 @@ bool TStreamDbf::MakeQueryProbes(std::span<const TString> values, std::uint32_t&
       static_cast<std::uint32_t>(std::min<std::size_t>(Fields.Count, values.size()));
   return MakeProbes(
       Fields, queried, [&](std::uint32_t i) { return values[i].Length(); },
-      [&](std::uint32_t i) { return values[i].Data(); }, Probes.get(), count);
+      [&](std::uint32_t i) { return values[i].Data(); }, SearchFold, Probes.get(), count);
 }
 
 bool TStreamDbf::Findvstrings(std::uint32_t& record, std::span<const TString> values) {

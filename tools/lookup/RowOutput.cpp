@@ -12,7 +12,7 @@
 
 std::string_view RowEnd(const RowOutput& output) {
   if (output.nulEnds) return std::string_view("\0", 1);
-  return output.layout == RowLayout::kTsv ? "\n" : kSavedLineEnd;
+  return output.layout == RowLayout::kTsv || output.lfEnds ? "\n" : kSavedLineEnd;
 }
 
 std::string TsvHeader() {

@@ -29,9 +29,14 @@ struct RowOutput {
   // line end, for readers that split at NUL (xargs -0). The cells are the
   // same either way.
   bool nulEnds = false;
+  // The saved layout's lines end with LF alone, as text for a terminal or a
+  // text tool does, instead of the saved file's CR LF. TSV ends with LF
+  // either way.
+  bool lfEnds = false;
 };
 
-// The bytes that end a row (and the TSV header) in output: CR LF, LF or NUL.
+// The bytes that end a row (and the TSV header) in output: CR LF (the saved
+// layout without lfEnds), LF or NUL.
 std::string_view RowEnd(const RowOutput& output);
 
 // The column names of the TSV header, separated by tabs, without the end.

@@ -175,7 +175,11 @@ TEST(TerminalWin32Test, TheLookupWritesLettersOnAConsole) {
   console.Clear();
   EXPECT_EQ(RunOnConsole(console, {"-C", root, "--имя", "x"}), 2);
   const std::vector<std::string> lines = console.Lines();
-  EXPECT_TRUE(Contains(lines, "zorgul-find: unknown option --имя")) << Joined(lines);
+  // In the user's language of Windows: English, or the Russian of the
+  // catalogue (the Wine of the tests is Russian).
+  EXPECT_TRUE(Contains(lines, "zorgul-find: unknown option --имя") ||
+              Contains(lines, "zorgul-find: неизвестный параметр --имя"))
+      << Joined(lines);
 }
 
 // The sink of the rows takes UTF-8 on a console; a character that one write

@@ -18,6 +18,8 @@
 #include "CommandLineText.h"
 #include "DirectoryFields.h"
 #include "FileSystem.h"
+#include "LookupFolder.h"
+#include "OutputEncoding.h"
 #include "RowOutput.h"
 #include "SaveRows.h"
 #include "SavingRowStore.h"
@@ -30,8 +32,10 @@
 #include "Terminal.h"
 #include "TerminalProgress.h"
 #include "TextEncoding.h"
+#include "Translation.h"
 #include "Utf8Sink.h"
 #include "WholeLineSink.h"
+#include "Windows1251Fold.h"
 
 namespace {
 
@@ -43,88 +47,106 @@ std::string ValueLetter(const DirectoryField& field) {
 }
 
 // One entry of the usage's option list: the option in a column of its own,
-// its help wrapped beside it.
+// its help wrapped beside it, or from the next line on when the option
+// fills its column.
 std::string OptionLine(const std::string& option, const std::string& help) {
   constexpr std::size_t kHelpColumn = 18;
   std::string line = "  " + option;
-  line.append(line.size() < kHelpColumn ? kHelpColumn - line.size() : 1, ' ');
-  return line + WrappedItems(Words(help), line.size()) + "\n";
+  std::size_t column = line.size();
+  if (column >= kHelpColumn) {
+    line += '\n';
+    column = 0;
+  }
+  line.append(kHelpColumn - column, ' ');
+  return line + WrappedItems(Words(help), kHelpColumn) + "\n";
 }
 
-// The usage. Its field options, what it says of them, the columns of --sort
-// and the names of the TSV header come from the directory's field table.
+// The usage, in the user's language. Its field options, what it says of
+// them, the columns of --sort and the names of the TSV header come from the
+// directory's field table; its paragraphs are wrapped as their language
+// makes them long.
 std::string UsageText() {
-  const std::string start = "Usage: zorgul-find ";
+  const std::string start = std::string(Translated("Usage:")) + " zorgul-find ";
   std::vector<std::string> synopsis = {"[-C DIR]"};
   for (const DirectoryField& field : kDirectoryFields) {
     synopsis.push_back(std::string("[--") + field.option + " " + ValueLetter(field) + "]");
   }
-  synopsis.insert(synopsis.end(), {"[--limit N | --all]", "[--sort COLUMN]", "[--tsv]", "[-0]",
+  synopsis.insert(synopsis.end(), {"[-i]", "[--limit N | --all]", "[--sort COLUMN]", "[--tsv]", "[-0]",
                                    "[--encoding saved|utf8|locale]"});
   const std::string phoneWidth = std::to_string(kDirectoryFields[TSubscriber::kPhone].width);
-  const std::string names = FieldNames(&DirectoryField::option, " and ").Data();
+  const std::string names = FieldNames(&DirectoryField::option, Translated(" and ")).Data();
+  const auto paragraph = [](const std::string& words) { return WrappedItems(Words(words), 0) + "\n"; };
 
-  std::string text = start + WrappedItems(synopsis, start.size()) + "\n";
-  text += "       zorgul-find --help | --version\n";
-  text +=
-      "Lists the subscribers of the directory table phone.dbf (in the current\n"
-      "folder, or in DIR) exactly as the window's \"Поиск\" does: every record whose\n"
-      "fields begin with the texts given, byte for byte (case counts), in record\n"
-      "order. The phone is matched against the whole " +
-      phoneWidth + "-byte phone field, with\n"
-      "spaces in front as the field holds it. Texts are taken in the terminal's\n"
-      "encoding (UTF-8 in the C or POSIX locale) and looked up in Windows-1251.\n"
-      "\n";
-  text += OptionLine("-C DIR", "the folder that holds phone.dbf");
+  const std::size_t indent = CharacterCount(start);
+  std::string text = start + WrappedItems(synopsis, indent) + "\n";
+  text += std::string(indent - std::string("zorgul-find ").size(), ' ') + "zorgul-find --help | --version\n";
+  text += paragraph(Substituted(
+      Translated("Lists the subscribers of the directory table phone.dbf (in DIR; without -C in "
+                 "the directory's folder as the menu's launcher chooses it: ZORGUL_DIRECTORY, else "
+                 "the first line of ~/.config/zorgul/directory, else the current folder) exactly as the window's \"Поиск\" does: every record whose fields "
+                 "begin with the texts given, byte for byte (case counts unless -i is given), in "
+                 "record order. The phone is matched against the whole %s-byte phone field, with "
+                 "spaces in front as the field holds it. Texts are taken in the terminal's "
+                 "encoding (UTF-8 in the C or POSIX locale) and looked up in Windows-1251."),
+      {phoneWidth}));
+  text += "\n";
+  text += OptionLine("-C DIR", Translated("the folder that holds phone.dbf"));
   for (const DirectoryField& field : kDirectoryFields) {
     text += OptionLine(std::string("--") + field.option + " " + ValueLetter(field),
-                       field.optionHelp);
+                       Translated(field.optionHelp));
   }
-  text += OptionLine("--limit N", "at most N rows (default 257, as the window shows)");
-  text += OptionLine("--all", "every matching row");
-  // The columns start a line of their own, so that the text around them keeps
-  // its breaks whatever their number.
+  text += OptionLine("-i, --ignore-case",
+                     Translated("letters match whatever their case, Cyrillic and Latin, and \"е\" "
+                                "matches \"ё\"; the window's own search compares bytes"));
+  text += OptionLine("--limit N", Translated("at most N rows (default 257, as the window shows)"));
+  text += OptionLine("--all", Translated("every matching row"));
+  // The columns start a line of their own, so that the text before them
+  // keeps its break whatever their number.
   text += OptionLine("--sort COLUMN",
-                     "sort the rows as a click on the window's column header does:");
-  text += std::string(18, ' ') + FieldNames(&DirectoryField::option, " or ").Data() +
-          " (the window's sort takes\n"
-          "                  time growing with the square of the rows: meant for\n"
-          "                  hundreds of rows, slow for hundreds of thousands)\n";
-  text += OptionLine("--tsv",
-                     "tab-separated values for scripts instead of the saved lines: a header "
-                     "line of the column names (" + names + "), then one line per row, "
-                     "the cells separated by a tab, lines ended by LF, in UTF-8 unless "
-                     "--encoding is given; a tab, LF, CR or backslash in a cell is written "
-                     "as \\t, \\n, \\r or \\\\");
+                     Translated("sort the rows as a click on the window's column header does:"));
+  text += std::string(18, ' ') +
+          WrappedItems(Words(std::string(FieldNames(&DirectoryField::option, Translated(" or ")).Data()) +
+                             " " +
+                             Translated("(the window's sort takes time growing with the square of "
+                                        "the rows: meant for hundreds of rows, slow for hundreds "
+                                        "of thousands)")),
+                       18) +
+          "\n";
+  text += OptionLine(
+      "--tsv",
+      Substituted(Translated("tab-separated values for scripts instead of the saved lines: a "
+                             "header line of the column names (%s), then one line per row, the "
+                             "cells separated by a tab, lines ended by LF, in UTF-8 unless "
+                             "--encoding is given; a tab, LF, CR or backslash in a cell is "
+                             "written as \\t, \\n, \\r or \\\\"),
+                  {names}));
   text += OptionLine("-0, --null",
-                     "end each line (and the header of --tsv) with a NUL instead of CR LF "
-                     "(--tsv: LF), for xargs -0");
+                     Translated("end each line (and the header of --tsv) with a NUL instead of LF "
+                                "(--encoding saved: CR LF), for xargs -0"));
   text += OptionLine("--encoding E",
-                     "the encoding of the output: saved (the table's own Windows-1251 bytes, "
-                     "as \"Сохранить\" writes them), utf8, or locale (the terminal's, with ? "
-                     "for a character that it lacks)");
-  text += OptionLine("--utf8", "the same as --encoding utf8");
-  text += OptionLine("-h, --help", "this text");
-  text += OptionLine("-V, --version", "the version");
-  text +=
-      "\n"
-      "Output: the bytes that the window's \"Сохранить\" writes for the same rows:\n"
-      "one line per row, each cell followed by two spaces, lines ended by CR LF.\n"
-      "On a terminal they are written in the terminal's encoding; to a file or a\n"
-      "pipe as the saved bytes, Windows-1251, unless --encoding says otherwise.\n"
-      "Exit status: 0 when rows were found, 1 when none, 2 on an error.\n";
+                     Translated("the encoding of the output: locale (the default: the locale's, "
+                                "with ? for a character that it lacks), utf8, or saved (exactly "
+                                "the bytes that \"Сохранить\" writes: the table's own "
+                                "Windows-1251, lines ended by CR LF)"));
+  text += OptionLine("--utf8", Translated("the same as --encoding utf8"));
+  text += OptionLine("-h, --help", Translated("this text"));
+  text += OptionLine("-V, --version", Translated("the version"));
+  text += "\n";
+  text += paragraph(
+      Translated("Output: the lines that the window's \"Сохранить\" writes for the same rows, one "
+                 "line per row, each cell followed by two spaces, but in the locale's encoding "
+                 "(UTF-8 in the C or POSIX locale) and ended by LF, wherever they go, so that "
+                 "grep, sort and a terminal read them alike. --encoding saved writes the saved "
+                 "file's own bytes (Windows-1251, CR LF), for a file that equals the window's:"));
+  text += "  zorgul-find --encoding saved > list.txt\n";
+  text += paragraph(Translated("Exit status: 0 when rows were found, 1 when none, 2 on an error."));
+  text += "\n";
+  text += std::string(Translated("The manual:")) + " man zorgul-find\n";
   return text;
 }
 
 // Tables of at least this many records show a progress line on a terminal.
 constexpr std::uint32_t kLongScanRecords = 1000000;
-
-// The encodings of the output.
-enum class OutputEncoding {
-  kSaved,   // the table's Windows-1251 bytes, as the window saves them
-  kUtf8,    // UTF-8, each byte as the character the window shows for it
-  kLocale,  // the terminal's encoding (TerminalCodeset)
-};
 
 struct FindOptions {
   std::string directory;
@@ -133,16 +155,15 @@ struct FindOptions {
   int sortColumn = -1;                                // -1: no sort
   RowOutput output;
   std::optional<OutputEncoding> encoding;  // none: as DefaultEncoding chooses
+  bool ignoreCase = false;                 // -i: letters compared through the fold
 };
 
 // The output's encoding when none is asked for: UTF-8 for TSV, which is meant
-// for scripts and has one encoding wherever it goes; otherwise the
-// terminal's when standard output is a terminal, so that a person can read
-// the rows, and the saved bytes when it is a file or a pipe, so that what is
-// written there is the window's file.
-OutputEncoding DefaultEncoding(RowLayout layout, bool terminal) {
-  if (layout == RowLayout::kTsv) return OutputEncoding::kUtf8;
-  return terminal ? OutputEncoding::kLocale : OutputEncoding::kSaved;
+// for scripts and has one encoding wherever it goes; otherwise the locale's,
+// on a terminal as in a file or a pipe, so that a person and the tools
+// that read text (grep, sort) see the same letters.
+OutputEncoding DefaultEncoding(RowLayout layout) {
+  return layout == RowLayout::kTsv ? OutputEncoding::kUtf8 : OutputEncoding::kLocale;
 }
 
 // Standard output in the chosen encoding: the directory's bytes pass the
@@ -184,7 +205,7 @@ int Fail(const std::string& message) {
 }
 
 int FailUsage(const std::string& message) {
-  WriteText(stderr, "zorgul-find: " + message + "\nTry 'zorgul-find --help'.\n");
+  WriteText(stderr, "zorgul-find: " + message + "\n" + Translated("Try 'zorgul-find --help'.") + "\n");
   return 2;
 }
 
@@ -206,7 +227,8 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
     kEncoding,
     kUtf8,
     kHelp,
-    kVersion
+    kVersion,
+    kIgnoreCase
   };
   static const std::vector<option> kOptions = [] {
     std::vector<option> all;
@@ -224,13 +246,14 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
                               {"utf8", no_argument, nullptr, kUtf8},
                               {"help", no_argument, nullptr, kHelp},
                               {"version", no_argument, nullptr, kVersion},
+                              {"ignore-case", no_argument, nullptr, kIgnoreCase},
                               {nullptr, 0, nullptr, 0},
                           });
     return all;
   }();
   opterr = 0;
   for (;;) {
-    const int option = getopt_long(argc, argv, ":C:hV0", kOptions.data(), nullptr);
+    const int option = getopt_long(argc, argv, ":C:hV0i", kOptions.data(), nullptr);
     if (option == -1) break;
     if (option >= kFieldOption && option < kLimit) {
       options.inputs[option - kFieldOption] = optarg;
@@ -245,8 +268,8 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
         errno = 0;
         const unsigned long long value = std::strtoull(optarg, &end, 10);
         if (*optarg < '1' || *optarg > '9' || *end != '\0' || errno != 0 || value > 0xFFFFFFFFull) {
-          return FailUsage(std::string("--limit wants a number from 1 to 4294967295, not '") +
-                           optarg + "'");
+          return FailUsage(
+              Substituted(Translated("--limit wants a number from 1 to 4294967295, not '%s'"), {optarg}));
         }
         options.maxRows = static_cast<std::uint32_t>(value);
         break;
@@ -257,13 +280,16 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
       case kSort: {
         const std::uint32_t column = FieldOfOption(optarg);
         if (column >= TSubscriber::kFieldCount) {
-          return FailUsage(std::string("--sort wants ") +
-                           FieldNames(&DirectoryField::option, " or ").Data() + ", not '" + optarg +
-                           "'");
+          return FailUsage(Substituted(Translated("--sort wants %s, not '%s'"),
+                                       {FieldNames(&DirectoryField::option, Translated(" or ")).Data(),
+                                        optarg}));
         }
         options.sortColumn = static_cast<int>(column);
         break;
       }
+      case kIgnoreCase: case 'i':
+        options.ignoreCase = true;
+        break;
       case kTsv:
         options.output.layout = RowLayout::kTsv;
         break;
@@ -271,15 +297,10 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
         options.output.nulEnds = true;
         break;
       case kEncoding: {
-        const std::string name = optarg;
-        if (name == "saved") {
-          options.encoding = OutputEncoding::kSaved;
-        } else if (name == "utf8") {
-          options.encoding = OutputEncoding::kUtf8;
-        } else if (name == "locale") {
-          options.encoding = OutputEncoding::kLocale;
-        } else {
-          return FailUsage("--encoding wants saved, utf8 or locale, not '" + name + "'");
+        options.encoding = OutputEncodingOfName(optarg);
+        if (!options.encoding) {
+          return FailUsage(
+              Substituted(Translated("--encoding wants saved, utf8 or locale, not '%s'"), {optarg}));
         }
         break;
       }
@@ -293,12 +314,16 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
         WriteText(stdout, VersionText("zorgul-find"));
         return 0;
       case ':':
-        return FailUsage("option " + RefusedOption(optopt, argv[optind - 1]) + " wants a value");
+        return FailUsage(
+            Substituted(Translated("option %s wants a value"), {RefusedOption(optopt, argv[optind - 1])}));
       default:
-        return FailUsage("unknown option " + RefusedOption(optopt, argv[optind - 1]));
+        return FailUsage(
+            Substituted(Translated("unknown option %s"), {RefusedOption(optopt, argv[optind - 1])}));
     }
   }
-  if (optind < argc) return FailUsage(std::string("unexpected argument '") + argv[optind] + "'");
+  if (optind < argc) {
+    return FailUsage(Substituted(Translated("unexpected argument '%s'"), {argv[optind]}));
+  }
   return -1;
 }
 
@@ -323,9 +348,12 @@ int main(int argc, char** argv) {
   StartTerminal(argc, argv);
   std::string localeWarning;
   const std::string codeset = TerminalCodeset(localeWarning);
+  StartTranslation();
   FindOptions options;
   if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
-  if (!localeWarning.empty()) WriteText(stderr, "zorgul-find: warning: " + localeWarning + "\n");
+  if (!localeWarning.empty()) {
+    WriteText(stderr, std::string("zorgul-find: ") + Translated("warning: ") + localeWarning + "\n");
+  }
 
   // The query, as the window takes it from its inputs.
   TSubscriber query;
@@ -341,12 +369,18 @@ int main(int argc, char** argv) {
   }
   AlignQuery(query);
 
-  const std::string path = options.directory.empty() ? "phone.dbf" : options.directory + "/phone.dbf";
+  // Without -C, the folder of the menu's launcher; a failure says which
+  // rule chose it.
+  const LookupFolder folder = ChooseLookupFolder(options.directory);
+  if (!folder.Problem.empty()) return Fail(folder.Problem);
+  const std::string path = folder.Folder + "/phone.dbf";
   TStreamDbf table;
   std::string error;
-  if (!OpenTable(table, path, error)) return Fail(error);
+  if (!OpenTable(table, path, error)) {
+    return Fail(folder.Origin.empty() ? error : error + " (" + folder.Origin + ")");
+  }
   if (const TString cut = CutTableWarning(table); cut.Length() > 0) {
-    WriteText(stderr, "zorgul-find: warning: " + path + ": " + cut.Data() + "\n");
+    WriteText(stderr, std::string("zorgul-find: ") + Translated("warning: ") + path + ": " + cut.Data() + "\n");
   }
 
   // The progress line goes to standard error on a terminal. When the rows go
@@ -358,20 +392,24 @@ int main(int argc, char** argv) {
   // A terminal that takes characters (a Windows console) gets the rows as
   // text, which it shows in the window's letters whatever its code page; it
   // has no bytes to choose an encoding for.
-  const OutputEncoding encoding =
-      TakesCharacters(stdout)
-          ? OutputEncoding::kUtf8
-          : options.encoding.value_or(DefaultEncoding(options.output.layout, IsTerminal(stdout)));
+  const OutputEncoding encoding = TakesCharacters(stdout)
+                                      ? OutputEncoding::kUtf8
+                                      : options.encoding.value_or(DefaultEncoding(options.output.layout));
+  // Only the saved bytes keep the saved file's CR LF; text for readers ends
+  // its lines with LF.
+  options.output.lfEnds = encoding != OutputEncoding::kSaved;
   std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   StdioSink stdoutSink(stdout);
   WholeLineSink lineSink(stdoutSink, progress);
   TByteSink& rowsOut = sharedTerminal ? static_cast<TByteSink&>(lineSink) : stdoutSink;
   EncodedOutput encoded(rowsOut, encoding, codeset);
   if (!encoded.Ok()) {
-    return Fail("standard output: the terminal's encoding " + codeset + " is not known to iconv");
+    return Fail(Substituted(Translated("standard output: the terminal's encoding %s is not known to iconv"),
+                            {codeset}));
   }
   TByteSink& out = encoded.Sink();
 
+  if (options.ignoreCase) table.SearchFold = kWindows1251Fold.data();
   std::uint32_t found = 0;
   // The TSV header comes first, also when no row follows, so that a script
   // always finds the column names.
@@ -395,7 +433,7 @@ int main(int argc, char** argv) {
   if (sharedTerminal && !lineSink.Flush()) written = false;
   if (!stdoutSink.Flush() || !written) {
     const int error = stdoutSink.Error() != 0 ? stdoutSink.Error() : EIO;
-    return Fail(std::string("standard output: cannot be written: ") + std::strerror(error));
+    return Fail(Substituted(Translated("standard output: cannot be written: %s"), {std::strerror(error)}));
   }
   return found > 0 ? 0 : 1;
 }

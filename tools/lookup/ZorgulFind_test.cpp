@@ -46,7 +46,11 @@
 namespace {
 
 const std::string kProgram = ZORGUL_FIND_BINARY;
-const std::vector<std::string> kUtf8Locale = {"LC_ALL=C.UTF-8"};
+// A UTF-8 locale, and no directory folder named for a lookup without -C, so
+// that one run in a table's folder reads that folder's table whatever the
+// machine's user has configured.
+const std::vector<std::string> kUtf8Locale = {"LC_ALL=C.UTF-8", "ZORGUL_DIRECTORY=",
+                                              "XDG_CONFIG_HOME=/nonexistent/zorgul-tests"};
 
 // Progress that goes nowhere.
 class NoProgress : public TProgressSink {
@@ -63,7 +67,10 @@ struct Lookup {
   bool all = false;
   int sort = -1;  // the column of --sort
   std::vector<std::string> output;  // options of the encoding and the line ends, as given
-  bool utf8 = false;     // the saved lines are expected in UTF-8
+  // The saved lines are expected in UTF-8 with LF, as the locale of the
+  // tests (C.UTF-8) gets them by default; else as the saved bytes,
+  // Windows-1251 with CR LF.
+  bool utf8 = true;
   bool nulEnds = false;  // the lines are expected to end with NUL
   bool inFolder = false;  // run in the table's folder instead of with -C
 };
@@ -92,6 +99,11 @@ std::vector<std::string> Arguments(const Lookup& lookup, const std::string& fold
   return args;
 }
 
+// The end of each line that the lookup expects.
+std::string LineEnd(const Lookup& lookup) {
+  return lookup.nulEnds ? std::string(1, '\0') : lookup.utf8 ? "\n" : std::string(kSavedLineEnd);
+}
+
 // What the window shows for the lookup: its search, then its sort. Returns
 // the rows found.
 std::uint32_t WindowRows(const std::string& tablePath, const Lookup& lookup, TRowTable& rows) {
@@ -117,10 +129,25 @@ std::uint32_t WindowSave(const std::string& tablePath, const Lookup& lookup, std
   TRowTable rows;
   const std::uint32_t found = WindowRows(tablePath, lookup, rows);
   MemorySink sink;
-  EXPECT_TRUE(SaveRows(rows, sink, lookup.nulEnds ? std::string_view("\0", 1) : kSavedLineEnd));
+  EXPECT_TRUE(SaveRows(rows, sink, LineEnd(lookup)));
   bytes = sink.bytes;
   if (lookup.utf8) {
     bytes.clear();
+#ifdef _WIN32
+    // The locale's encoding of Windows, when the lookup names none: the
+    // code page that the test and its child share (a UTF-8 one, or each
+    // byte in its form there).
+    bool named = false;
+    for (const std::string& option : lookup.output) named |= option.find("utf8") != std::string::npos;
+    std::string warning;
+    const std::string codeset = TerminalCodeset(warning);
+    std::array<std::string, 256> forms;
+    if (!named && KindOfCodeset(codeset.c_str()) != CodesetKind::kUtf8) {
+      EXPECT_TRUE(CodesetFormsOfWindows1251(codeset.c_str(), forms)) << codeset;
+      for (const char byte : sink.bytes) bytes += forms[static_cast<std::uint8_t>(byte)];
+      return found;
+    }
+#endif
     AppendWindows1251AsUtf8(sink.bytes, bytes);
   }
   return found;
@@ -133,10 +160,8 @@ std::string RootOf(const TestFolder& folder) {
   return path;
 }
 
-// The lines of the saved format: its line ends (or the NULs that stand for
-// them).
-std::size_t Lines(const std::string& bytes, bool nulEnds = false) {
-  const std::string end = nulEnds ? std::string(1, '\0') : "\r\n";
+// The lines of bytes: the line ends end (LF unless given) in them.
+std::size_t Lines(const std::string& bytes, const std::string& end = "\n") {
   std::size_t lines = 0;
   for (std::size_t at = bytes.find(end); at != std::string::npos; at = bytes.find(end, at + end.size())) {
     ++lines;
@@ -328,8 +353,9 @@ TEST_F(ZorgulFindTest, WritesWhatTheWindowSavesForTheSameSearch) {
                   encoded("--utf8", {"--utf8"}, true, false),
                   encoded("--encoding=utf8", {"--encoding=utf8"}, true, false),
                   encoded("--encoding utf8 -0", {"--encoding", "utf8", "-0"}, true, true),
-                  encoded("--null", {"--null"}, false, true),
-                  encoded("--encoding=saved, as a file gets without it", {"--encoding=saved"}, false, false),
+                  encoded("--null", {"--null"}, true, true),
+                  encoded("--encoding=saved -0", {"--encoding=saved", "-0"}, false, true),
+                  encoded("--encoding=saved, the window's own file", {"--encoding=saved"}, false, false),
 #ifndef _WIN32
                   // The test's locale is UTF-8 (on Windows the console's code
                   // page counts: a test of its own below).
@@ -355,7 +381,20 @@ TEST_F(ZorgulFindTest, WritesWhatTheWindowSavesForTheSameSearch) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.size(), expected.size());
     EXPECT_TRUE(run.out == expected);
-    EXPECT_EQ(Lines(run.out, lookup.nulEnds), found);
+    EXPECT_EQ(Lines(run.out, LineEnd(lookup)), found);
+    // The same lookup as the saved bytes: the window's file, byte for byte.
+    if (lookup.output.empty()) {
+      Lookup saved = lookup;
+      saved.output = {"--encoding", "saved"};
+      saved.utf8 = false;
+      std::string file;
+      WindowSave(Table(), saved, file);
+      const ChildResult savedRun = RunChild(kProgram, Arguments(saved, Folder()),
+                                            lookup.inFolder ? Folder() : "", kUtf8Locale);
+      EXPECT_EQ(savedRun.status, found > 0 ? 0 : 1) << savedRun.err;
+      EXPECT_TRUE(savedRun.out == file);
+      EXPECT_EQ(Lines(savedRun.out, "\r\n"), found);
+    }
     someNone |= found == 0;
     someCapped |= found == kMaxResultRows;
   }
@@ -371,8 +410,13 @@ TEST_F(ZorgulFindTest, WritesWhatTheWindowSavesForTheSameSearch) {
 // gives it, "?" for a character that the page lacks.
 TEST_F(ZorgulFindTest, TheLocaleEncodingIsTheConsolesCodePage) {
   Lookup lookup = Make("Кузнецова", {{kName, "Кузнецова"}});
+  lookup.utf8 = false;
   std::string saved;
   ASSERT_GT(WindowSave(Table(), lookup, saved), 0u);
+  // The locale's text ends its lines with LF.
+  for (std::size_t at = saved.find("\r\n"); at != std::string::npos; at = saved.find("\r\n", at)) {
+    saved.erase(at, 1);
+  }
   std::string warning;
   const std::string codeset = TerminalCodeset(warning);
   EXPECT_EQ(warning, "");
@@ -456,14 +500,14 @@ TEST_F(ZorgulFindTest, AllFindsMoreThanTheCapAndLimitCutsIt) {
   EXPECT_EQ(run.out.compare(0, cut.out.size(), cut.out), 0);
 }
 
-TEST_F(ZorgulFindTest, Utf8OutputIsTheSavedLinesForATerminal) {
+TEST_F(ZorgulFindTest, Utf8OutputIsTheSavedLinesEndedByLf) {
   Lookup lookup = Make("utf8", {{kName, "Иванова "}});
   lookup.limit = "1";
   lookup.output = {"--utf8"};
   const ChildResult run = RunChild(kProgram, Arguments(lookup, Folder()), "", kUtf8Locale);
   ASSERT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.rfind("  ") + 4, run.out.size());
-  EXPECT_EQ(run.out.substr(run.out.size() - 2), "\r\n");
+  EXPECT_EQ(run.out.rfind("  ") + 3, run.out.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - 3), "  \n");
   EXPECT_NE(run.out.find("  Иванова "), std::string::npos) << run.out;
 }
 
@@ -477,6 +521,8 @@ TEST_F(ZorgulFindTest, ATableOfFewerFieldsFits) {
   writer.Add({"54321", Utf8ToDirectoryText("Попов А.А.")});
   ASSERT_TRUE(writer.WriteTo(folder.Path("phone.dbf")));
   Lookup lookup = Make("two fields", {{kName, "Орлов"}, {kStreet, "Ленина"}});
+  lookup.output = {"--encoding=saved"};
+  lookup.utf8 = false;
   std::string expected;
   EXPECT_EQ(WindowSave(folder.Path("phone.dbf"), lookup, expected), 2u);
   const ChildResult run = RunChild(kProgram, Arguments(lookup, RootOf(folder)), "", kUtf8Locale);
@@ -515,15 +561,17 @@ TEST(ZorgulFindCodePageTest, EveryByteIsShownAsInTheWindowAndTypedBack) {
   // Five cells a line, each followed by two spaces; the cells the table
   // lacks (house, flat) are empty.
   const std::string end(8, ' ');
-  EXPECT_TRUE(all.out == "1  " + name + "  " + street + "      \r\n2  \xC2\x98" + end + "\r\n3  \xE2\x84\xA2\xC2\x98" +
-                             end + "\r\n");
+  EXPECT_TRUE(all.out == "1  " + name + "  " + street + "      \n2  \xC2\x98" + end + "\n3  \xE2\x84\xA2\xC2\x98" +
+                             end + "\n");
 
   // U+0098 as typed finds the record of 0x98 alone; the whole name as shown
   // finds its record, byte for byte.
-  const ChildResult typed = RunChild(kProgram, {"-C", RootOf(folder), "--name", "\xC2\x98"}, "", kUtf8Locale);
+  const ChildResult typed =
+      RunChild(kProgram, {"-C", RootOf(folder), "--encoding=saved", "--name", "\xC2\x98"}, "", kUtf8Locale);
   EXPECT_EQ(typed.status, 0) << typed.err;
   EXPECT_EQ(typed.out, "2  \x98" + end + "\r\n");
-  const ChildResult back = RunChild(kProgram, {"-C", RootOf(folder), "--name", name}, "", kUtf8Locale);
+  const ChildResult back =
+      RunChild(kProgram, {"-C", RootOf(folder), "--encoding=saved", "--name", name}, "", kUtf8Locale);
   EXPECT_EQ(back.status, 0) << back.err;
   EXPECT_TRUE(back.out == "1  " + others + "  " + controls + "      \r\n");
 }
@@ -687,15 +735,15 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
   EXPECT_EQ(run.err, "");
   for (const char* part : {"Usage: zorgul-find", "--phone", "--name", "--street", "--house", "--flat",
                            "--limit", "--all", "--sort", "--tsv", "-0, --null", "--encoding", "--utf8",
-                           "-h, --help", "-V, --version", "-C DIR", "Exit status"}) {
+                           "-h, --help", "-V, --version", "-C DIR", "-i, --ignore-case", "Exit status"}) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
   }
   // The parts made from the field table, as a user reads them, and what the
   // output is, by format and by where it goes.
   for (const char* part :
        {"Usage: zorgul-find [-C DIR] [--phone P] [--name N] [--street S] [--house H]\n"
-        "                   [--flat F] [--limit N | --all] [--sort COLUMN] [--tsv] [-0]\n"
-        "                   [--encoding saved|utf8|locale]\n"
+        "                   [--flat F] [-i] [--limit N | --all] [--sort COLUMN] [--tsv]\n"
+        "                   [-0] [--encoding saved|utf8|locale]\n"
         "       zorgul-find --help | --version\n",
         "the whole 8-byte phone field",
         "\n  -C DIR          the folder that holds phone.dbf\n"
@@ -704,17 +752,24 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
         "  --street S      the start of the street\n"
         "  --house H       the start of the house number\n"
         "  --flat F        the start of the flat number\n"
+        "  -i, --ignore-case\n"
+        "                  letters match whatever their case",
         "  --limit N       at most N rows",
         "  --sort COLUMN   sort the rows as a click on the window's column header does:\n"
         "                  phone, name, street, house or flat (the window's sort takes\n",
         "(phone, name, street,\n                  house and flat)",
         "a tab, LF, CR or backslash in a cell is written as\n"
         "                  \\t, \\n, \\r or \\\\\n",
-        "locale (the terminal's, with ? for a character that it\n",
-        "On a terminal they are written in the terminal's encoding; to a file or a\n"
-        "pipe as the saved bytes, Windows-1251, unless --encoding says otherwise.\n"}) {
+        "locale (the default: the\n                  locale's, with ? for a character",
+        "but in the locale's encoding\n"
+        "(UTF-8 in the C or POSIX locale) and ended by LF, wherever they go,",
+        "\n  zorgul-find --encoding saved > list.txt\n"}) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
   }
+  // It ends with where the manual is.
+  const std::string manual = "\nThe manual: man zorgul-find\n";
+  ASSERT_GE(run.out.size(), manual.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - manual.size()), manual);
   // Every line fits the width the usage is wrapped to.
   for (const std::string& line : Split(run.out, '\n')) {
     std::size_t characters = 0;
@@ -730,7 +785,11 @@ TEST(ZorgulFindErrorsTest, VersionNamesTheProgramAndTheBuild) {
     const ChildResult run = RunChild(kProgram, {"-C", "/nonexistent", option}, "", kUtf8Locale);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, "zorgul-find (Зоргуль) " ZORGUL_VERSION "\n");
+    EXPECT_EQ(run.out, "zorgul-find (Зоргуль) " ZORGUL_VERSION "\n"
+                       "Copyright (C) 2026 The Зоргуль developers\n"
+                       "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                       "This is free software: you are free to change and redistribute it.\n"
+                       "There is NO WARRANTY, to the extent permitted by law.\n");
   }
 }
 
@@ -887,13 +946,14 @@ TEST_F(ZorgulFindTest, TsvLinesTheirEndsAndTheirEncoding) {
 
 #ifndef _WIN32
 // On a terminal the rows come in the terminal's encoding, so that a person
-// can read them; a file or a pipe gets the saved bytes (the tests above).
+// can read them, as they do in a file or a pipe (the tests above).
 TEST_F(ZorgulFindTest, OnATerminalTheRowsAreInTheTerminalsEncoding) {
-  const Lookup lookup = Make("Иванова", {{kName, "Иванова"}});
-  std::string saved;
-  ASSERT_GT(WindowSave(Table(), lookup, saved), 0u);
+  Lookup lookup = Make("Иванова", {{kName, "Иванова"}});
   std::string utf8;
-  AppendWindows1251AsUtf8(saved, utf8);
+  ASSERT_GT(WindowSave(Table(), lookup, utf8), 0u);
+  lookup.utf8 = false;
+  std::string saved;
+  WindowSave(Table(), lookup, saved);
   struct Case {
     const char* name;
     std::vector<std::string> options;
@@ -940,8 +1000,8 @@ TEST(ZorgulFindCodePageTest, ATerminalOfAnotherSetGetsItsOwnBytes) {
   const std::string mira = "\xED\xC9\xD2\xC1";                   // "Мира" in KOI8-R
   const std::string zhukov = "\xF6\xD5\xCB\xCF\xD7";             // "Жуков"
   const std::string yolkin = "\xB3\xCC\xCB\xC9\xCE ?\xFF? ?5";  // « » № lacking
-  const std::string shown = "123  " + yolkin + "  " + mira + "      \r\n789  " + zhukov + "  " + mira +
-                            "      \r\n";
+  const std::string shown = "123  " + yolkin + "  " + mira + "      \n789  " + zhukov + "  " + mira +
+                            "      \n";
   std::string tsv = TsvHeader() + "\n";
   for (const char* row : {"123\tЁлкин «Ъ» №5\tМира\t\t\n", "789\tЖуков\tМира\t\t\n"}) tsv += row;
   const std::vector<std::string> query = {"-C", RootOf(folder), "--street", mira};
@@ -954,7 +1014,11 @@ TEST(ZorgulFindCodePageTest, ATerminalOfAnotherSetGetsItsOwnBytes) {
   const ChildResult toFile = RunChild(kProgram, asked, "", koi8);
   EXPECT_EQ(toFile.status, 0) << toFile.err;
   EXPECT_EQ(toFile.out, shown);
-  const ChildResult savedBytes = RunChild(kProgram, query, "", koi8);
+  const ChildResult toPipe = RunChild(kProgram, query, "", koi8);
+  EXPECT_EQ(toPipe.out, shown);
+  std::vector<std::string> saved = query;
+  saved.push_back("--encoding=saved");
+  const ChildResult savedBytes = RunChild(kProgram, saved, "", koi8);
   EXPECT_EQ(savedBytes.out, "123  " + Utf8ToDirectoryText("Ёлкин «Ъ» №5  Мира      \r\n789  Жуков  Мира      \r\n"));
   std::vector<std::string> script = query;
   script.push_back("--tsv");
@@ -1061,13 +1125,13 @@ Screen ScreenOf(const std::string& bytes) {
   return screen;
 }
 
-// The saved lines of bytes, without their CR LF.
-std::vector<std::string> SavedLines(const std::string& bytes) {
+// The lines of bytes, without their LF.
+std::vector<std::string> TextLines(const std::string& bytes) {
   std::vector<std::string> lines;
   std::size_t start = 0;
-  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", start)) {
+  for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', start)) {
     lines.push_back(bytes.substr(start, at - start));
-    start = at + 2;
+    start = at + 1;
   }
   return lines;
 }
@@ -1152,7 +1216,7 @@ TEST(ZorgulFindTerminalTest, ProgressNeverLandsInsideTheRows) {
   plain.env = kUtf8Locale;
   const ChildResult file = RunChild(kProgram, args, plain);
   ASSERT_EQ(file.status, 0) << file.err;
-  const std::vector<std::string> rows = SavedLines(file.out);
+  const std::vector<std::string> rows = TextLines(file.out);
   ASSERT_GT(file.out.size(), 100000u);
 
   {

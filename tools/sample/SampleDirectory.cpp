@@ -12,6 +12,7 @@
 #include "TFileReplacement.h"
 #include "TStreamFile.h"
 #include "TString.h"
+#include "Translation.h"
 
 namespace {
 
@@ -170,13 +171,13 @@ class Replacement {
  public:
   explicit Replacement(const std::string& path) : file_(path) {}
 
-  bool Hold(std::string& error) { return Step(file_.Hold(), "cannot be replaced", error); }
+  bool Hold(std::string& error) { return Step(file_.Hold(), Translated("cannot be replaced"), error); }
   // Named by the file that it is to become: the temporary name is the
   // facility's own business, and the reason (a folder that may not be
   // written, a full disk) is the same.
-  bool Create(std::string& error) { return Step(file_.Create(), "cannot be created", error); }
-  bool Finish(std::string& error) { return Step(file_.Finish(), "cannot be written", error); }
-  bool Commit(std::string& error) { return Step(file_.Commit(), "cannot be replaced", error); }
+  bool Create(std::string& error) { return Step(file_.Create(), Translated("cannot be created"), error); }
+  bool Finish(std::string& error) { return Step(file_.Finish(), Translated("cannot be written"), error); }
+  bool Commit(std::string& error) { return Step(file_.Commit(), Translated("cannot be replaced"), error); }
 
   TStreamFile& File() { return file_.File(); }
   const std::string& Path() const { return file_.Path(); }
@@ -197,8 +198,9 @@ bool WriteAll(TStreamFile& file, const void* data, std::size_t size, const std::
   if (size == 0) return true;
   if (file.Write(data, static_cast<std::uint32_t>(size)) == 0) return true;
   // A write that the system stopped taking without an error is a full disk.
-  error = file.LastError() != 0 ? path + ": cannot be written: " + file.ErrorText().Data()
-                                : path + ": cannot be written: the disk took no more bytes";
+  error = file.LastError() != 0 ? path + ": " + Translated("cannot be written") + ": " + file.ErrorText().Data()
+                                : path + ": " + Translated("cannot be written") + ": " +
+                                      Translated("the disk took no more bytes");
   return false;
 }
 
@@ -261,8 +263,8 @@ bool WriteSampleDirectory(const std::string& dir, const SampleOptions& options,
                           std::string& error) {
   error.clear();
   if (options.records > kMaxSampleRecords) {
-    error = "at most " + std::to_string(kMaxSampleRecords) +
-            " records fit in a table below 4 GiB";
+    error = Substituted(Translated("at most %s records fit in a table below 4 GiB"),
+                        {std::to_string(kMaxSampleRecords)});
     return false;
   }
   std::error_code made;
@@ -270,7 +272,7 @@ bool WriteSampleDirectory(const std::string& dir, const SampleOptions& options,
   const std::filesystem::path folder(std::u8string(dir.begin(), dir.end()));
   std::filesystem::create_directories(folder, made);
   if (made) {
-    error = dir + ": cannot be made: " + made.message();
+    error = dir + ": " + Translated("cannot be made") + ": " + made.message();
     return false;
   }
   const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";

@@ -12,33 +12,52 @@
 #include "FileSystem.h"
 #include "SampleDirectory.h"
 #include "Terminal.h"
+#include "TextEncoding.h"
+#include "Translation.h"
 
 namespace {
 
-// The usage. What it says of the table's fields comes from the directory's
-// field table and is wrapped; the street file's sentence starts a line of its
-// own.
+// One entry of the usage's option list: the option in a column of its own,
+// its help wrapped beside it.
+std::string OptionLine(const std::string& option, const char* help) {
+  constexpr std::size_t kHelpColumn = 17;
+  std::string line = "  " + option;
+  line.append(kHelpColumn - line.size(), ' ');
+  return line + WrappedItems(Words(help), kHelpColumn) + "\n";
+}
+
+// The usage, in the user's language. What it says of the table's fields
+// comes from the directory's field table; its paragraphs are wrapped as
+// their language makes them long, the street file's sentence on a line of
+// its own.
 std::string UsageText() {
-  const std::string table =
-      "Writes a sample telephone directory of a made-up city into DIR (made when missing): "
-      "phone.dbf, a dBase III table of " + std::string(FieldCountWords().Data()) +
-      " character fields (" + FieldNames(&DirectoryField::meaning, ", ").Data() +
-      ") in Windows-1251, and";
-  return "Usage: zorgul-sample [--records N] [--seed S] DIR\n"
-         "       zorgul-sample --help | --version\n" +
-         WrappedItems(Words(table), 0) +
-         "\n"
-         "streets.bin, the city's street names for the street box.\n"
-         "\n"
-         "  --records N    the number of records (default 200000, at most 50000000)\n"
-         "  --seed S       the seed of the made-up data (default 1); the same seed\n"
-         "                 gives the same files\n"
-         "  -h, --help     this text\n"
-         "  -V, --version  the version\n"
-         "\n"
-         "The table's date of last update is today's, or the date of\n"
-         "SOURCE_DATE_EPOCH (seconds since 1970, UTC) when that is set, so that\n"
-         "repeated runs can give identical bytes.\n";
+  // The field table's words (the number of fields, what each one means),
+  // each through the catalogue too.
+  std::string meanings;
+  for (const DirectoryField& field : kDirectoryFields) {
+    meanings += std::string(meanings.empty() ? "" : ", ") + Translated(field.meaning);
+  }
+  const std::string table = Substituted(
+      Translated("Writes a sample telephone directory of a made-up city into DIR (made when "
+                 "missing): phone.dbf, a dBase III table of %s character fields (%s) in "
+                 "Windows-1251, and"),
+      {Translated(FieldCountWords().Data()), meanings});
+  const std::string start = std::string(Translated("Usage:")) + " ";
+  const std::size_t indent = CharacterCount(start);
+  return start + "zorgul-sample [--records N] [--seed S] DIR\n" + std::string(indent, ' ') +
+         "zorgul-sample --help | --version\n" + WrappedItems(Words(table), 0) + "\n" +
+         WrappedItems(Words(Translated("streets.bin, the city's street names for the street box.")), 0) +
+         "\n\n" +
+         OptionLine("--records N", Translated("the number of records (default 200000, at most 50000000)")) +
+         OptionLine("--seed S", Translated("the seed of the made-up data (default 1); the same seed "
+                                           "gives the same files")) +
+         OptionLine("-h, --help", Translated("this text")) +
+         OptionLine("-V, --version", Translated("the version")) + "\n" +
+         WrappedItems(Words(Translated("The table's date of last update is today's, or the date of "
+                                       "SOURCE_DATE_EPOCH (seconds since 1970, UTC) when that is "
+                                       "set, so that repeated runs can give identical bytes.")),
+                      0) +
+         "\n\n" + Translated("The manual:") + " man zorgul-sample\n";
 }
 
 // A whole decimal number of at most max; false for anything else.
@@ -51,7 +70,7 @@ bool ParseNumber(const char* text, unsigned long long max, unsigned long long& v
 }
 
 int Fail(const std::string& message) {
-  WriteText(stderr, "zorgul-sample: " + message + "\nTry 'zorgul-sample --help'.\n");
+  WriteText(stderr, "zorgul-sample: " + message + "\n" + Translated("Try 'zorgul-sample --help'.") + "\n");
   return 2;
 }
 
@@ -59,6 +78,10 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   StartTerminal(argc, argv);
+  // The locale, for the messages' language.
+  std::string localeWarning;
+  TerminalCodeset(localeWarning);
+  StartTranslation();
   // Long-only values from kFirstLongOption on, so that an error can tell them
   // from a short option's character.
   enum { kRecords = kFirstLongOption, kSeed, kHelp, kVersion };
@@ -78,14 +101,14 @@ int main(int argc, char** argv) {
     switch (option) {
       case kRecords:
         if (!ParseNumber(optarg, kMaxSampleRecords, value)) {
-          return Fail(std::string("--records wants a number from 0 to ") +
-                      std::to_string(kMaxSampleRecords) + ", not '" + optarg + "'");
+          return Fail(Substituted(Translated("--records wants a number from 0 to %s, not '%s'"),
+                                  {std::to_string(kMaxSampleRecords), optarg}));
         }
         options.records = static_cast<std::uint32_t>(value);
         break;
       case kSeed:
         if (!ParseNumber(optarg, ~0ull, value)) {
-          return Fail(std::string("--seed wants a whole number, not '") + optarg + "'");
+          return Fail(Substituted(Translated("--seed wants a whole number, not '%s'"), {optarg}));
         }
         options.seed = value;
         break;
@@ -96,17 +119,19 @@ int main(int argc, char** argv) {
         WriteText(stdout, VersionText("zorgul-sample"));
         return 0;
       case ':':
-        return Fail("option " + RefusedOption(optopt, argv[optind - 1]) + " wants a value");
+        return Fail(Substituted(Translated("option %s wants a value"), {RefusedOption(optopt, argv[optind - 1])}));
       default:
-        return Fail("unknown option " + RefusedOption(optopt, argv[optind - 1]));
+        return Fail(Substituted(Translated("unknown option %s"), {RefusedOption(optopt, argv[optind - 1])}));
     }
   }
-  if (optind + 1 != argc) return Fail(optind == argc ? "the folder DIR is missing" : "give one folder DIR");
+  if (optind + 1 != argc) {
+    return Fail(optind == argc ? Translated("the folder DIR is missing") : Translated("give one folder DIR"));
+  }
 
   if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
     unsigned long long seconds = 0;
     if (!ParseNumber(epoch, 253402300799ull, seconds)) {
-      return Fail(std::string("SOURCE_DATE_EPOCH must be seconds since 1970, not '") + epoch + "'");
+      return Fail(Substituted(Translated("SOURCE_DATE_EPOCH must be seconds since 1970, not '%s'"), {epoch}));
     }
     const std::time_t time = static_cast<std::time_t>(seconds);
     // One thread: the C library's own result is safe to read. The C runtime
@@ -114,7 +139,7 @@ int main(int argc, char** argv) {
     const std::tm* utc = std::gmtime(&time);
     // The header keeps the year as year - 1900 in one byte.
     if (utc == nullptr || utc->tm_year > 255) {
-      return Fail("SOURCE_DATE_EPOCH lies after 2155, the header's last year");
+      return Fail(Translated("SOURCE_DATE_EPOCH lies after 2155, the header's last year"));
     }
     options.date = SampleDate{utc->tm_year + 1900, utc->tm_mon + 1, utc->tm_mday};
   }

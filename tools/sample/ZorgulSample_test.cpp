@@ -70,6 +70,13 @@ TEST(ZorgulSampleTest, WritesTheMakersFilesIntoANewFolder) {
   }
 }
 
+// The lines after the version, in the form of the GNU tools.
+const std::string kCopyright =
+    "Copyright (C) 2026 The Зоргуль developers\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 TEST(ZorgulSampleTest, HelpAndUsageErrors) {
   TestFolder folder;
   ASSERT_TRUE(folder.Ok());
@@ -100,15 +107,19 @@ TEST(ZorgulSampleTest, HelpAndUsageErrors) {
        "zorgul-sample: unknown option -x\n"},
       {"an unknown short option", {folder.Path("a"), "-r", "5"}, {}, 2, "unknown option -r\n"},
       {"help in a cluster before an unknown option", {"-hx"}, {}, 0, "Usage: zorgul-sample"},
-      {"version", {"--version"}, {}, 0, "zorgul-sample (Зоргуль) " ZORGUL_VERSION "\n"},
-      {"version, short", {"-V", folder.Path("a")}, {}, 0, "zorgul-sample (Зоргуль) " ZORGUL_VERSION "\n"},
+      {"version", {"--version"}, {}, 0, "zorgul-sample (Зоргуль) " ZORGUL_VERSION "\n" + kCopyright},
+      {"version, short", {"-V", folder.Path("a")}, {}, 0,
+       "zorgul-sample (Зоргуль) " ZORGUL_VERSION "\n" + kCopyright},
       {"a bad SOURCE_DATE_EPOCH", {folder.Path("a")}, {"SOURCE_DATE_EPOCH=yesterday"}, 2,
        "SOURCE_DATE_EPOCH"},
       {"a folder that cannot be made", {"--records", "1", unmade}, {}, 2, unmade + ": cannot be made"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ChildResult run = RunChild(kProgram, c.args, "", c.env);
+    // The English texts, also where the system's language is another.
+    std::vector<std::string> env = {"LC_ALL=C.UTF-8"};
+    env.insert(env.end(), c.env.begin(), c.env.end());
+    const ChildResult run = RunChild(kProgram, c.args, "", env);
     EXPECT_EQ(run.status, c.status);
     const std::string& text = c.status == 0 ? run.out : run.err;
     EXPECT_NE(text.find(c.in), std::string::npos) << text;
@@ -123,7 +134,7 @@ TEST(ZorgulSampleTest, HelpAndUsageErrors) {
 }
 
 TEST(ZorgulSampleTest, HelpDescribesTheTablesFields) {
-  const ChildResult run = RunChild(kProgram, {"--help"}, "", {});
+  const ChildResult run = RunChild(kProgram, {"--help"}, "", {"LC_ALL=C.UTF-8"});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("Writes a sample telephone directory of a made-up city into DIR (made when\n"
                          "missing): phone.dbf, a dBase III table of five character fields (phone,\n"
@@ -131,6 +142,10 @@ TEST(ZorgulSampleTest, HelpDescribesTheTablesFields) {
                          "streets.bin, the city's street names for the street box.\n"),
             std::string::npos)
       << run.out;
+  // It ends with where the manual is.
+  const std::string manual = "\nThe manual: man zorgul-sample\n";
+  ASSERT_GE(run.out.size(), manual.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - manual.size()), manual);
 }
 
 #ifdef _WIN32
@@ -222,7 +237,7 @@ TEST(ZorgulSampleTest, AFileHeldByAnotherProgramIsRefusedAndLeftWhole) {
         ASSERT_EQ(stream.OpenRead(TString(path.c_str())), 0u);
       }
 
-      const ChildResult run = RunChild(kProgram, {"--records", "100", RootOf(folder)});
+      const ChildResult run = RunChild(kProgram, {"--records", "100", RootOf(folder)}, "", {"LC_ALL=C.UTF-8"});
       EXPECT_NE(run.status, 0);
       EXPECT_EQ(run.out, "");
       EXPECT_NE(run.err.find(path + ": cannot be replaced: it is held by another program"),

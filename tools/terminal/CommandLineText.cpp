@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "PrintableText.h"
+#include "Translation.h"
 
 std::string PrintableBytes(std::string_view text) {
   return PrintableText(text.data(), static_cast<std::uint32_t>(text.size())).Data();
@@ -17,27 +18,29 @@ std::string RefusedOption(int optopt, const char* argument) {
   return "-" + PrintableBytes(std::string(1, static_cast<char>(optopt)));
 }
 
-std::string VersionText(std::string_view program) {
-  return std::string(program) + " (Зоргуль) " ZORGUL_VERSION "\n";
+std::string CopyrightText() {
+  return std::string(Translated("Copyright (C) 2026 The Зоргуль developers")) + "\n" +
+         Translated("License MIT: <https://opensource.org/licenses/MIT>.") + "\n" +
+         Translated("This is free software: you are free to change and redistribute it.") + "\n" +
+         Translated("There is NO WARRANTY, to the extent permitted by law.") + "\n";
 }
 
-namespace {
+std::string VersionText(std::string_view program) {
+  return std::string(program) + " (Зоргуль) " ZORGUL_VERSION "\n" + CopyrightText();
+}
 
-// Characters of UTF-8 text: every byte but the continuation bytes.
-std::size_t Characters(std::string_view text) {
+std::size_t CharacterCount(std::string_view text) {
   std::size_t count = 0;
   for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return count;
 }
-
-}  // namespace
 
 std::string WrappedItems(const std::vector<std::string>& items, std::size_t indent) {
   std::string text;
   std::size_t column = indent;
   bool lineEmpty = true;
   for (const std::string& item : items) {
-    const std::size_t length = Characters(item);
+    const std::size_t length = CharacterCount(item);
     if (!lineEmpty && column + 1 + length > kUsageWidth) {
       text += '\n';
       text.append(indent, ' ');

@@ -25,8 +25,13 @@ std::string PrintableBytes(std::string_view text);
 // optopt of 0 (unknown) or of its val (kFirstLongOption or more).
 std::string RefusedOption(int optopt, const char* argument);
 
-// The text of a tool's --version: "zorgul-find (Зоргуль) 0.1" and a line end,
-// the tool's name, the system's and the version of the build.
+// The copyright and licence lines of --version, in the form of the GNU tools
+// and in the user's language, each ended by a line end.
+std::string CopyrightText();
+
+// The text of a tool's --version: "zorgul-find (Зоргуль) 0.1" and a line end
+// (the tool's name, the system's and the version of the build), then
+// CopyrightText.
 std::string VersionText(std::string_view program);
 
 // The width, in characters, to which the tools wrap their usage texts.
@@ -38,6 +43,11 @@ inline constexpr std::size_t kUsageWidth = 78;
 // with indent spaces. Characters are counted, not bytes, so UTF-8 text wraps
 // as it is seen. No newline at the end.
 std::string WrappedItems(const std::vector<std::string>& items, std::size_t indent);
+
+// The characters of UTF-8 text (every byte but the continuation bytes): the
+// columns that it takes on a terminal, for the Latin and Cyrillic letters
+// of the usage texts.
+std::size_t CharacterCount(std::string_view text);
 
 // The words of text, split at spaces, for WrappedItems.
 std::vector<std::string> Words(std::string_view text);

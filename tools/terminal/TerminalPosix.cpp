@@ -12,6 +12,7 @@
 #include "TString.h"
 #include "Terminal.h"
 #include "TextEncoding.h"
+#include "Translation.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ std::string MissingLocale() {
       return shown(name) + " (" + (own != nullptr ? category.variable : "LANG") + ")";
     }
   }
-  return "of the environment";
+  return Translated("of the environment");
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ std::string MissingLocale() {
 std::string TerminalCodeset(std::string& warning) {
   warning.clear();
   if (std::setlocale(LC_ALL, "") == nullptr) {
-    warning = "the locale " + MissingLocale() + " cannot be set: it is not installed";
+    warning = Substituted(Translated("the locale %s cannot be set: it is not installed"), {MissingLocale()});
     // The character set is all that the tools need of the locale; its own
     // category may still be there.
     std::setlocale(LC_CTYPE, "");
@@ -74,7 +75,7 @@ std::string TerminalCodeset(std::string& warning) {
   const char* ctype = std::setlocale(LC_CTYPE, nullptr);
   const bool plain = ctype == nullptr || std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0;
   const std::string codeset = plain ? "UTF-8" : nl_langinfo(CODESET);
-  if (!warning.empty()) warning += "; texts are taken as " + codeset;
+  if (!warning.empty()) warning += Substituted(Translated("; texts are taken as %s"), {codeset});
   return codeset;
 }
 

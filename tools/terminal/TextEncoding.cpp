@@ -7,16 +7,18 @@
 #include <cstdio>
 
 #include "FatalError.h"
+#include "Translation.h"
 #include "Windows1251.h"
 
 namespace {
 
 std::string NotValidText(std::string_view text, std::size_t at, const char* codeset) {
   char detail[64];
-  std::snprintf(detail, sizeof detail, " (byte 0x%02X at position %zu)",
+  std::snprintf(detail, sizeof detail, Translated(" (byte 0x%02X at position %zu)"),
                 static_cast<unsigned>(static_cast<unsigned char>(text[at])), at + 1);
-  return std::string("is not valid ") + codeset + " text" + detail +
-         "; the locale's encoding (LANG, LC_ALL) must match the terminal's";
+  return Substituted(Translated("is not valid %s text%s; the locale's encoding (LANG, LC_ALL) must "
+                                "match the terminal's"),
+                     {codeset, detail});
 }
 
 }  // namespace
@@ -73,7 +75,7 @@ bool ToDirectoryText(std::string_view text, const char* codeset, std::string& ou
   } else if (kind == CodesetKind::kOther) {
     TextConverter decode(codeset, "UTF-8");
     if (!decode.Ok()) {
-      error = std::string("the terminal's encoding ") + codeset + " is not known to iconv";
+      error = Substituted(Translated("the terminal's encoding %s is not known to iconv"), {codeset});
       return false;
     }
     std::size_t failedAt = 0;

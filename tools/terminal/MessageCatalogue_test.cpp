@@ -1,0 +1,115 @@
+// The .mo reader against the Russian catalogue as built by msgfmt, against a
+// file of the other byte order made here, and against damaged files, which
+// give an empty catalogue without a read past their bytes.
+#include "MessageCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+void PutNumber(std::string& bytes, std::uint32_t value, bool bigEndian) {
+  for (int i = 0; i < 4; ++i) {
+    const int shift = bigEndian ? 24 - 8 * i : 8 * i;
+    bytes.push_back(static_cast<char>((value >> shift) & 0xFF));
+  }
+}
+
+// A .mo file of the given pairs (sorted by their English text, as msgfmt
+// writes them), in either byte order.
+std::string MoFile(const std::vector<std::pair<std::string, std::string>>& pairs, bool bigEndian) {
+  const auto count = static_cast<std::uint32_t>(pairs.size());
+  const std::uint32_t originals = 28;
+  const std::uint32_t translations = originals + 8 * count;
+  std::uint32_t text = translations + 8 * count;
+  std::string tables;
+  std::string texts;
+  std::string second;
+  for (int table = 0; table < 2; ++table) {
+    for (const auto& [english, russian] : pairs) {
+      const std::string& one = table == 0 ? english : russian;
+      PutNumber(tables, static_cast<std::uint32_t>(one.size()), bigEndian);
+      PutNumber(tables, text, bigEndian);
+      texts += one + '\0';
+      text += static_cast<std::uint32_t>(one.size() + 1);
+    }
+  }
+  std::string bytes;
+  for (const std::uint32_t value : {0x950412DEu, 0u, count, originals, translations, 0u, 0u}) {
+    PutNumber(bytes, value, bigEndian);
+  }
+  return bytes + tables + texts;
+}
+
+TEST(MessageCatalogueTest, ReadsTheBuiltRussianCatalogue) {
+  const std::string mo = ReadFile(ZORGUL_CATALOGUE_DIR "/ru/LC_MESSAGES/zorgul.mo");
+  ASSERT_FALSE(mo.empty()) << "the catalogue was not built";
+  MessageCatalogue catalogue;
+  ASSERT_TRUE(catalogue.Read(mo));
+  EXPECT_GT(catalogue.Size(), 40u);
+  ASSERT_NE(catalogue.Find("Usage:"), nullptr);
+  EXPECT_STREQ(catalogue.Find("Usage:"), "Использование:");
+  EXPECT_STREQ(catalogue.Find("unknown option %s"), "неизвестный параметр %s");
+  EXPECT_EQ(catalogue.Find("a text that no catalogue has"), nullptr);
+  EXPECT_EQ(catalogue.Find(""), nullptr);  // the header is no text
+}
+
+TEST(MessageCatalogueTest, ReadsBothByteOrders) {
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {"", "Content-Type: text/plain; charset=UTF-8\n"}, {"flat", "квартира"}, {"house", "дом"}};
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    MessageCatalogue catalogue;
+    ASSERT_TRUE(catalogue.Read(MoFile(pairs, bigEndian)));
+    EXPECT_EQ(catalogue.Size(), 2u);
+    EXPECT_STREQ(catalogue.Find("house"), "дом");
+    EXPECT_STREQ(catalogue.Find("flat"), "квартира");
+  }
+}
+
+TEST(MessageCatalogueTest, ADamagedFileGivesNoTexts) {
+  const std::string whole = MoFile({{"flat", "квартира"}, {"house", "дом"}}, false);
+  std::string badMagic = whole;
+  badMagic[0] = 'x';
+  std::string offsetBeyond = whole;
+  offsetBeyond[28 + 8 + 4] = '\x7F';  // the second original's offset, far past the end
+  std::string hugeCount = whole;
+  hugeCount[8 + 3] = '\x7F';
+  std::string lengthBeyond = whole;
+  lengthBeyond[28 + 8 * 2 + 3] = '\x10';  // the first translation's length
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"a header cut short", whole.substr(0, 10)},
+      {"tables cut short", whole.substr(0, 40)},
+      {"texts cut short, the last NUL missing", whole.substr(0, whole.size() - 1)},
+      {"not a .mo file", badMagic},
+      {"an offset past the end", offsetBeyond},
+      {"a count beyond the file", hugeCount},
+      {"a length past the end", lengthBeyond},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageCatalogue catalogue;
+    EXPECT_FALSE(catalogue.Read(c.bytes));
+    EXPECT_EQ(catalogue.Size(), 0u);
+    EXPECT_EQ(catalogue.Find("house"), nullptr);
+  }
+}
+
+}  // namespace
