@@ -29,6 +29,7 @@
 #include "Terminal.h"
 #include "TerminalProgress.h"
 #include "TextEncoding.h"
+#include "ToolMain.h"
 #include "Utf8Sink.h"
 #include "WholeLineSink.h"
 
@@ -189,7 +190,9 @@ int FailUsage(const std::string& message) {
 
 // Parses the command line into options. Returns -1 to go on, otherwise the
 // exit status (0 after --help or --version). Of --encoding and --utf8 the last
-// one given counts.
+// one given counts; options that contradict each other (--limit and --all, a
+// field, --limit or --sort given twice with different values) are refused as
+// an unknown option is, since no order of them says what was meant.
 int ParseOptions(int argc, char** argv, FindOptions& options) {
   // The fields' options first, in field order, each with kFirstLongOption
   // plus its field's index as its value; the other long-only values after
@@ -227,13 +230,30 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
                           });
     return all;
   }();
+  // The text that each option with a value was first given, so that a
+  // second, different one is refused.
+  std::vector<std::optional<std::string>> given(kVersion + 1);
+  const auto twice = [&given](int option, const char* name) -> std::optional<int> {
+    std::optional<std::string>& first = given[static_cast<std::size_t>(option)];
+    if (first && *first != optarg) {
+      return FailUsage(std::string(name) + " is given twice, as '" + *first + "' and '" + optarg + "'");
+    }
+    first = optarg;
+    return std::nullopt;
+  };
+  bool all = false;
   opterr = 0;
   for (;;) {
     const int option = getopt_long(argc, argv, ":C:hV0", kOptions.data(), nullptr);
     if (option == -1) break;
     if (option >= kFieldOption && option < kLimit) {
+      const DirectoryField& field = kDirectoryFields[option - kFieldOption];
+      if (const auto status = twice(option, (std::string("--") + field.option).c_str())) return *status;
       options.inputs[option - kFieldOption] = optarg;
       continue;
+    }
+    if (option == kLimit || option == kSort) {
+      if (const auto status = twice(option, option == kLimit ? "--limit" : "--sort")) return *status;
     }
     switch (option) {
       case 'C':
@@ -251,7 +271,7 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
         break;
       }
       case kAll:
-        options.maxRows = 0;
+        all = true;
         break;
       case kSort: {
         const std::uint32_t column = FieldOfOption(optarg);
@@ -298,6 +318,8 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
     }
   }
   if (optind < argc) return FailUsage(std::string("unexpected argument '") + argv[optind] + "'");
+  if (all && given[kLimit]) return FailUsage("--limit and --all cannot be given together");
+  if (all) options.maxRows = 0;
   return -1;
 }
 
@@ -306,14 +328,15 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
 // gives it.
 bool OpenTable(TStreamDbf& table, const std::string& path, std::string& error) {
   TString reason;
-  if (!OpenDirectoryTable(table, TString(path.c_str()), reason)) return true;
+  // Held shared: lookups read side by side, and the window and the sample
+  // maker, which hold the table alone, are refused while one reads.
+  if (!OpenDirectoryTable(table, TString(path.c_str()), reason, TStreamDbf::kShared)) return true;
   error = path + ": " + reason.Data();
   return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The lookup; main runs it inside the tools' outermost frame.
+int FindMain(int argc, char** argv) {
   // The texts of the options are taken in the terminal's encoding, and a
   // terminal is written in it.
   StartTerminal(argc, argv);
@@ -395,3 +418,7 @@ int main(int argc, char** argv) {
   }
   return found > 0 ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunTool("zorgul-find", FindMain, argc, argv); }

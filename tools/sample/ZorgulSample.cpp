@@ -11,6 +11,7 @@
 #include "DirectoryFields.h"
 #include "SampleDirectory.h"
 #include "Terminal.h"
+#include "ToolMain.h"
 
 namespace {
 
@@ -54,9 +55,8 @@ int Fail(const std::string& message) {
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The sample maker; main runs it inside the tools' outermost frame.
+int SampleMain(int argc, char** argv) {
   StartTerminal(argc, argv);
   // Long-only values from kFirstLongOption on, so that an error can tell them
   // from a short option's character.
@@ -126,3 +126,7 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunTool("zorgul-sample", SampleMain, argc, argv); }
