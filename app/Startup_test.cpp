@@ -306,4 +306,40 @@ TEST(StartupTest, ProgramReportsAMissingTableOnStandardError) {
   EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
 }
 
+#ifndef _WIN32
+// The program where the toolkit finds no display to show its window on (no
+// X server named, one that is not there, a platform that does not exist):
+// one line on standard error with the toolkit's own reason, and exit code 1,
+// as every other start-up failure ends; never the toolkit's abort.
+TEST(StartupTest, WithoutADisplayTheProgramSaysSoAndExitsWithCode1) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+    const char* reason;  // a part of the toolkit's reason
+  };
+  const Case cases[] = {
+      {"no display named", {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=xcb"}, "could not connect to display"},
+      {"a display that is not there", {"DISPLAY=:987", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=xcb"},
+       "could not connect to display :987"},
+      {"a platform that does not exist", {"QT_QPA_PLATFORM=nosuch"}, "nosuch"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkingFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    ChildOptions options;
+    options.cwd = folder.Root();
+    options.env = c.env;
+    options.seconds = 20;
+    const ChildResult run = RunChild(ZORGUL_BINARY, {}, options);
+    EXPECT_FALSE(run.killed) << run.err;
+    EXPECT_EQ(run.signal, 0) << run.err;
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("zorgul: no display: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Reinstalling"), std::string::npos) << run.err;
+  }
+}
+#endif
+
 }  // namespace
