@@ -340,6 +340,32 @@ TEST(StartupTest, WithoutADisplayTheProgramSaysSoAndExitsWithCode1) {
     EXPECT_EQ(run.err.find("Reinstalling"), std::string::npos) << run.err;
   }
 }
+
+// The program under a limit of open files too low for the toolkit (as
+// "ulimit -n 8" sets it): it ends with exit code 1 and a line that names the
+// cause, the system's EMFILE, before the toolkit starts; it neither blames a
+// data file, nor aborts midway, nor waits on a box it cannot draw.
+TEST(StartupTest, TooFewFileDescriptorsEndTheProgramWithTheirCause) {
+  for (const int limit : {5, 8, 12, 16}) {
+    SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+    WorkingFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    ASSERT_NO_FATAL_FAILURE(WriteGoodTable());
+    ASSERT_NO_FATAL_FAILURE(WriteStreets());
+    ChildOptions options;
+    options.cwd = folder.Root();
+    options.env = {"QT_QPA_PLATFORM=offscreen"};
+    options.seconds = 15;
+    const ChildResult run = RunChild(
+        "/bin/sh", {"-c", "ulimit -n " + std::to_string(limit) + " && exec \"$0\"", ZORGUL_BINARY}, options);
+    EXPECT_FALSE(run.killed) << run.err;
+    EXPECT_EQ(run.signal, 0) << run.err;
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("zorgul: cannot start: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("(EMFILE)"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("streets.bin"), std::string::npos) << run.err;
+  }
+}
 #endif
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DescriptorRoom.h"
 #include "ExitProcess.h"
 
 namespace {
@@ -50,7 +51,13 @@ void HoldOrEnd(QtMsgType type, const QMessageLogContext& context, const QString&
 
 }  // namespace
 
-ToolkitStart::ToolkitStart() { g_previous = qInstallMessageHandler(HoldOrEnd); }
+ToolkitStart::ToolkitStart() {
+  if (std::string reason; !HasDescriptorRoom(reason)) {
+    std::fprintf(stderr, "zorgul: cannot start: %s\n", reason.c_str());
+    ExitProcess(1);
+  }
+  g_previous = qInstallMessageHandler(HoldOrEnd);
+}
 
 ToolkitStart::~ToolkitStart() { Started(); }
 

@@ -3,7 +3,9 @@
 // abort and the advice to reinstall. While a ToolkitStart exists, the
 // toolkit's platform messages are held back; a fatal message ends the
 // process as every start-up failure does, with exit code 1 and one line,
-// "zorgul: no display: <the toolkit's reason>". Started() hands the held
+// "zorgul: no display: <the toolkit's reason>". A process without the file
+// descriptors that the toolkit needs ends so before the toolkit starts:
+// "zorgul: cannot start: <why>". Started() hands the held
 // messages on and puts the previous message handler back. One at a time, on
 // the main thread, around the construction of QApplication.
 #pragma once
