@@ -16,6 +16,7 @@
 
 #include "CodesetSink.h"
 #include "CommandLineText.h"
+#include "ControlEscapes.h"
 #include "DirectoryFields.h"
 #include "RowOutput.h"
 #include "SaveRows.h"
@@ -25,6 +26,7 @@
 #include "StdioSink.h"
 #include "TRowTable.h"
 #include "TStreamDbf.h"
+#include "TerminalCells.h"
 #include "TSubscriber.h"
 #include "Terminal.h"
 #include "TerminalProgress.h"
@@ -178,13 +180,22 @@ class EncodedOutput {
   TByteSink* out_;  // the first sink of the way
 };
 
+// The terminal's encoding, in which the names in a message (a folder, an
+// argument) have their control characters escaped on a terminal; known once
+// FindMain has asked for it.
+std::string& MessageCodeset() {
+  static std::string codeset = "UTF-8";
+  return codeset;
+}
+
 int Fail(const std::string& message) {
-  WriteText(stderr, "zorgul-find: " + message + "\n");
+  WriteText(stderr, "zorgul-find: " + ShownName(stderr, message, MessageCodeset()) + "\n");
   return 2;
 }
 
 int FailUsage(const std::string& message) {
-  WriteText(stderr, "zorgul-find: " + message + "\nTry 'zorgul-find --help'.\n");
+  WriteText(stderr, "zorgul-find: " + ShownName(stderr, message, MessageCodeset()) +
+                        "\nTry 'zorgul-find --help'.\n");
   return 2;
 }
 
@@ -342,6 +353,7 @@ int FindMain(int argc, char** argv) {
   StartTerminal(argc, argv);
   std::string localeWarning;
   const std::string codeset = TerminalCodeset(localeWarning);
+  MessageCodeset() = codeset;
   FindOptions options;
   if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
   if (!localeWarning.empty()) WriteText(stderr, "zorgul-find: warning: " + localeWarning + "\n");
@@ -365,7 +377,7 @@ int FindMain(int argc, char** argv) {
   std::string error;
   if (!OpenTable(table, path, error)) return Fail(error);
   if (const TString cut = CutTableWarning(table); cut.Length() > 0) {
-    WriteText(stderr, "zorgul-find: warning: " + path + ": " + cut.Data() + "\n");
+    WriteText(stderr, "zorgul-find: warning: " + ShownName(stderr, path, codeset) + ": " + cut.Data() + "\n");
   }
 
   // The progress line goes to standard error on a terminal. When the rows go
@@ -391,6 +403,9 @@ int FindMain(int argc, char** argv) {
   }
   TByteSink& out = encoded.Sink();
 
+  // A terminal gets the cells' control bytes escaped, so that a cell cannot
+  // act on it; a file or a pipe gets them exact.
+  const bool cellsOnTerminal = IsTerminal(stdout);
   std::uint32_t found = 0;
   // The TSV header comes first, also when no row follows, so that a script
   // always finds the column names.
@@ -401,14 +416,17 @@ int FindMain(int argc, char** argv) {
     found = RunSearch(table, query, rows, progress, options.maxRows);
     progress.Finish();
     SortRows(rows, static_cast<std::uint32_t>(options.sortColumn));
+    if (cellsOnTerminal) EscapeCellsForTerminal(rows);
     written &= WriteRows(rows, options.output, out);
   } else {
     // Unsorted rows are written as they are found, so that no number of rows
     // fills the memory; the first failed write ends the search.
-    SavingRowStore rows(out, options.output);
+    SavingRowStore saving(out, options.output);
+    TerminalCellStore shown(saving);
+    TRowStore& rows = cellsOnTerminal ? static_cast<TRowStore&>(shown) : saving;
     found = RunSearch(table, query, rows, progress, options.maxRows);
     progress.Finish();
-    written &= rows.Ok();
+    written &= saving.Ok();
   }
   if (!encoded.Flush()) written = false;
   if (sharedTerminal && !lineSink.Flush()) written = false;

@@ -1242,6 +1242,52 @@ TEST(ZorgulFindTerminalTest, ProgressNeverLandsInsideTheRows) {
     EXPECT_EQ(screen.open.find_first_not_of(' '), std::string::npos) << screen.open;
   }
 }
+
+// A table's cells and a folder's name that hold control bytes (here an
+// escape sequence that sets the terminal's title and one that clears it)
+// reach a terminal escaped, \e and \xNN, in the saved lines, in TSV and in
+// the error messages; a file or a pipe gets the exact bytes.
+TEST(ZorgulFindTerminalTest, ControlBytesReachATerminalEscaped) {
+  const std::string hostile = "\x1B]0;pwned\x07\x1B[2J";
+  const std::string shown = "\\e]0;pwned\\x07\\e[2J";
+  TestFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  DbfWriter writer(SampleFields());
+  writer.Add({"1", hostile, Utf8ToDirectoryText("Ленина\x7F"), "4", "5"});
+  ASSERT_TRUE(writer.WriteTo(folder.Path("phone.dbf")));
+  for (const std::vector<std::string>& format :
+       {std::vector<std::string>{}, {"--sort", "name"}, {"--tsv"}, {"--encoding=saved"}}) {
+    SCOPED_TRACE(format.empty() ? "saved lines" : format[0]);
+    std::vector<std::string> args = {"-C", RootOf(folder)};
+    args.insert(args.end(), format.begin(), format.end());
+    std::string received;
+    EXPECT_EQ(RunOnTerminal(args, RootOf(folder), "", received), 0);
+    EXPECT_EQ(received.find('\x1B'), std::string::npos) << received;
+    EXPECT_EQ(received.find('\x07'), std::string::npos) << received;
+    EXPECT_EQ(received.find('\x7F'), std::string::npos) << received;
+    // TSV writes the shown cell in its own form, each backslash doubled.
+    const bool tsv = !format.empty() && format[0] == "--tsv";
+    EXPECT_NE(received.find(tsv ? TsvCell(shown) : shown), std::string::npos) << received;
+    EXPECT_NE(received.find(tsv ? "\\\\x7F" : "\\x7F"), std::string::npos) << received;
+    const std::string outPath = folder.Path("rows.txt");
+    EXPECT_EQ(RunOnTerminal(args, RootOf(folder), outPath, received), 0);
+    const std::vector<std::uint8_t> saved = TestFolder::ReadBytes(outPath);
+    EXPECT_NE(std::string(saved.begin(), saved.end()).find(hostile), std::string::npos)
+        << "a file gets the exact bytes";
+  }
+
+  const std::string missing = folder.Path("dir" + hostile);
+  std::string received;
+  EXPECT_EQ(RunOnTerminal({"-C", missing}, RootOf(folder), "", received), 2);
+  EXPECT_EQ(received.find('\x1B'), std::string::npos) << received;
+  EXPECT_NE(received.find("dir" + shown + "/phone.dbf: cannot be opened"), std::string::npos) << received;
+  EXPECT_EQ(RunOnTerminal({"--sort", hostile}, RootOf(folder), "", received), 2);
+  EXPECT_EQ(received.find('\x1B'), std::string::npos) << received;
+  EXPECT_NE(received.find("not '" + shown + "'"), std::string::npos) << received;
+  const ChildResult piped = RunChild(kProgram, {"-C", missing}, "", kUtf8Locale);
+  EXPECT_NE(piped.err.find(missing + "/phone.dbf: cannot be opened"), std::string::npos)
+      << "a pipe gets the exact bytes";
+}
 #endif
 
 // A table that an interrupted copy or a full disk cut short is searched up to

@@ -8,9 +8,11 @@
 #include <string>
 
 #include "CommandLineText.h"
+#include "ControlEscapes.h"
 #include "DirectoryFields.h"
 #include "SampleDirectory.h"
 #include "Terminal.h"
+#include "TextEncoding.h"
 #include "ToolMain.h"
 
 namespace {
@@ -50,8 +52,17 @@ bool ParseNumber(const char* text, unsigned long long max, unsigned long long& v
   return errno == 0 && *end == '\0' && value <= max;
 }
 
+// message with the control characters of the names in it (a folder, an
+// argument) escaped when standard error is a terminal. The terminal's
+// encoding is asked for only then: the maker itself takes no locale.
+std::string Shown(const std::string& message) {
+  if (!IsTerminal(stderr)) return message;
+  std::string warning;
+  return ShownName(stderr, message, TerminalCodeset(warning));
+}
+
 int Fail(const std::string& message) {
-  WriteText(stderr, "zorgul-sample: " + message + "\nTry 'zorgul-sample --help'.\n");
+  WriteText(stderr, "zorgul-sample: " + Shown(message) + "\nTry 'zorgul-sample --help'.\n");
   return 2;
 }
 
@@ -121,7 +132,7 @@ int SampleMain(int argc, char** argv) {
   RemoveTemporariesOnSignals();
   std::string error;
   if (!WriteSampleDirectory(argv[optind], options, error)) {
-    WriteText(stderr, "zorgul-sample: " + error + "\n");
+    WriteText(stderr, "zorgul-sample: " + Shown(error) + "\n");
     return 2;
   }
   return 0;
