@@ -344,9 +344,10 @@ TEST(StartupTest, WithoutADisplayTheProgramSaysSoAndExitsWithCode1) {
 // The program under a limit of open files too low for the toolkit (as
 // "ulimit -n 8" sets it): it ends with exit code 1 and a line that names the
 // cause, the system's EMFILE, before the toolkit starts; it neither blames a
-// data file, nor aborts midway, nor waits on a box it cannot draw.
+// data file, nor aborts midway, nor waits on a box it cannot draw. (Below 6
+// the sanitizers' own reports cannot be written, so the test starts there.)
 TEST(StartupTest, TooFewFileDescriptorsEndTheProgramWithTheirCause) {
-  for (const int limit : {5, 8, 12, 16}) {
+  for (const int limit : {6, 8, 12, 16}) {
     SCOPED_TRACE("ulimit -n " + std::to_string(limit));
     WorkingFolder folder;
     ASSERT_TRUE(folder.Ok());
