@@ -15,6 +15,7 @@
 #include "CWinApp.h"
 #include "ChildProcess.h"
 #include "DirectoryFixture.h"
+#include "TStreamFile.h"
 #include "TestFolder.h"
 #include "WinTesting.h"
 
@@ -140,6 +141,20 @@ TEST(StartupDeathTest, EachFailureShowsItsBoxWritesItsReasonAndExitsWithCode1) {
     ASSERT_NO_FATAL_FAILURE(c.makeFiles());
     EXPECT_EXIT(RunApplication(folder.Root()), testing::ExitedWithCode(1), c.box + "\n" + c.reason + "\n");
   }
+}
+
+// The window holds its table alone, so it does not start while a lookup
+// reads the table (holding it shared, as zorgul-find does).
+TEST(StartupDeathTest, ATableThatALookupReadsIsRefused) {
+  WorkingFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  ASSERT_NO_FATAL_FAILURE(WriteGoodTable());
+  ASSERT_NO_FATAL_FAILURE(WriteStreets());
+  TStreamFile lookup;
+  ASSERT_EQ(lookup.OpenShared(TString("phone.dbf")), 0u);
+  EXPECT_EXIT(RunApplication(folder.Root()), testing::ExitedWithCode(1),
+              R"(\[box Фатальная ошибка \| Ошибка базы phone\.dbf \| owner 0 \| visible 0\])"
+              "\nphone\\.dbf: cannot be opened: it is held by another program\n");
 }
 
 TEST(StartupDeathTest, StreetFileOf4GiBIsRefused) {
