@@ -20,6 +20,7 @@
 #include "CWinApp.h"
 #include "ChildProcess.h"
 #include "DirectoryFixture.h"
+#include "TStreamFile.h"
 #include "TestFolder.h"
 #include "WinHooks.h"
 #include "WindowDriver.h"
@@ -146,6 +147,20 @@ TEST(StartupDeathTest, EachFailureShowsItsBoxWritesItsReasonAndExitsWithCode1) {
     ASSERT_NO_FATAL_FAILURE(c.makeFiles());
     EXPECT_EXIT(RunApplication(folder.Root()), testing::ExitedWithCode(1), c.box + "\n" + c.reason + "\n");
   }
+}
+
+// The window holds its table alone, so it does not start while a lookup
+// reads the table (holding it shared, as zorgul-find does).
+TEST(StartupDeathTest, ATableThatALookupReadsIsRefused) {
+  WorkingFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  ASSERT_NO_FATAL_FAILURE(WriteGoodTable());
+  ASSERT_NO_FATAL_FAILURE(WriteStreets());
+  TStreamFile lookup;
+  ASSERT_EQ(lookup.OpenShared(TString("phone.dbf")), 0u);
+  EXPECT_EXIT(RunApplication(folder.Root()), testing::ExitedWithCode(1),
+              R"(\[box Фатальная ошибка \| Ошибка базы phone\.dbf \| owner 0 \| visible 0\])"
+              "\nphone\\.dbf: cannot be opened: it is held by another program\n");
 }
 
 TEST(StartupDeathTest, StreetFileOf4GiBIsRefused) {
@@ -353,6 +368,67 @@ TEST(StartupDeathTest, AFileSizeLimitFailsTheSaveAndKeepsTheOldList) {
       std::string("/list\\.txt: File too large\n") +
           "(.|\n)*\\[box Ошибка \\| Немогу записать файл по адресу [^\n]*/list\\.txt \\| owner 1 \\| visible 1\\]" +
           "(.|\n)*\\[after the save: the old list\r\n \\| list\\.txt\\]");
+}
+
+// The program where the toolkit finds no display to show its window on (no
+// X server named, one that is not there, a platform that does not exist):
+// one line on standard error with the toolkit's own reason, and exit code 1,
+// as every other start-up failure ends; never the toolkit's abort.
+TEST(StartupTest, WithoutADisplayTheProgramSaysSoAndExitsWithCode1) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> env;
+    const char* reason;  // a part of the toolkit's reason
+  };
+  const Case cases[] = {
+      {"no display named", {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=xcb"}, "could not connect to display"},
+      {"a display that is not there", {"DISPLAY=:987", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=xcb"},
+       "could not connect to display :987"},
+      {"a platform that does not exist", {"QT_QPA_PLATFORM=nosuch"}, "nosuch"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkingFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    ChildOptions options;
+    options.cwd = folder.Root();
+    options.env = c.env;
+    options.seconds = 20;
+    const ChildResult run = RunChild(ZORGUL_BINARY, {}, options);
+    EXPECT_FALSE(run.killed) << run.err;
+    EXPECT_EQ(run.signal, 0) << run.err;
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("zorgul: no display: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Reinstalling"), std::string::npos) << run.err;
+  }
+}
+
+// The program under a limit of open files too low for the toolkit (as
+// "ulimit -n 8" sets it): it ends with exit code 1 and a line that names the
+// cause, the system's EMFILE, before the toolkit starts; it neither blames a
+// data file, nor aborts midway, nor waits on a box it cannot draw. (Below 6
+// the sanitizers' own reports cannot be written, so the test starts there.)
+TEST(StartupTest, TooFewFileDescriptorsEndTheProgramWithTheirCause) {
+  for (const int limit : {6, 8, 12, 16}) {
+    SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+    WorkingFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    ASSERT_NO_FATAL_FAILURE(WriteGoodTable());
+    ASSERT_NO_FATAL_FAILURE(WriteStreets());
+    ChildOptions options;
+    options.cwd = folder.Root();
+    options.env = {"QT_QPA_PLATFORM=offscreen"};
+    options.seconds = 15;
+    const ChildResult run = RunChild(
+        "/bin/sh", {"-c", "ulimit -n " + std::to_string(limit) + " && exec \"$0\"", ZORGUL_BINARY}, options);
+    EXPECT_FALSE(run.killed) << run.err;
+    EXPECT_EQ(run.signal, 0) << run.err;
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("zorgul: cannot start: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("(EMFILE)"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("streets.bin"), std::string::npos) << run.err;
+  }
 }
 #endif
 

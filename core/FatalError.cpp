@@ -13,6 +13,8 @@ const char* const FatalMessages[2] = {"Out of memory", "Boundary error"};
 namespace {
 
 FatalBoxFunction g_fatalBox = nullptr;
+const char* g_program = nullptr;  // a tool's name, which starts the line
+int g_exitCode = 1;
 
 // Set once the first fatal error is being reported, so that a box which itself
 // runs out of memory ends the process instead of opening a second box.
@@ -40,16 +42,26 @@ void WriteToStandardError(const char* text) {
 
 void SetFatalBox(FatalBoxFunction box) { g_fatalBox = box; }
 
+void SetFatalExit(const char* program, int exitCode) {
+  g_program = program;
+  g_exitCode = exitCode;
+}
+
 void FatalError(const char* message) {
   if (message == nullptr) {
     message = "";
   }
-  WriteToStandardError("Fatal error: ");
+  if (g_program != nullptr) {
+    WriteToStandardError(g_program);
+    WriteToStandardError(": fatal error: ");
+  } else {
+    WriteToStandardError("Fatal error: ");
+  }
   WriteToStandardError(message);
   WriteToStandardError("\n");
   if (!g_reporting && g_fatalBox != nullptr) {
     g_reporting = true;
     g_fatalBox(kFatalCaption, message);
   }
-  _exit(1);
+  _exit(g_exitCode);
 }

@@ -1,6 +1,7 @@
 // The one way the library reports a condition it does not survive: exhausted
 // memory or an element index out of bounds. It shows the message and ends the
-// process with exit code 1 at once; no destructor runs.
+// process with exit code 1 (a command-line tool's own code, SetFatalExit) at
+// once; no destructor runs.
 #pragma once
 
 // The two shared fatal messages, by message number.
@@ -24,3 +25,9 @@ using FatalBoxFunction = void (*)(const char* caption, const char* message);
 // Registers the box that FatalError shows; null shows none. Not thread-safe:
 // call it once at start-up.
 void SetFatalBox(FatalBoxFunction box);
+
+// For a command-line tool, whose exit code 1 means an answer of its own ("no
+// rows found"): FatalError then writes "<program>: fatal error: <message>"
+// and ends the process with exitCode. program is borrowed for the life of the
+// process. Not thread-safe: call it once at start-up.
+void SetFatalExit(const char* program, int exitCode);

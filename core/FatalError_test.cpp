@@ -226,4 +226,16 @@ TEST(FatalErrorTest, BoxCanBeRemovedAgain) {
   EXPECT_EQ(outcome.errorOutput, "Fatal error: Boundary error\n");
 }
 
+// A command-line tool's fatal error: its name starts the line and its own
+// exit code ends the process, since 1 is one of its answers.
+TEST(FatalErrorTest, AToolEndsWithItsOwnCodeAndName) {
+  const ChildOutcome outcome = RunInChild([] {
+    SetFatalExit("zorgul-find", 2);
+    FatalError(FatalMessages[kOutOfMemory]);
+  });
+  EXPECT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_EQ(outcome.errorOutput, "zorgul-find: fatal error: Out of memory\n");
+}
+
 }  // namespace

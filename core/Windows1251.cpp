@@ -3,6 +3,8 @@
 // the table is written once and a conversion allocates nothing of its own.
 #include "Windows1251.h"
 
+#include "Windows1251Composition.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -171,11 +173,21 @@ bool Utf8ToWindows1251(std::string_view utf8, std::string& bytes, Windows1251Ref
   bytes.reserve(utf8.size());  // never more bytes than UTF-8 has
   for (std::size_t at = 0; at < utf8.size();) {
     char32_t character = 0;
-    const std::size_t length = DecodeUtf8(utf8, at, character);
+    std::size_t length = DecodeUtf8(utf8, at, character);
     if (length == 0) {
       refusal = {true, at, 1, 0};
       bytes.clear();
       return false;
+    }
+    // A decomposed letter of the code page is taken whole, its mark with it.
+    if (at + length < utf8.size()) {
+      char32_t mark = 0;
+      if (const std::size_t markLength = DecodeUtf8(utf8, at + length, mark); markLength > 0) {
+        if (const char32_t composed = Windows1251Composed(character, mark); composed != 0) {
+          character = composed;
+          length += markLength;
+        }
+      }
     }
     const std::optional<std::uint8_t> byte = Windows1251Byte(character);
     if (!byte) {

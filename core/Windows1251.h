@@ -40,7 +40,9 @@ struct Windows1251Refusal {
 };
 
 // Converts the UTF-8 text utf8 to Windows-1251 into bytes (replacing what it
-// held). True on success. False at the first character Windows1251Byte
+// held). A letter followed by a combining mark that composes with it to a
+// letter of the code page (И and U+0306) converts as that letter (Й), as it
+// would after Unicode's composition (NFC). True on success. False at the first character Windows1251Byte
 // refuses or the first malformed sequence: refusal says which and where, and
 // bytes is left empty.
 bool Utf8ToWindows1251(std::string_view utf8, std::string& bytes, Windows1251Refusal& refusal);

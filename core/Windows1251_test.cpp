@@ -99,4 +99,51 @@ TEST(Windows1251Test, ARefusedCharacterIsNamed) {
   }
 }
 
+// A letter of the code page typed as its base and a combining mark converts
+// as the precomposed letter, as after Unicode's composition (NFC): each of the
+// twelve letters that have a canonical decomposition, in a word, and a mark
+// that composes with nothing before it is still refused, by its own position.
+TEST(Windows1251Test, ADecomposedLetterConvertsAsTheComposedOne) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    bool converts;
+    std::string bytes;          // when it converts
+    std::size_t position = 0;   // of the refused character otherwise
+    char32_t character = 0;
+  };
+  const Case cases[] = {
+      {"Й", "\u0418\u0306", true, "\xC9"},
+      {"й", "\u0438\u0306", true, "\xE9"},
+      {"Ё", "\u0415\u0308", true, "\xA8"},
+      {"ё", "\u0435\u0308", true, "\xB8"},
+      {"Ў", "\u0423\u0306", true, "\xA1"},
+      {"ў", "\u0443\u0306", true, "\xA2"},
+      {"Ї", "\u0406\u0308", true, "\xAF"},
+      {"ї", "\u0456\u0308", true, "\xBF"},
+      {"Ѓ", "\u0413\u0301", true, "\x81"},
+      {"ѓ", "\u0433\u0301", true, "\x83"},
+      {"Ќ", "\u041A\u0301", true, "\x8D"},
+      {"ќ", "\u043A\u0301", true, "\x9D"},
+      {"in a word", "\u0421\u0435\u0308\u043C\u0438\u0306 A.", true, "\xD1\xB8\xEC\xE9 A."},
+      {"already composed", "\u0419", true, "\xC9"},
+      {"a mark after a letter it does not compose with", "\u0430\u0306", false, "", 2, 0x0306},
+      {"a mark alone", "\u0306", false, "", 0, 0x0306},
+      {"a mark after a mark", "\u0418\u0306\u0306", false, "", 4, 0x0306},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes;
+    Windows1251Refusal refusal;
+    ASSERT_EQ(Utf8ToWindows1251(c.utf8, bytes, refusal), c.converts);
+    if (c.converts) {
+      EXPECT_EQ(bytes, c.bytes);
+    } else {
+      EXPECT_FALSE(refusal.malformed);
+      EXPECT_EQ(refusal.position, c.position);
+      EXPECT_EQ(refusal.character, c.character);
+    }
+  }
+}
+
 }  // namespace

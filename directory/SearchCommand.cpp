@@ -50,8 +50,9 @@ bool FitsDirectory(const TStreamDbf& table, TString& reason) {
   return true;
 }
 
-bool OpenDirectoryTable(TStreamDbf& table, const TString& name, TString& reason) {
-  if (table.Open(name, false)) {
+bool OpenDirectoryTable(TStreamDbf& table, const TString& name, TString& reason,
+                        TStreamDbf::Hold hold) {
+  if (table.Open(name, false, hold)) {
     reason = table.Refusal.Text();
     return true;
   }

@@ -33,11 +33,13 @@ std::uint32_t ProgressPercent(std::uint32_t record, std::uint32_t count);
 // when it does, reason is emptied.
 bool FitsDirectory(const TStreamDbf& table, TString& reason);
 
-// Opens name read only as the directory's table. As TStreamDbf::Open: false
+// Opens name read only as the directory's table, held as hold says (alone,
+// as the window holds it, unless told otherwise). As TStreamDbf::Open: false
 // when the table is open and fits the directory's record, true on failure,
 // with the stream closed and reason in words that follow the table's name and
 // a colon (the table reader's refusal, or the rule that the table breaks).
-bool OpenDirectoryTable(TStreamDbf& table, const TString& name, TString& reason);
+bool OpenDirectoryTable(TStreamDbf& table, const TString& name, TString& reason,
+                        TStreamDbf::Hold hold = TStreamDbf::kAlone);
 
 // The warning for a table that holds fewer records than its header counts (an
 // interrupted copy, a full disk), to follow "warning: <name>: ": how many of

@@ -50,6 +50,11 @@ class TFileSystem {
   // open fails when another open holds the file, or another program holds it
   // with a lock of the system's (on POSIX systems flock and record locks
   // alike; on Windows any open without sharing, and a locked range). With
+  // TStreamFile::kShareRead in access (read access only, else the open is
+  // refused as invalid) the file is held shared instead: other shared opens
+  // succeed beside it, and it fails only against an exclusive hold or a
+  // writer's (on POSIX systems LOCK_SH and a read lock; on Windows
+  // FILE_SHARE_READ). With
   // disposition "create always" the file is created, or locked first and then
   // emptied. Stores the handle, or kNoHandle on failure; returns 0 or the
   // system's error code. Opening takes several system calls and repeats an

@@ -21,6 +21,7 @@ namespace {
 // The access bits and dispositions of TStreamFile::Open.
 constexpr std::uint32_t kAccessRead = 0x80000000u;
 constexpr std::uint32_t kAccessWrite = 0x40000000u;
+constexpr std::uint32_t kShareRead = 0x00000001u;
 constexpr std::uint32_t kCreateAlways = 2;
 constexpr std::uint32_t kOpenExisting = 3;
 
@@ -48,11 +49,14 @@ std::uint32_t Abandon(int fd) {
 // office programs hold their files so), and flock does not see them; a lock
 // of this kind conflicts with every record lock of another program, and, as
 // flock, with another open of this process too. A read lock cannot keep off
-// another program's read lock, nor does it show one, so a read-only open also
-// asks whether a write lock could be had: any lock of another program is in
-// its way. Returns 0, EWOULDBLOCK when the file is held, or the failure's
-// code. A file system that has no such locks is left to flock alone.
-std::uint32_t LockRecords(int fd, bool write) {
+// another program's read lock, nor does it show one, so an exclusive
+// read-only open also asks whether a write lock could be had: any lock of
+// another program is in its way. A shared open asks nothing more: other
+// readers' read locks are what it shares the file with, and its own read lock
+// keeps every writer off. Returns 0, EWOULDBLOCK when the file is held, or
+// the failure's code. A file system that has no such locks is left to flock
+// alone.
+std::uint32_t LockRecords(int fd, bool write, bool shared) {
   struct flock whole {};
   whole.l_type = write ? F_WRLCK : F_RDLCK;
   whole.l_whence = SEEK_SET;
@@ -76,7 +80,7 @@ std::uint32_t LockRecords(int fd, bool write) {
         return ErrorResult();
     }
   }
-  if (!write) {
+  if (!write && !shared) {
     struct flock probe = whole;
     probe.l_type = F_WRLCK;
     if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) return EWOULDBLOCK;
@@ -149,6 +153,8 @@ std::uint32_t PosixFileSystem::Open(const char* name, std::uint32_t access,
   int flags = O_CLOEXEC;
   const bool read = (access & kAccessRead) != 0;
   const bool write = (access & kAccessWrite) != 0;
+  const bool shared = (access & kShareRead) != 0;
+  if (shared && write) return EINVAL;  // a writer never shares the file
   if (read && write) {
     flags |= O_RDWR;
   } else if (write) {
@@ -194,16 +200,18 @@ std::uint32_t PosixFileSystem::Open(const char* name, std::uint32_t access,
     return 0;
   }
 
-  // Exclusive use, against both kinds of lock, before anything is emptied.
-  // flock belongs to the open file description, so it excludes a second open
-  // from this same process as well as from any other process; the record
-  // lock excludes the programs that lock with fcntl or lockf.
+  // Exclusive use (or use shared with other readers), against both kinds of
+  // lock, before anything is emptied. flock belongs to the open file
+  // description, so it excludes a second open from this same process as well
+  // as from any other process; the record lock excludes the programs that
+  // lock with fcntl or lockf. Neither needs more than read access: any user
+  // who can read the file can hold it so.
   int locked;
   do {
-    locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    locked = ::flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB);
   } while (locked != 0 && errno == EINTR);
   if (locked != 0) return Abandon(fd);
-  if (const std::uint32_t held = LockRecords(fd, write); held != 0) {
+  if (const std::uint32_t held = LockRecords(fd, write, shared); held != 0) {
     ::close(fd);
     return held;
   }

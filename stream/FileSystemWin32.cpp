@@ -21,6 +21,9 @@ namespace {
 // The access bits and dispositions of TStreamFile::Open, which are the
 // system's own values.
 constexpr std::uint32_t kAccessWrite = 0x40000000u;
+// TStreamFile's shared read, which is no access right of the system's: it is
+// taken out of the access and becomes the share mode FILE_SHARE_READ.
+constexpr std::uint32_t kShareRead = 0x00000001u;
 constexpr std::uint32_t kCreateAlways = 2;
 constexpr std::uint32_t kOpenExisting = 3;
 static_assert(kAccessWrite == GENERIC_WRITE && kCreateAlways == CREATE_ALWAYS &&
@@ -157,6 +160,9 @@ std::uint32_t Win32FileSystem::Open(const char* name, std::uint32_t access,
                                     std::uint32_t disposition, Handle& handle) {
   handle = kNoHandle;
   const bool write = (access & kAccessWrite) != 0;
+  const bool shared = (access & kShareRead) != 0;
+  if (shared && write) return ERROR_INVALID_PARAMETER;  // a writer never shares the file
+  access &= ~kShareRead;
   bool empty = false;
   DWORD how = OPEN_EXISTING;
   if (disposition == kCreateAlways) {
@@ -174,10 +180,14 @@ std::uint32_t Win32FileSystem::Open(const char* name, std::uint32_t access,
   if (!WideName(name ? name : "", wide)) return ERROR_INVALID_NAME;
 
   // Share mode 0: no other open of the file succeeds while this handle
-  // lasts, and this open fails when another holds the file. A pipe or a
-  // device opens too, for the caller to refuse (KindOfFile); only emptying
-  // one fails.
-  const HANDLE file = ::CreateFileW(wide.c_str(), access, 0, nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // lasts, and this open fails when another holds the file. A shared reader
+  // lets other readers in (FILE_SHARE_READ) and no writer; it fails where an
+  // open holds the file without sharing or for writing. A pipe or a device
+  // opens too, for the caller to refuse (KindOfFile); only emptying one
+  // fails.
+  const DWORD share = shared ? FILE_SHARE_READ : 0;
+  const HANDLE file =
+      ::CreateFileW(wide.c_str(), access, share, nullptr, how, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const std::uint32_t result = ErrorResult();
     if (result == ERROR_ACCESS_DENIED) {

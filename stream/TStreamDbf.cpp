@@ -54,7 +54,7 @@ TStreamDbf::~TStreamDbf() {
   if (IsOpen()) Close();
 }
 
-bool TStreamDbf::Open(const TString& name, bool writable) {
+bool TStreamDbf::Open(const TString& name, bool writable, Hold hold) {
   if (IsOpen()) Close();
   // Each open describes its own table; fields or records of an earlier table
   // would otherwise be taken for this one's.
@@ -62,7 +62,10 @@ bool TStreamDbf::Open(const TString& name, bool writable) {
   ReleaseBlock();
   Refusal = TDbfRefusal();
   Writable = writable;
-  if ((writable ? OpenUpdate(name) : OpenRead(name)) != 0) {
+  const std::uint32_t opened = writable          ? OpenUpdate(name)
+                               : hold == kShared ? OpenShared(name)
+                                                 : OpenRead(name);
+  if (opened != 0) {
     // A folder is no file to be opened, and so no table: said as such rather
     // than as a failure of the system.
     if (CurrentFileSystem().KindOf(LastError()) == TFileSystem::kFolder) {

@@ -33,11 +33,16 @@ class TStreamDbf : public TStreamFile {
   // Closes the table (writing the header back when it is writable).
   ~TStreamDbf();
 
+  // How a table opened for reading is held: alone, as the window holds its
+  // table, or shared with other readers (TStreamFile::OpenShared), as the
+  // lookups hold theirs. A table opened for update is always held alone.
+  enum Hold { kAlone, kShared };
+
   // Opens name for reading, or for update when writable. Returns false when the
   // table is open and ready, true on failure (missing, held elsewhere, or not a
   // sound dBase III table); on failure the stream is closed and Refusal says
   // why. The header numbers and the fields read before a refusal stay.
-  bool Open(const TString& name, bool writable);
+  bool Open(const TString& name, bool writable, Hold hold = kAlone);
   // Writes the header back (version 3, today's local date, the numbers) and
   // sets the file's length when the table was opened for update, then closes.
   // A file that was cut since Open, and so holds fewer records than the

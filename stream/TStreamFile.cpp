@@ -51,6 +51,10 @@ std::uint32_t TStreamFile::OpenRead(const TString& name) {
   return Open(name, kGenericRead, kOpenExisting);
 }
 
+std::uint32_t TStreamFile::OpenShared(const TString& name) {
+  return Open(name, kGenericRead | kShareRead, kOpenExisting);
+}
+
 std::uint32_t TStreamFile::OpenUpdate(const TString& name) {
   return Open(name, kGenericRead | kGenericWrite, kOpenExisting);
 }

@@ -6,7 +6,10 @@
 // another, fails, and a file that another program holds with a lock of
 // either kind (flock, or a record lock of fcntl or lockf) is not opened
 // (advisory locks: programs that take no lock are not held off, and on
-// network file systems they are only as good as their lock emulation). It remembers the system's error of its last operation, so that
+// network file systems they are only as good as their lock emulation). A
+// shared open (OpenShared) holds the file with other shared readers instead:
+// they open side by side, and every exclusive open and every writer is
+// refused while one of them lasts. It remembers the system's error of its last operation, so that
 // a caller can say why something failed without knowing the system's codes.
 // The calls go to CurrentFileSystem(). Not thread-safe.
 #pragma once
@@ -20,6 +23,9 @@ class TStreamFile {
   // Access rights and dispositions of Open.
   static constexpr std::uint32_t kGenericRead = 0x80000000u;
   static constexpr std::uint32_t kGenericWrite = 0x40000000u;
+  // With kGenericRead alone: the file is held together with other shared
+  // readers instead of alone (FILE_SHARE_READ; a read lock and LOCK_SH).
+  static constexpr std::uint32_t kShareRead = 0x00000001u;
   static constexpr std::uint32_t kCreateAlways = 2;
   static constexpr std::uint32_t kOpenExisting = 3;
   // Seek origins.
@@ -64,6 +70,9 @@ class TStreamFile {
   // an open stream is closed first, whatever becomes of the new open.
   std::uint32_t Open(TString name, std::uint32_t access, std::uint32_t disposition);
   std::uint32_t OpenRead(const TString& name);    // existing file, read only
+  // Existing file, read only, held with other shared readers: refused while
+  // an exclusive open or a writer holds the file, and refusing them.
+  std::uint32_t OpenShared(const TString& name);
   std::uint32_t OpenUpdate(const TString& name);  // existing file, read and write
   // Creates the file or empties an existing one, read and write. The file is
   // locked before it is emptied, so a file held elsewhere stays whole.

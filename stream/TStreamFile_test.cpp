@@ -341,6 +341,53 @@ TEST_F(TStreamFileTest, AHeldFileRefusesEveryOtherOpenInTheSameProcess) {
   }
 }
 
+// Shared readers within one process: any number of them hold the file side
+// by side, while every other way (an exclusive read, an update, a create)
+// refuses them and is refused by them; a held file is never emptied.
+TEST_F(TStreamFileTest, SharedReadersOpenSideBySideAndKeepTheOthersOff) {
+  enum Way { kShared, kRead, kUpdate, kCreate };
+  const auto open = [](TStreamFile& stream, Way way, const std::string& path) {
+    switch (way) {
+      case kShared: return stream.OpenShared(path.c_str());
+      case kRead: return stream.OpenRead(path.c_str());
+      case kUpdate: return stream.OpenUpdate(path.c_str());
+      case kCreate: return stream.OpenCreate(path.c_str());
+    }
+    return 1u;
+  };
+  const char* names[] = {"shared", "read", "update", "create"};
+  for (Way holder : {kShared, kRead, kUpdate, kCreate}) {
+    for (Way second : {kShared, kRead, kUpdate, kCreate}) {
+      if (holder != kShared && second != kShared) continue;  // the test above
+      SCOPED_TRACE(std::string(names[holder]) + " then " + names[second]);
+      const std::string path = MakeFile("held.bin", 64);
+      TStreamFile first;
+      ASSERT_EQ(open(first, holder, path), 0u);
+      if (holder == kCreate) {
+        ASSERT_EQ(first.Write(Pattern(64).data(), 64), 0);
+      }
+      TStreamFile other;
+      const bool together = holder == kShared && second == kShared;
+      EXPECT_EQ(open(other, second, path) == 0, together);
+      if (together) {
+        std::vector<std::uint8_t> bytes(64);
+        EXPECT_EQ(other.Read(bytes.data(), 64), 0);
+        EXPECT_EQ(bytes, Pattern(64)) << "both readers read the file";
+        TStreamFile third;
+        EXPECT_NE(third.OpenUpdate(path.c_str()), 0u) << "no writer while they read";
+        EXPECT_TRUE(third.IsHeldElsewhere());
+      } else {
+        EXPECT_TRUE(other.IsHeldElsewhere());
+        EXPECT_FALSE(other.IsOpen());
+      }
+      first.Close();
+      other.Close();
+      EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(64)) << "the held file is whole";
+      EXPECT_EQ(open(other, second, path), 0u) << "free again once closed";
+    }
+  }
+}
+
 TEST_F(TStreamFileTest, OpenCreateOverAHeldFileFailsAndLeavesItWhole) {
   const std::string path = MakeFile("phone.dbf", 4096);
   TStreamFile holder;
@@ -758,15 +805,16 @@ TEST_F(TStreamFileTest, AFileLockedByAnotherProgramInAnyWayIsNotTaken) {
     const char* name;
     Lock lock;
     bool readable;  // whether a read-only open here may still have the file
+    bool shareable;  // whether a shared open here may have it beside the holder
   };
   const Case cases[] = {
-      {"flock, exclusive", kFlockExclusive, false},
-      {"flock, shared", kFlockShared, false},
-      {"fcntl write lock on the whole file", kRecordWrite, false},
-      {"fcntl read lock on the whole file", kRecordRead, false},
-      {"lockf", kLockf, false},
-      {"open file description write lock", kOfdWrite, false},
-      {"fcntl write lock on a part", kRecordPart, false},
+      {"flock, exclusive", kFlockExclusive, false, false},
+      {"flock, shared", kFlockShared, false, true},
+      {"fcntl write lock on the whole file", kRecordWrite, false, false},
+      {"fcntl read lock on the whole file", kRecordRead, false, true},
+      {"lockf", kLockf, false, false},
+      {"open file description write lock", kOfdWrite, false, false},
+      {"fcntl write lock on a part", kRecordPart, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -808,6 +856,11 @@ TEST_F(TStreamFileTest, AFileLockedByAnotherProgramInAnyWayIsNotTaken) {
     TStreamFile here;
     EXPECT_EQ(here.OpenRead(path.c_str()) == 0, c.readable);
     if (!c.readable) {
+      EXPECT_TRUE(here.IsHeldElsewhere());
+    }
+    here.Close();
+    EXPECT_EQ(here.OpenShared(path.c_str()) == 0, c.shareable);
+    if (!c.shareable) {
       EXPECT_TRUE(here.IsHeldElsewhere());
     }
     here.Close();

@@ -16,6 +16,7 @@
 
 #include "CodesetSink.h"
 #include "CommandLineText.h"
+#include "ControlEscapes.h"
 #include "DirectoryFields.h"
 #include "FileSystem.h"
 #include "LookupFolder.h"
@@ -28,11 +29,13 @@
 #include "StdioSink.h"
 #include "TRowTable.h"
 #include "TStreamDbf.h"
+#include "TerminalCells.h"
 #include "TSubscriber.h"
 #include "Terminal.h"
 #include "TerminalProgress.h"
 #include "TextEncoding.h"
 #include "Translation.h"
+#include "ToolMain.h"
 #include "Utf8Sink.h"
 #include "WholeLineSink.h"
 #include "Windows1251Fold.h"
@@ -199,19 +202,30 @@ class EncodedOutput {
   TByteSink* out_;  // the first sink of the way
 };
 
+// The terminal's encoding, in which the names in a message (a folder, an
+// argument) have their control characters escaped on a terminal; known once
+// FindMain has asked for it.
+std::string& MessageCodeset() {
+  static std::string codeset = "UTF-8";
+  return codeset;
+}
+
 int Fail(const std::string& message) {
-  WriteText(stderr, "zorgul-find: " + message + "\n");
+  WriteText(stderr, "zorgul-find: " + ShownName(stderr, message, MessageCodeset()) + "\n");
   return 2;
 }
 
 int FailUsage(const std::string& message) {
-  WriteText(stderr, "zorgul-find: " + message + "\n" + Translated("Try 'zorgul-find --help'.") + "\n");
+  WriteText(stderr, "zorgul-find: " + ShownName(stderr, message, MessageCodeset()) + "\n" +
+                        Translated("Try 'zorgul-find --help'.") + "\n");
   return 2;
 }
 
 // Parses the command line into options. Returns -1 to go on, otherwise the
 // exit status (0 after --help or --version). Of --encoding and --utf8 the last
-// one given counts.
+// one given counts; options that contradict each other (--limit and --all, a
+// field, --limit or --sort given twice with different values) are refused as
+// an unknown option is, since no order of them says what was meant.
 int ParseOptions(int argc, char** argv, FindOptions& options) {
   // The fields' options first, in field order, each with kFirstLongOption
   // plus its field's index as its value; the other long-only values after
@@ -251,13 +265,30 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
                           });
     return all;
   }();
+  // The text that each option with a value was first given, so that a
+  // second, different one is refused.
+  std::vector<std::optional<std::string>> given(kVersion + 1);
+  const auto twice = [&given](int option, const char* name) -> std::optional<int> {
+    std::optional<std::string>& first = given[static_cast<std::size_t>(option)];
+    if (first && *first != optarg) {
+      return FailUsage(Substituted(Translated("%s is given twice, as '%s' and '%s'"), {name, first->c_str(), optarg}));
+    }
+    first = optarg;
+    return std::nullopt;
+  };
+  bool all = false;
   opterr = 0;
   for (;;) {
     const int option = getopt_long(argc, argv, ":C:hV0i", kOptions.data(), nullptr);
     if (option == -1) break;
     if (option >= kFieldOption && option < kLimit) {
+      const DirectoryField& field = kDirectoryFields[option - kFieldOption];
+      if (const auto status = twice(option, (std::string("--") + field.option).c_str())) return *status;
       options.inputs[option - kFieldOption] = optarg;
       continue;
+    }
+    if (option == kLimit || option == kSort) {
+      if (const auto status = twice(option, option == kLimit ? "--limit" : "--sort")) return *status;
     }
     switch (option) {
       case 'C':
@@ -275,7 +306,7 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
         break;
       }
       case kAll:
-        options.maxRows = 0;
+        all = true;
         break;
       case kSort: {
         const std::uint32_t column = FieldOfOption(optarg);
@@ -324,6 +355,8 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
   if (optind < argc) {
     return FailUsage(Substituted(Translated("unexpected argument '%s'"), {argv[optind]}));
   }
+  if (all && given[kLimit]) return FailUsage(Translated("--limit and --all cannot be given together"));
+  if (all) options.maxRows = 0;
   return -1;
 }
 
@@ -332,14 +365,15 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
 // gives it.
 bool OpenTable(TStreamDbf& table, const std::string& path, std::string& error) {
   TString reason;
-  if (!OpenDirectoryTable(table, TString(path.c_str()), reason)) return true;
+  // Held shared: lookups read side by side, and the window and the sample
+  // maker, which hold the table alone, are refused while one reads.
+  if (!OpenDirectoryTable(table, TString(path.c_str()), reason, TStreamDbf::kShared)) return true;
   error = path + ": " + reason.Data();
   return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The lookup; main runs it inside the tools' outermost frame.
+int FindMain(int argc, char** argv) {
   // Output beyond a file size limit fails as on a full disk, with the
   // message and status of a failed write, instead of ending the lookup.
   IgnoreFileSizeLimitSignal();
@@ -349,6 +383,7 @@ int main(int argc, char** argv) {
   std::string localeWarning;
   const std::string codeset = TerminalCodeset(localeWarning);
   StartTranslation();
+  MessageCodeset() = codeset;
   FindOptions options;
   if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
   if (!localeWarning.empty()) {
@@ -380,7 +415,8 @@ int main(int argc, char** argv) {
     return Fail(folder.Origin.empty() ? error : error + " (" + folder.Origin + ")");
   }
   if (const TString cut = CutTableWarning(table); cut.Length() > 0) {
-    WriteText(stderr, std::string("zorgul-find: ") + Translated("warning: ") + path + ": " + cut.Data() + "\n");
+    WriteText(stderr, std::string("zorgul-find: ") + Translated("warning: ") + ShownName(stderr, path, codeset) +
+                          ": " + cut.Data() + "\n");
   }
 
   // The progress line goes to standard error on a terminal. When the rows go
@@ -410,6 +446,9 @@ int main(int argc, char** argv) {
   TByteSink& out = encoded.Sink();
 
   if (options.ignoreCase) table.SearchFold = kWindows1251Fold.data();
+  // A terminal gets the cells' control bytes escaped, so that a cell cannot
+  // act on it; a file or a pipe gets them exact.
+  const bool cellsOnTerminal = IsTerminal(stdout);
   std::uint32_t found = 0;
   // The TSV header comes first, also when no row follows, so that a script
   // always finds the column names.
@@ -420,14 +459,17 @@ int main(int argc, char** argv) {
     found = RunSearch(table, query, rows, progress, options.maxRows);
     progress.Finish();
     SortRows(rows, static_cast<std::uint32_t>(options.sortColumn));
+    if (cellsOnTerminal) EscapeCellsForTerminal(rows);
     written &= WriteRows(rows, options.output, out);
   } else {
     // Unsorted rows are written as they are found, so that no number of rows
     // fills the memory; the first failed write ends the search.
-    SavingRowStore rows(out, options.output);
+    SavingRowStore saving(out, options.output);
+    TerminalCellStore shown(saving);
+    TRowStore& rows = cellsOnTerminal ? static_cast<TRowStore&>(shown) : saving;
     found = RunSearch(table, query, rows, progress, options.maxRows);
     progress.Finish();
-    written &= rows.Ok();
+    written &= saving.Ok();
   }
   if (!encoded.Flush()) written = false;
   if (sharedTerminal && !lineSink.Flush()) written = false;
@@ -437,3 +479,7 @@ int main(int argc, char** argv) {
   }
   return found > 0 ? 0 : 1;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunTool("zorgul-find", FindMain, argc, argv); }

@@ -688,6 +688,18 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
       {"a limit beyond 32 bits", table(directory), {"--limit", "4294967296"}, kUtf8Locale, {"--limit wants a number"}},
       {"an option without its value", table(directory), {"--name"}, kUtf8Locale, {"--name wants a value"}},
       {"a stray argument", table(directory), {"Иванов"}, kUtf8Locale, {"unexpected argument 'Иванов'"}},
+      // Options that contradict each other are refused, never resolved by
+      // their order.
+      {"a limit and every row", table(directory), {"--limit", "3", "--all"}, kUtf8Locale,
+       {"--limit and --all cannot be given together", "--help"}},
+      {"every row and a limit", table(directory), {"--all", "--limit=3"}, kUtf8Locale,
+       {"--limit and --all cannot be given together"}},
+      {"two limits", table(directory), {"--limit", "3", "--limit", "5"}, kUtf8Locale,
+       {"--limit is given twice, as '3' and '5'"}},
+      {"two sort columns", table(directory), {"--sort", "name", "--sort", "phone"}, kUtf8Locale,
+       {"--sort is given twice, as 'name' and 'phone'"}},
+      {"one field given twice", table(directory), {"--name", "А", "--name", "Б"}, kUtf8Locale,
+       {"--name is given twice, as 'А' and 'Б'"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -728,6 +740,63 @@ TEST(ZorgulFindErrorsTest, ATableHeldByAnotherProgram) {
   const ChildResult free = RunChild(kProgram, {}, RootOf(folder), kUtf8Locale);
   EXPECT_EQ(free.status, 0) << free.err;
 }
+
+// Lookups hold the table shared: one runs while another reads the same
+// table (held here as a lookup holds it), and the sample maker, a writer
+// that holds its old table alone, is refused meanwhile and leaves it whole.
+TEST(ZorgulFindLockTest, LookupsReadSideBySideAndKeepWritersOff) {
+  TestFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  DbfWriter writer(SampleFields());
+  writer.Add({"1", "2", "3", "4", "5"});
+  ASSERT_TRUE(writer.WriteTo(folder.Path("phone.dbf")));
+  const std::vector<std::uint8_t> table = TestFolder::ReadBytes(folder.Path("phone.dbf"));
+  TStreamDbf reading;
+  ASSERT_FALSE(reading.Open(TString(folder.Path("phone.dbf").c_str()), false, TStreamDbf::kShared));
+  for (int run = 0; run < 3; ++run) {
+    const ChildResult lookup = RunChild(kProgram, {}, RootOf(folder), kUtf8Locale);
+    EXPECT_EQ(lookup.status, 0) << lookup.err;
+    EXPECT_EQ(Lines(lookup.out), 1u);
+  }
+  std::string error;
+  EXPECT_FALSE(WriteSampleDirectory(RootOf(folder), SampleOptions(), error));
+  EXPECT_NE(error.find("held by another program"), std::string::npos) << error;
+  EXPECT_EQ(TestFolder::ReadBytes(folder.Path("phone.dbf")), table);
+  reading.Close();
+  EXPECT_TRUE(WriteSampleDirectory(RootOf(folder), SampleOptions(), error)) << error;
+}
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+// A lookup that runs out of memory (here under a limit on its address space,
+// which the sanitizers' shadow memory could not live with) ends with status
+// 2 and says so, wherever the memory ran out: in the library's strings, in a
+// container of the standard library, or in the search's block. It never
+// exits with 1, which means "no rows found", nor aborts. A limit so low that
+// the system's loader cannot map the C library says nothing of the lookup.
+TEST(ZorgulFindOutOfMemoryTest, EndsWithStatusTwoAndAMessage) {
+  TestFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  SampleOptions sample;
+  sample.records = 300000;
+  std::string error;
+  ASSERT_TRUE(WriteSampleDirectory(RootOf(folder), sample, error)) << error;
+  for (const int kibibytes : {6000, 6500, 7000, 8000, 12000, 20000, 40000}) {
+    SCOPED_TRACE(std::to_string(kibibytes) + " KiB");
+    const ChildResult run =
+        RunChild("/bin/sh",
+                 {"-c", "ulimit -v " + std::to_string(kibibytes) + " && exec \"$0\" \"$@\"", kProgram,
+                  "-C", RootOf(folder), "--all", "--sort", "phone"},
+                 "", kUtf8Locale);
+    if (run.status == 127 && run.err.find("error while loading shared libraries") != std::string::npos) {
+      continue;
+    }
+    EXPECT_EQ(run.signal, 0) << run.err;
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("zorgul-find: fatal error: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("ut of "), std::string::npos) << run.err;
+  }
+}
+#endif
 
 TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
   const ChildResult run = RunChild(kProgram, {"--help"}, "", kUtf8Locale);
@@ -1244,6 +1313,52 @@ TEST(ZorgulFindTerminalTest, ProgressNeverLandsInsideTheRows) {
     EXPECT_NE(received.find("%"), std::string::npos);
     EXPECT_EQ(screen.open.find_first_not_of(' '), std::string::npos) << screen.open;
   }
+}
+
+// A table's cells and a folder's name that hold control bytes (here an
+// escape sequence that sets the terminal's title and one that clears it)
+// reach a terminal escaped, \e and \xNN, in the saved lines, in TSV and in
+// the error messages; a file or a pipe gets the exact bytes.
+TEST(ZorgulFindTerminalTest, ControlBytesReachATerminalEscaped) {
+  const std::string hostile = "\x1B]0;pwned\x07\x1B[2J";
+  const std::string shown = "\\e]0;pwned\\x07\\e[2J";
+  TestFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  DbfWriter writer(SampleFields());
+  writer.Add({"1", hostile, Utf8ToDirectoryText("Ленина\x7F"), "4", "5"});
+  ASSERT_TRUE(writer.WriteTo(folder.Path("phone.dbf")));
+  for (const std::vector<std::string>& format :
+       {std::vector<std::string>{}, {"--sort", "name"}, {"--tsv"}, {"--encoding=saved"}}) {
+    SCOPED_TRACE(format.empty() ? "saved lines" : format[0]);
+    std::vector<std::string> args = {"-C", RootOf(folder)};
+    args.insert(args.end(), format.begin(), format.end());
+    std::string received;
+    EXPECT_EQ(RunOnTerminal(args, RootOf(folder), "", received), 0);
+    EXPECT_EQ(received.find('\x1B'), std::string::npos) << received;
+    EXPECT_EQ(received.find('\x07'), std::string::npos) << received;
+    EXPECT_EQ(received.find('\x7F'), std::string::npos) << received;
+    // TSV writes the shown cell in its own form, each backslash doubled.
+    const bool tsv = !format.empty() && format[0] == "--tsv";
+    EXPECT_NE(received.find(tsv ? TsvCell(shown) : shown), std::string::npos) << received;
+    EXPECT_NE(received.find(tsv ? "\\\\x7F" : "\\x7F"), std::string::npos) << received;
+    const std::string outPath = folder.Path("rows.txt");
+    EXPECT_EQ(RunOnTerminal(args, RootOf(folder), outPath, received), 0);
+    const std::vector<std::uint8_t> saved = TestFolder::ReadBytes(outPath);
+    EXPECT_NE(std::string(saved.begin(), saved.end()).find(hostile), std::string::npos)
+        << "a file gets the exact bytes";
+  }
+
+  const std::string missing = folder.Path("dir" + hostile);
+  std::string received;
+  EXPECT_EQ(RunOnTerminal({"-C", missing}, RootOf(folder), "", received), 2);
+  EXPECT_EQ(received.find('\x1B'), std::string::npos) << received;
+  EXPECT_NE(received.find("dir" + shown + "/phone.dbf: cannot be opened"), std::string::npos) << received;
+  EXPECT_EQ(RunOnTerminal({"--sort", hostile}, RootOf(folder), "", received), 2);
+  EXPECT_EQ(received.find('\x1B'), std::string::npos) << received;
+  EXPECT_NE(received.find("not '" + shown + "'"), std::string::npos) << received;
+  const ChildResult piped = RunChild(kProgram, {"-C", missing}, "", kUtf8Locale);
+  EXPECT_NE(piped.err.find(missing + "/phone.dbf: cannot be opened"), std::string::npos)
+      << "a pipe gets the exact bytes";
 }
 #endif
 

@@ -8,12 +8,14 @@
 #include <string>
 
 #include "CommandLineText.h"
+#include "ControlEscapes.h"
 #include "DirectoryFields.h"
 #include "FileSystem.h"
 #include "SampleDirectory.h"
 #include "Terminal.h"
 #include "TextEncoding.h"
 #include "Translation.h"
+#include "ToolMain.h"
 
 namespace {
 
@@ -69,14 +71,22 @@ bool ParseNumber(const char* text, unsigned long long max, unsigned long long& v
   return errno == 0 && *end == '\0' && value <= max;
 }
 
+// message with the control characters of the names in it (a folder, an
+// argument) escaped when standard error is a terminal. The terminal's
+// encoding is asked for only then: the maker itself takes no locale.
+std::string Shown(const std::string& message) {
+  if (!IsTerminal(stderr)) return message;
+  std::string warning;
+  return ShownName(stderr, message, TerminalCodeset(warning));
+}
+
 int Fail(const std::string& message) {
-  WriteText(stderr, "zorgul-sample: " + message + "\n" + Translated("Try 'zorgul-sample --help'.") + "\n");
+  WriteText(stderr, "zorgul-sample: " + Shown(message) + "\n" + Translated("Try 'zorgul-sample --help'.") + "\n");
   return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The sample maker; main runs it inside the tools' outermost frame.
+int SampleMain(int argc, char** argv) {
   StartTerminal(argc, argv);
   // The locale, for the messages' language.
   std::string localeWarning;
@@ -150,8 +160,12 @@ int main(int argc, char** argv) {
   IgnoreFileSizeLimitSignal();
   std::string error;
   if (!WriteSampleDirectory(argv[optind], options, error)) {
-    WriteText(stderr, "zorgul-sample: " + error + "\n");
+    WriteText(stderr, "zorgul-sample: " + Shown(error) + "\n");
     return 2;
   }
   return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunTool("zorgul-sample", SampleMain, argc, argv); }

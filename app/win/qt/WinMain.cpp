@@ -2,8 +2,13 @@
 #include <QApplication>
 
 #include "CWinApp.h"
+#include "ToolkitStart.h"
 
 int main(int argc, char** argv) {
+  // Without a display the toolkit's start ends the process with code 1 and
+  // the toolkit's reason, as every start-up failure ends.
+  ToolkitStart start;
   QApplication application(argc, argv);
+  start.Started();
   return AfxRunApplication();
 }
