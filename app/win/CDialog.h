@@ -66,6 +66,9 @@ class CDialog : public CWnd {
   bool OnSysCommand(UINT id, LPARAM parameter);
   // The entry's icon, or null when the map has no entry.
   HCURSOR OnQueryDragIcon();
+  // A context menu asked for in window (a control of this dialog, or the
+  // dialog) at point, in screen pixels, or (-1, -1) from the keyboard.
+  bool OnContextMenu(CWnd* window, POINT point);
 
   UINT TemplateId() const { return m_templateId; }
 
