@@ -16,6 +16,9 @@ packages=(
   # test of a terminal that is neither UTF-8 nor Windows-1251 (localedef's
   # sources of a KOI8-R locale)
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest locales xdotool
+  # the window's copying through the real X clipboard, and its accessibility
+  # tree over AT-SPI in a D-Bus session of its own
+  xclip dbus-daemon at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -7,11 +7,17 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <vector>
+
 #include "CDialog.h"
 #include "QtWindow.h"
 
 struct CPopupMenu::State {
-  QMenu menu;
+  struct Item {
+    UINT id;
+    QString text;
+  };
+  std::vector<Item> items;
 };
 
 CPopupMenu::CPopupMenu() : m_state(std::make_unique<State>()) {}
@@ -19,19 +25,17 @@ CPopupMenu::CPopupMenu() : m_state(std::make_unique<State>()) {}
 CPopupMenu::~CPopupMenu() = default;
 
 void CPopupMenu::AppendItem(UINT id, const char* text) {
-  QAction* action = m_state->menu.addAction(QString::fromUtf8(text ? text : ""));
-  action->setData(id);
+  m_state->items.push_back({id, QString::fromUtf8(text ? text : "")});
 }
 
 UINT CPopupMenu::Track(CDialog& owner, POINT point) {
   QWidget* window = WidgetOf(owner);
   if (!window) return 0;
-  // The menu belongs to the dialog's window for as long as it is shown, so
+  // The menu is made for this showing as a popup of the dialog's window, so
   // that it stands above it and takes the dialog's font.
-  m_state->menu.setParent(window, m_state->menu.windowFlags());
-  m_state->menu.setFont(window->font());
-  const QAction* chosen = m_state->menu.exec(QPoint(point.x, point.y));
-  m_state->menu.setParent(nullptr, m_state->menu.windowFlags());
+  QMenu menu(window);
+  for (const State::Item& item : m_state->items) menu.addAction(item.text)->setData(item.id);
+  const QAction* chosen = menu.exec(QPoint(point.x, point.y));
   if (!chosen) return 0;
   const UINT id = chosen->data().toUInt();
   // The command comes after the handler that showed the menu, which would
