@@ -71,7 +71,8 @@ class CDirectoryDlg : public CDialog {
   // Adds the names of "streets.bin" to the street box in file order; a file
   // that cannot be opened or is 4 GiB or larger ends the process.
   void LoadStreets();
-  // Puts that part of the selected row on the clipboard; nothing without one.
+  // Puts that part of the selected row on the clipboard; nothing without one,
+  // and a box when the clipboard refuses the text.
   void CopySelected(CopyPart part);
   // A query input: the id of its control and the member attached to it (an
   // edit, or the street box whose edit part holds the street).

@@ -2,7 +2,8 @@
 // list, and the list's context menu («Копировать строку», «Копировать
 // номер»), put the selected row, or its phone, on the clipboard as one line
 // of tab-separated cells (CopyRow.h). Without a selected row nothing changes
-// on the clipboard, and the context menu does not appear.
+// on the clipboard, and the context menu does not appear; a clipboard that
+// another program holds is shown in a box.
 #include "CDirectoryDlg.h"
 #include "CPopupMenu.h"
 #include "ClipboardSink.h"
@@ -53,7 +54,13 @@ void CDirectoryDlg::OnCopyRow() { CopySelected(CopyPart::kRow); }
 void CDirectoryDlg::OnCopyPhone() { CopySelected(CopyPart::kPhone); }
 
 void CDirectoryDlg::CopySelected(CopyPart part) {
+  const int selected = m_Results.GetSelectionMark();
+  if (selected < 0) return;
   const ListRowStore rows(m_Results);
   ClipboardSink clipboard(*this);
-  CopyRow(rows, m_Results.GetSelectionMark(), part, clipboard);
+  // Another program may hold the clipboard open for a moment; the user is
+  // told, since a paste would otherwise bring back whatever was there.
+  if (!CopyRow(rows, selected, part, clipboard)) {
+    MessageBox("Буфер обмена занят другой программой: ничего не скопировано", "Ошибка", MB_OK);
+  }
 }

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CDirectoryDlg.h"
@@ -236,3 +238,26 @@ TEST_F(CopyTest, TheListShowsWholeRowsSelectedAndTheInputsAreNamedByTheirLabels)
   }
   EXPECT_EQ(WindowDriver::LabelOf(List()), "");
 }
+
+#ifdef _WIN32
+// Another program that holds the clipboard open (here a thread of its own, as
+// the system tells owners apart by thread) makes the copy fail: a box says
+// so, and the clipboard keeps what it had.
+TEST_F(CopyTest, AClipboardHeldByAnotherProgramIsShownInABox) {
+  OpenAndSearch(kRecords);
+  WindowDriver::ClickRow(List(), 1);
+  std::promise<bool> opened;
+  std::promise<void> release;
+  std::thread holder([&opened, done = release.get_future()] {
+    opened.set_value(::OpenClipboard(nullptr) != 0);
+    done.wait();
+    ::CloseClipboard();
+  });
+  ASSERT_TRUE(opened.get_future().get());
+  WindowDriver::PressKeyWith(List(), 'C', WindowDriver::kControl);
+  release.set_value();
+  holder.join();
+  EXPECT_EQ(boxes_, 1);
+  EXPECT_EQ(ClipboardTextUtf8(), kBefore);
+}
+#endif
