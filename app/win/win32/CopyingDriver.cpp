@@ -74,9 +74,9 @@ void PressKeyWith(CWnd& control, int virtualKey, int modifiers) {
     // window's menu mode on the release, where it would wait for the menu.
     ::PostMessageW(target, WM_SYSKEYDOWN, static_cast<WPARAM>(virtualKey), 1);
   } else if (virtualKey == VK_APPS) {
-    // Windows asks for the context menu when the menu key is released;
-    // Wine's default handling does not, so the request is sent as Windows
-    // sends it.
+    // The system makes its request for the context menu from the menu key
+    // of the keyboard itself, not from a posted key message, so the request
+    // is sent as the system sends it.
     ::PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(virtualKey), 1);
     Pump();
     ::SendMessageW(target, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), static_cast<LPARAM>(-1));
