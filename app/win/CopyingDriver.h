@@ -35,9 +35,9 @@ std::vector<std::string> ShownMenuItems();
 // Esc.
 void ChooseMenuItem(int index);
 
-// What assistive technology announces for control (its accessible name),
-// and the text of the static text that names it (the one right before it),
-// or "" when none does.
+// What assistive technology announces for control (its accessible name, as
+// the toolkit's accessibility interface or MSAA gives it), and the text of the
+// static text that names it (the one right before it); "" for none.
 std::string AccessibleNameOf(const CWnd& control);
 std::string LabelOf(const CWnd& control);
 

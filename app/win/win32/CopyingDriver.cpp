@@ -4,6 +4,8 @@
 // read and worked through its own window.
 #include "CopyingDriver.h"
 
+#include <oleacc.h>
+
 #include "CControls.h"
 #include "Text.h"
 
@@ -147,8 +149,25 @@ void ChooseMenuItem(int index) {
 }
 
 std::string AccessibleNameOf(const CWnd& control) {
-  // What MSAA takes as the name of an input: the static text right before it.
-  return LabelOf(control);
+  // What an MSAA client reads: the name of the control's client object.
+  const HWND window = control.GetSafeHwnd();
+  IAccessible* accessible = nullptr;
+  if (!window || FAILED(::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                                     reinterpret_cast<void**>(&accessible)))) {
+    return std::string();
+  }
+  VARIANT self;
+  ::VariantInit(&self);
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  std::string result;
+  if (SUCCEEDED(accessible->get_accName(self, &name)) && name) {
+    result = Utf8FromWide(std::wstring(name, ::SysStringLen(name)));
+    ::SysFreeString(name);
+  }
+  accessible->Release();
+  return result;
 }
 
 std::string LabelOf(const CWnd& control) {
