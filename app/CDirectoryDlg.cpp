@@ -1,7 +1,7 @@
 // The shell of the main dialog: start-up (the table, the system-menu item, the
 // icons, the columns, the street box), the system commands, the minimised
-// icon and the About box. The three commands live in CDirectoryDlgSearch.cpp,
-// CDirectoryDlgSort.cpp and CDirectoryDlgSave.cpp.
+// icon and the About box. The commands live in CDirectoryDlgSearch.cpp,
+// CDirectoryDlgSort.cpp, CDirectoryDlgSave.cpp and CDirectoryDlgCopy.cpp.
 #include "CDirectoryDlg.h"
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "AboutCommand.h"
+#include "AccessibleName.h"
 #include "CAboutDlg.h"
 #include "CPaintDC.h"
 #include "CString.h"
@@ -70,6 +71,10 @@ const MessageMap* CDirectoryDlg::GetMessageMap() const {
       OnButtonClicked(IDC_ABOUT, &CDirectoryDlg::OnAbout),
       OnColumnClick(IDC_RESULTS, &CDirectoryDlg::OnColumnClickResults),
       OnButtonClicked(IDC_SAVE, &CDirectoryDlg::OnSave),
+      OnListKeyDown(IDC_RESULTS, &CDirectoryDlg::OnKeyDownResults),
+      OnContextMenuMessage(&CDirectoryDlg::OnContextMenu),
+      OnMenuCommand(ID_COPY_ROW, &CDirectoryDlg::OnCopyRow),
+      OnMenuCommand(ID_COPY_PHONE, &CDirectoryDlg::OnCopyPhone),
   };
   static const MessageMap map{CDialog::GetMessageMap(), entries};
   return &map;
@@ -119,6 +124,13 @@ bool CDirectoryDlg::OnInitDialog() {
     m_Results.InsertColumn(static_cast<int>(field.key), field.title, LVCFMT_LEFT,
                            field.columnWidth, -1);
   }
+
+  // A selected row is highlighted across all its cells, and the list and
+  // the bar have names for assistive technology, as the labels give the
+  // inputs theirs.
+  m_Results.SetExtendedStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+  SetAccessibleName(m_Results, "Результаты поиска");
+  SetAccessibleName(m_Progress, "Ход поиска");
 
   LoadStreets();
   return true;

@@ -1,7 +1,8 @@
 // CDirectoryDlg: the main dialog of the directory window. It owns the table
 // "phone.dbf" (opened read only by the constructor, closed by the destructor)
 // for the whole run, and the controls through which the search, sort and save
-// commands work; the result list is the only store of the result rows. A
+// commands and the copy commands work; the result list is the only store of
+// the result rows. A
 // start-up failure shows its box and ends the process. Single-threaded: the
 // handlers run one at a time on the user-interface thread.
 #pragma once
@@ -10,6 +11,7 @@
 
 #include "CControls.h"
 #include "CDialog.h"
+#include "CopyRow.h"
 #include "TStreamDbf.h"
 #include "TString.h"
 #include "TSubscriber.h"
@@ -55,11 +57,23 @@ class CDirectoryDlg : public CDialog {
   void OnColumnClickResults(NMHDR* header, LRESULT* result);
   // "Сохранить": writes the rows to a text file the user chooses.
   void OnSave();
+  // Ctrl+C and Ctrl+Insert in the result list: the selected row to the
+  // clipboard. Sets *result to 0; the list goes on with the key as usual.
+  void OnKeyDownResults(NMHDR* header, LRESULT* result);
+  // The result list's context menu, at a right-clicked row (selected first)
+  // or, from the keyboard, at the selected row; none over an empty place.
+  void OnContextMenu(CWnd* window, POINT point);
+  // The context menu's «Копировать строку» and «Копировать номер».
+  void OnCopyRow();
+  void OnCopyPhone();
 
  private:
   // Adds the names of "streets.bin" to the street box in file order; a file
   // that cannot be opened or is 4 GiB or larger ends the process.
   void LoadStreets();
+  // Puts that part of the selected row on the clipboard; nothing without one,
+  // and a box when the clipboard refuses the text.
+  void CopySelected(CopyPart part);
   // A query input: the id of its control and the member attached to it (an
   // edit, or the street box whose edit part holds the street).
   struct QueryInputSlot {

@@ -9,8 +9,7 @@
 #include "TByteSink.h"
 #include "TRowStore.h"
 
-// The bytes that follow each cell, and the end of every saved line.
-inline constexpr char kSavedSeparator[] = "  ";
+// The end of every saved line; the line itself is kSavedRowForm (RowText.h).
 inline constexpr std::string_view kSavedLineEnd = "\r\n";
 
 // Writes every row of rows to out, each line ended by lineEnd (the saved

@@ -22,6 +22,9 @@ packages=(
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine googletest locales xdotool
   # the Windows zip and installer (python3 packs the zip)
   wixl msitools
+  # the window's copying through the real X clipboard, and its accessibility
+  # tree over AT-SPI in a D-Bus session of its own
+  xclip dbus-daemon at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -35,7 +35,10 @@ trap cleanup EXIT
 # A display number that no X server uses yet.
 display=90
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# ZORGUL_SCREEN_DIR, when set, gets the screen's memory as an XWD file
+# (Xvfb_screen0), and the scripted run a picture of the window with its list's
+# context menu open (menu.xwd).
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp ${ZORGUL_SCREEN_DIR:+-fbdir "$ZORGUL_SCREEN_DIR"} >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=":$display"
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
@@ -135,8 +138,65 @@ sleep 0.3
 xdotool key Return
 for _ in $(seq 50); do [ -s "$work/found.txt" ] && break; sleep 0.1; done
 sleep 0.5
+
+# Copying, with the keyboard and the mouse, read back from the X clipboard,
+# to which Wine gives the window's Unicode text: back from "Сохранить" to the
+# list, Home and Down twice to row 3, Ctrl+C; then a right click on a row of
+# the list's middle, whose menu's second item copies that row's number.
+copy_failed=""
+if command -v xclip >/dev/null; then
+  LC_ALL=C.UTF-8 "$linux/tools/zorgul-find" -C "$work" --name "Иванов" --tsv | tail -n +2 > "$work/rows.tsv" || true
+  clip() { xclip -o -selection clipboard 2>/dev/null || true; }
+  xdotool key shift+Tab
+  sleep 0.2
+  xdotool key shift+Tab
+  sleep 0.2
+  xdotool key Home Down Down
+  sleep 0.3
+  xdotool key ctrl+c
+  sleep 0.5
+  copied="$(clip)"
+  if [ "$copied" != "$(sed -n 3p "$work/rows.tsv")" ]; then
+    copy_failed="Ctrl+C on row 3 gave '$copied'"
+  fi
+  # The list spans 72 to 248 of the dialog's 261 units of height, below
+  # the title bar; a point 40 % down the list lies on a row.
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  x=$((X + WIDTH / 5))
+  y=$((Y + 20 + (HEIGHT - 20) * (72 + 176 * 2 / 5) / 261))
+  xdotool mousemove "$x" "$y" click 3
+  sleep 1
+  [ -n "${ZORGUL_SCREEN_DIR:-}" ] && cp "$ZORGUL_SCREEN_DIR/Xvfb_screen0" "$ZORGUL_SCREEN_DIR/menu.xwd"
+  # Esc closes the menu; Ctrl+C tells which row the click selected.
+  xdotool key Escape
+  sleep 0.3
+  xdotool key ctrl+c
+  sleep 0.5
+  clicked="$(clip)"
+  if ! grep -qxF -- "$clicked" "$work/rows.tsv" || [ "$clicked" = "$copied" ]; then
+    copy_failed="${copy_failed:+$copy_failed; }the right click selected no other row ('$clicked')"
+  fi
+  xdotool mousemove "$x" "$y" click 3
+  sleep 1
+  xdotool key Down Down Return
+  sleep 0.5
+  number="$(clip)"
+  if [ "$number" != "${clicked%%$'\t'*}" ]; then
+    copy_failed="${copy_failed:+$copy_failed; }«Копировать номер» gave '$number', not the phone of '$clicked'"
+  fi
+  if [ -z "$copy_failed" ]; then
+    echo "test-windows: Ctrl+C copied row 3 ('$copied'); a right click selected '$clicked', whose menu copied '$number'"
+  fi
+else
+  echo "test-windows: no xclip: the copying is not checked"
+fi
+
 xdotool key --window "$main" Escape || true
 wait "$program" 2>/dev/null || true
+if [ -n "$copy_failed" ]; then
+  echo "test-windows: copying: $copy_failed"
+  exit 1
+fi
 
 # What the lookup of either build prints for the same query.
 LC_ALL=C.UTF-8 "$linux/tools/zorgul-find" -C "$work" --encoding saved --name "Иванов" > "$work/expected.txt" || true

@@ -9,14 +9,26 @@ namespace {
 constexpr std::uint32_t kEditStyle = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 constexpr std::uint32_t kLabelStyle = SS_LEFT | WS_GROUP;
 
-// The main dialog; template order is the order of the Tab key.
+// The main dialog; template order is the order of the Tab key. Each label
+// stands right before its input, so that assistive technology, which names an
+// input from the static text before it, announces the label; a static takes
+// no tab stop, so the Tab key still goes phone, name, street, house, flat,
+// list, then the buttons.
 constexpr DialogItemTemplate kMainItems[] = {
+    {-1, ControlClass::Static, "Телефон", kLabelStyle, 8, 14, 31, 8},
     {IDC_PHONE, ControlClass::Edit, "", kEditStyle, 8, 24, 136, 12},
+    // The label keeps its misspelling ("Фимилия"): the window's labels stay
+    // letter for letter as its users know them. The list column's title, a
+    // text of its own (DirectoryFields.h), is spelled right.
+    {-1, ControlClass::Static, "Фимилия И.О.", kLabelStyle, 148, 14, 50, 8},
     {IDC_NAME, ControlClass::Edit, "", kEditStyle, 148, 24, 164, 12},
+    {-1, ControlClass::Static, "Улица", kLabelStyle, 8, 40, 22, 8},
     // The height of the street box includes its drop-down list.
     {IDC_STREET, ControlClass::ComboBox, "",
      CBS_DROPDOWN | CBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP, 8, 50, 200, 30},
+    {-1, ControlClass::Static, "Дом", kLabelStyle, 212, 40, 16, 8},
     {IDC_HOUSE, ControlClass::Edit, "", kEditStyle, 212, 50, 48, 12},
+    {-1, ControlClass::Static, "Квартира", kLabelStyle, 264, 40, 33, 8},
     {IDC_FLAT, ControlClass::Edit, "", kEditStyle, 264, 50, 48, 12},
     {IDC_RESULTS, ControlClass::ListView, "List2",
      LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 4, 72, 384, 176},
@@ -25,14 +37,6 @@ constexpr DialogItemTemplate kMainItems[] = {
     {IDC_ABOUT, ControlClass::Button, "О программе", BS_PUSHBUTTON | WS_TABSTOP, 324, 38, 64, 14},
     {IDOK, ControlClass::Button, "Выход", BS_PUSHBUTTON | WS_TABSTOP, 324, 54, 64, 14},
     {-1, ControlClass::Button, "Форма запроса", BS_GROUPBOX, 4, 4, 316, 64},
-    {-1, ControlClass::Static, "Телефон", kLabelStyle, 8, 14, 31, 8},
-    // The label keeps its misspelling ("Фимилия"): the window's labels stay
-    // letter for letter as its users know them. The list column's title, a
-    // text of its own (DirectoryFields.h), is spelled right.
-    {-1, ControlClass::Static, "Фимилия И.О.", kLabelStyle, 148, 14, 50, 8},
-    {-1, ControlClass::Static, "Улица", kLabelStyle, 8, 40, 22, 8},
-    {-1, ControlClass::Static, "Дом", kLabelStyle, 212, 40, 16, 8},
-    {-1, ControlClass::Static, "Квартира", kLabelStyle, 264, 40, 33, 8},
     {IDC_PROGRESS, ControlClass::Progress, "Progress1", WS_BORDER, 0, 252, 392, 8},
 };
 

@@ -1,6 +1,6 @@
 // The ids of the directory window's resources: the two dialog templates, the
-// icon, the string of the system-menu item and the controls of the main
-// dialog. The resources themselves are data (Resources.cpp, Icon.cpp),
+// icon, the string of the system-menu item, the controls of the main dialog
+// and the commands of its list's context menu. The resources themselves are data (Resources.cpp, Icon.cpp),
 // registered with the window layer before any window is made.
 #pragma once
 
@@ -23,6 +23,10 @@ inline constexpr int IDC_PROGRESS = 1007;
 inline constexpr int IDC_RESULTS = 1008;
 inline constexpr int IDC_ABOUT = 1009;
 inline constexpr int IDC_SAVE = 1010;
+
+// Commands of the result list's context menu.
+inline constexpr int ID_COPY_ROW = 32771;
+inline constexpr int ID_COPY_PHONE = 32772;
 
 // The whole resource table of the program. A static object registers it with
 // the layer when the program starts; DirectoryResources() gives it (and

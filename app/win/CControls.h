@@ -58,6 +58,18 @@ class CListCtrl : public CWnd {
   // The selected row, or -1; selecting a row, for tests and the keyboard.
   int GetSelectionMark() const;
   void SetSelectionMark(int row);
+
+  // The list's extended styles: LVS_EX_FULLROWSELECT shows a selected row
+  // highlighted across every column. Sets the styles in mask to those of
+  // styles; returns the styles before.
+  std::uint32_t SetExtendedStyle(std::uint32_t styles, std::uint32_t mask = 0);
+  std::uint32_t GetExtendedStyle() const;
+  // The row at point (in the list's client pixels), or -1 over no row: the
+  // header, an empty place below the rows.
+  int HitTest(POINT point) const;
+  // The rectangle of a row across its columns, in the list's client pixels;
+  // false when there is no such row.
+  bool GetItemRect(int row, RECT* rect) const;
 };
 
 // A progress bar over 0 to 100. Every position set is its value at once, but

@@ -114,6 +114,17 @@ HCURSOR CDialog::OnQueryDragIcon() {
   return handler ? (this->**handler)() : nullptr;
 }
 
+bool CDialog::OnContextMenu(CWnd* window, POINT point) {
+  if (m_handling) return false;
+  HandlerGuard guard(m_handling);
+  const MessageMapEntry* entry = FindEntry(MessageKind::ContextMenu, 0, 0);
+  if (!entry) return false;
+  const auto* handler = std::get_if<ContextMenuHandler>(&entry->handler);
+  if (!handler) return false;
+  (this->**handler)(window, point);
+  return true;
+}
+
 bool CDialog::RoutePaint() {
   if (m_handling) return false;
   const MessageMapEntry* entry = FindEntry(MessageKind::Paint, 0, 0);

@@ -56,16 +56,20 @@ class CDialog : public CWnd {
   virtual const MessageMap* GetMessageMap() const;
 
   // Routes a message to the message map (the layer calls these when a button
-  // is clicked or a header is clicked; tests may too). False when no entry
-  // handles it. A command that no entry handles still ends the dialog when it
-  // is IDOK (OnOK) or IDCANCEL (OnCancel), and then counts as handled. While a
-  // handler of this dialog runs, a further message is dropped (false): one
-  // handler at a time.
+  // is clicked or a header is clicked, a key is pressed in a list, a menu
+  // item is chosen or a context menu is asked for; tests may too). False
+  // when no entry handles it. A command that no entry handles still ends the
+  // dialog when it is IDOK (OnOK) or IDCANCEL (OnCancel), and then counts as
+  // handled. While a handler of this dialog runs, a further message is
+  // dropped (false): one handler at a time.
   bool OnCommand(int id, UINT code = BN_CLICKED);
   bool OnNotify(NMHDR* header, LRESULT* result);
   bool OnSysCommand(UINT id, LPARAM parameter);
   // The entry's icon, or null when the map has no entry.
   HCURSOR OnQueryDragIcon();
+  // A context menu asked for in window (a control of this dialog, or the
+  // dialog) at point, in screen pixels, or (-1, -1) from the keyboard.
+  bool OnContextMenu(CWnd* window, POINT point);
 
   UINT TemplateId() const { return m_templateId; }
 

@@ -40,6 +40,9 @@ class CWnd {
   CMenu* GetSystemMenu(bool revert);
   bool IsIconic() const;
   void GetClientRect(RECT* rect) const;
+  // Converts a point between screen pixels and the window's client pixels.
+  void ScreenToClient(POINT* point) const;
+  void ClientToScreen(POINT* point) const;
   // Sets the window's big (ICON_BIG) or small (ICON_SMALL) icon; an icon of
   // the resources brings its own picture for each size.
   void SetIcon(HICON icon, int which);

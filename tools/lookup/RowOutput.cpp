@@ -1,13 +1,15 @@
 // The lookup's row forms. WriteRows writes the saved layout with the
 // directory library's own SaveRows, so that its bytes can never drift from
 // the window's file; AppendRowBytes, with which the lookup's row store writes
-// each row as one line, lays out the same bytes from the same separator, and
-// the row store's test holds the two together.
+// each row as one line, lays out the same bytes with the same RowText
+// function, and the row store's test holds the two together. A TSV row is the
+// window's copied row (kTabRowForm) and its line end.
 #include "RowOutput.h"
 
 #include <cstdint>
 
 #include "DirectoryFields.h"
+#include "RowText.h"
 #include "SaveRows.h"
 
 std::string_view RowEnd(const RowOutput& output) {
@@ -24,40 +26,15 @@ std::string TsvHeader() {
   return header;
 }
 
-namespace {
-
-void AppendTsvCell(std::string_view cell, std::string& text) {
-  for (const char c : cell) {
-    switch (c) {
-      case '\t': text += "\\t"; break;
-      case '\n': text += "\\n"; break;
-      case '\r': text += "\\r"; break;
-      case '\\': text += "\\\\"; break;
-      default: text += c;
-    }
-  }
-}
-
-}  // namespace
-
 std::string TsvCell(std::string_view cell) {
   std::string text;
   text.reserve(cell.size());
-  AppendTsvCell(cell, text);
+  AppendCellText(cell, kTabRowForm, text);
   return text;
 }
 
 void AppendRowBytes(std::span<const TString> cells, const RowOutput& output, std::string& line) {
-  for (std::size_t c = 0; c < cells.size(); ++c) {
-    const std::string_view cell(cells[c].Data(), cells[c].Length());
-    if (output.layout == RowLayout::kSaved) {
-      line += cell;
-      line.append(kSavedSeparator, 2);
-    } else {
-      if (c > 0) line += '\t';
-      AppendTsvCell(cell, line);
-    }
-  }
+  AppendRowText(cells, output.layout == RowLayout::kSaved ? kSavedRowForm : kTabRowForm, line);
   line += RowEnd(output);
 }
 
@@ -74,10 +51,8 @@ bool WriteRows(const TRowStore& rows, const RowOutput& output, TByteSink& out) {
   std::string line;
   for (std::uint32_t r = 0; r < count; ++r) {
     // A line is put together and written at once; the sinks behind buffer.
-    TString cells[TRowStore::kColumns];
-    for (std::uint32_t c = 0; c < TRowStore::kColumns; ++c) cells[c] = rows.CellText(r, c);
     line.clear();
-    AppendRowBytes(cells, output, line);
+    AppendRowBytes(RowCells(rows, r), output, line);
     complete &= out.Write(line.data(), static_cast<std::uint32_t>(line.size()));
   }
   return complete;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CopyRow.h"
 #include "DirectoryFields.h"
 #include "MemorySink.h"
 #include "SaveRows.h"
@@ -127,6 +128,17 @@ TEST(RowOutputTest, WritesEachLayoutWithItsEnds) {
     EXPECT_TRUE(WriteRows(TRowTable(), c.output, none));
     EXPECT_EQ(none.bytes, "");
   }
+}
+
+// A TSV row of the lookup is the window's copied row with its line end.
+TEST(RowOutputTest, ATsvRowIsTheCopiedRowAndItsEnd) {
+  const TRowTable rows = Table({{"12345", "\xC8\xE2\xE0\xED\xEE\xE2 \xC8.", "a\tb", "7\\", ""},
+                                {"", "x\r\ny", "", "", "5"}});
+  MemorySink out;
+  ASSERT_TRUE(WriteRows(rows, {RowLayout::kTsv, false}, out));
+  std::string copied;
+  for (std::uint32_t r = 0; r < rows.RowCount(); ++r) copied += CopiedText(rows, r, CopyPart::kRow) + "\n";
+  EXPECT_EQ(out.bytes, copied);
 }
 
 TEST(RowOutputTest, TheHeaderNamesTheColumnsAsTheLookupsOptionsDo) {

@@ -63,6 +63,18 @@ bool CDialog::CreateAndInitialise() {
     LRESULT result = 0;
     OnNotify(&notification.hdr, &result);
   };
+  callbacks.listKeyDown = [this](int id, int virtualKey) {
+    NMLVKEYDOWN notification;
+    notification.hdr.idFrom = id;
+    notification.hdr.code = LVN_KEYDOWN;
+    notification.wVKey = static_cast<unsigned short>(virtualKey);
+    LRESULT result = 0;
+    return OnNotify(&notification.hdr, &result);
+  };
+  callbacks.contextMenu = [this](int id, std::optional<QPoint> screen) {
+    const POINT point = screen ? POINT{screen->x(), screen->y()} : POINT{-1, -1};
+    OnContextMenu(GetDlgItem(id), point);
+  };
   BuildDialog(window, *tmpl, callbacks);
   Attach(HandleOf(window), false);
 

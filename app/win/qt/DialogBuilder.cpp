@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QEvent>
 #include <QGroupBox>
@@ -13,12 +14,14 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 #include <vector>
 
 #include "Cp1251.h"
 #include "DialogUnits.h"
+#include "KeyState.h"
 
 namespace {
 
@@ -63,6 +66,81 @@ class EnterToDefaultButton final : public QObject {
 
   QPointer<QPushButton> m_default;
   std::function<void(int)> m_command;
+};
+
+// The virtual key of a toolkit key, or 0 for one that a list does not report.
+int VirtualKeyOf(int key) {
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
+  switch (key) {
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_F10: return VK_F10;
+    case Qt::Key_Menu: return VK_APPS;
+    default: return 0;
+  }
+}
+
+// The keys and the context menu of a list, as the list control of Windows
+// reports them to its dialog: each key goes to the dialog first (a key that
+// the dialog handles goes no further, so that the toolkit's own copy of a
+// cell never replaces the dialog's); the menu key and Shift+F10 ask for the
+// context menu from the keyboard, a right click at its point. Enter goes on
+// to the dialog, which presses the default button, and a double click does
+// nothing: a row has no action of its own.
+class ListInput final : public QObject {
+ public:
+  ListInput(QTreeWidget* list, int id, const DialogCallbacks& callbacks)
+      : QObject(list), m_list(list), m_id(id), m_keyDown(callbacks.listKeyDown),
+        m_contextMenu(callbacks.contextMenu) {
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::ShortcutOverride: {
+        // The list sees its keys before any shortcut of the window does.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy)) event->accept();
+        return false;
+      }
+      case QEvent::KeyPress: return watched == m_list && KeyPressed(static_cast<QKeyEvent*>(event));
+      case QEvent::ContextMenu: {
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        if (m_contextMenu) {
+          if (menu->reason() == QContextMenuEvent::Mouse) {
+            m_contextMenu(m_id, menu->globalPos());
+          } else {
+            m_contextMenu(m_id, std::nullopt);
+          }
+        }
+        return true;
+      }
+      default: return false;
+    }
+  }
+
+ private:
+  bool KeyPressed(QKeyEvent* key) {
+    const int virtualKey = VirtualKeyOf(key->key());
+    if (virtualKey == 0) return false;
+    bool handled = false;
+    {
+      KeyModifiersScope scope(key->modifiers());
+      if (m_keyDown) handled = m_keyDown(m_id, virtualKey);
+    }
+    if (virtualKey == VK_APPS || (virtualKey == VK_F10 && key->modifiers() == Qt::ShiftModifier)) {
+      if (m_contextMenu) m_contextMenu(m_id, std::nullopt);
+      return true;
+    }
+    return handled;
+  }
+
+  QTreeWidget* m_list;
+  int m_id;
+  std::function<bool(int, int)> m_keyDown;
+  std::function<void(int, std::optional<QPoint>)> m_contextMenu;
 };
 
 QString ProgramText(const char* text) { return QString::fromUtf8(text ? text : ""); }
@@ -137,6 +215,7 @@ QWidget* CreateControl(QDialog* window, const DialogItemTemplate& item, int inde
       list->header()->setSortIndicatorShown(false);
       list->setProperty(kTextProperty, ProgramText(item.text));
       if ((item.style & WS_BORDER) == 0) list->setFrameShape(QFrame::NoFrame);
+      new ListInput(list, id, callbacks);
       QObject::connect(list->header(), &QHeaderView::sectionClicked, window,
                        [columnClick = callbacks.columnClick, id](int column) {
                          if (columnClick) columnClick(id, column);
@@ -169,6 +248,18 @@ QWidget* CreateControl(QDialog* window, const DialogItemTemplate& item, int inde
   return widget;
 }
 
+// Makes label the label of input: its buddy (the label-for relation, and
+// its letter after an ampersand moves the focus there) and the source of
+// the input's accessible name, the label's text without the ampersand. A
+// combo box's edit part takes the focus, so it is named too.
+void NameByLabel(QLabel* label, QWidget* input) {
+  QString name = label->text();
+  name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+  label->setBuddy(input);
+  input->setAccessibleName(name);
+  if (auto* combo = qobject_cast<QComboBox*>(input)) combo->lineEdit()->setAccessibleName(name);
+}
+
 }  // namespace
 
 void BuildDialog(QDialog* window, const DialogTemplate& tmpl, const DialogCallbacks& callbacks) {
@@ -186,8 +277,13 @@ void BuildDialog(QDialog* window, const DialogTemplate& tmpl, const DialogCallba
   QPushButton* defaultButton = nullptr;
   std::vector<QWidget*> controls;
   int index = 0;
+  QLabel* label = nullptr;  // the static text just made, until the next control
   for (const DialogItemTemplate& item : tmpl.items) {
     QWidget* widget = CreateControl(window, item, index++, base, callbacks, &defaultButton);
+    if (label && (item.cls == ControlClass::Edit || item.cls == ControlClass::ComboBox)) {
+      NameByLabel(label, widget);
+    }
+    label = qobject_cast<QLabel*>(widget);
     // Earlier controls lie above later ones, as in a dialog manager, so a
     // group box listed after its inputs never covers them.
     widget->lower();

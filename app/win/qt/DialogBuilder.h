@@ -6,6 +6,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+
+#include <QPoint>
 
 #include "WinResources.h"
 
@@ -20,11 +23,21 @@ inline constexpr const char* kTextProperty = "windowText";
 struct DialogCallbacks {
   std::function<void(int id)> command;                  // a button's click
   std::function<void(int id, int column)> columnClick;  // a list header's section
+  // A key pressed in a list, as its virtual key (GetKeyState knows the
+  // modifiers meanwhile); true when the dialog handled it, and the list then
+  // does nothing more with the key.
+  std::function<bool(int id, int virtualKey)> listKeyDown;
+  // A context menu asked for on a list: at a point of the screen (a right
+  // click), or from the keyboard (the menu key, Shift+F10) without one.
+  std::function<void(int id, std::optional<QPoint> screen)> contextMenu;
 };
 
 // Builds tmpl into window (an empty dialog window). Enter in an input clicks
 // the default push button (or sends IDOK through command when there is none)
-// and adds nothing to a combo box's list.
+// and adds nothing to a combo box's list; in a list too, where a double click
+// does nothing (a row has no action of its own). A static text placed right
+// before an input is that input's label (its buddy, which names it for
+// assistive technology), as the dialog manager of Windows takes it.
 void BuildDialog(QDialog* window, const DialogTemplate& tmpl, const DialogCallbacks& callbacks);
 
 // The control of window with that id, or null.

@@ -99,3 +99,34 @@ inline constexpr std::uint32_t CBS_NOINTEGRALHEIGHT = 0x400u;
 inline constexpr std::uint32_t LVS_REPORT = 0x1u;
 inline constexpr std::uint32_t LVS_SINGLESEL = 0x4u;
 inline constexpr std::uint32_t LVS_SHOWSELALWAYS = 0x8u;
+
+// A point in pixels.
+struct POINT {
+  int x = 0;
+  int y = 0;
+};
+
+// A key pressed in a list: the virtual key (VK_ codes, 'A' to 'Z' for the
+// letters); flags is always 0.
+struct NMLVKEYDOWN {
+  NMHDR hdr;
+  unsigned short wVKey = 0;
+  UINT flags = 0;
+};
+inline constexpr UINT LVN_KEYDOWN = static_cast<UINT>(-155);
+
+// Virtual keys.
+inline constexpr int VK_SHIFT = 0x10;
+inline constexpr int VK_CONTROL = 0x11;
+inline constexpr int VK_MENU = 0x12;
+inline constexpr int VK_INSERT = 0x2D;
+inline constexpr int VK_APPS = 0x5D;
+inline constexpr int VK_F10 = 0x79;
+
+// Whether a key is down: the high bit of the result (a negative value). For
+// VK_SHIFT, VK_CONTROL and VK_MENU (Alt) while a key message is handled, the
+// state that came with that key; otherwise the keyboard's state now.
+short GetKeyState(int virtualKey);
+
+// The list's extended styles.
+inline constexpr std::uint32_t LVS_EX_FULLROWSELECT = 0x20u;

@@ -165,6 +165,14 @@ class DialogWindow {
         ::SetWindowLongPtrW(window, DWLP_MSGRESULT, result);
         return TRUE;
       }
+      case WM_CONTEXTMENU: {
+        // From the keyboard the point is (-1, -1), as the system sends it.
+        const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        const HWND from = reinterpret_cast<HWND>(wParam);
+        CWnd* control = ObjectOf(from);
+        if (!control && from != window) control = dialog->GetDlgItem(::GetDlgCtrlID(from));
+        return dialog->OnContextMenu(control ? control : dialog, point) ? TRUE : FALSE;
+      }
       case WM_SYSCOMMAND: {
         DefaultHandlingScope scope(window, message, wParam, lParam);
         if (!dialog->OnSysCommand(static_cast<UINT>(wParam), lParam)) return FALSE;

@@ -1,0 +1,66 @@
+// The copy commands of the main dialog: Ctrl+C or Ctrl+Insert in the result
+// list, and the list's context menu («Копировать строку», «Копировать
+// номер»), put the selected row, or its phone, on the clipboard as one line
+// of tab-separated cells (CopyRow.h). Without a selected row nothing changes
+// on the clipboard, and the context menu does not appear; a clipboard that
+// another program holds is shown in a box.
+#include "CDirectoryDlg.h"
+#include "CPopupMenu.h"
+#include "ClipboardSink.h"
+#include "CopyRow.h"
+#include "ListRowStore.h"
+#include "Resources.h"
+
+namespace {
+
+bool KeyDown(int virtualKey) { return GetKeyState(virtualKey) < 0; }
+
+}  // namespace
+
+void CDirectoryDlg::OnKeyDownResults(NMHDR* header, LRESULT* result) {
+  const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(header);
+  *result = 0;
+  if (!KeyDown(VK_CONTROL) || KeyDown(VK_MENU) || KeyDown(VK_SHIFT)) return;
+  if (key->wVKey == 'C' || key->wVKey == VK_INSERT) CopySelected(CopyPart::kRow);
+}
+
+void CDirectoryDlg::OnContextMenu(CWnd* window, POINT point) {
+  if (window == nullptr || window->GetSafeHwnd() != m_Results.GetSafeHwnd()) return;
+  int row = -1;
+  if (point.x == -1 && point.y == -1) {
+    // From the keyboard: at the selected row, if there is one.
+    row = m_Results.GetSelectionMark();
+    RECT rect;
+    if (row < 0 || !m_Results.GetItemRect(row, &rect)) return;
+    point = POINT{rect.left + 8, rect.bottom};
+    m_Results.ClientToScreen(&point);
+  } else {
+    // A right click selects the row under it first, as a list does; on an
+    // empty place of the list there is no menu.
+    POINT client = point;
+    m_Results.ScreenToClient(&client);
+    row = m_Results.HitTest(client);
+    if (row < 0) return;
+    if (m_Results.GetSelectionMark() != row) m_Results.SetSelectionMark(row);
+  }
+  CPopupMenu menu;
+  menu.AppendItem(ID_COPY_ROW, "Копировать строку\tCtrl+C");
+  menu.AppendItem(ID_COPY_PHONE, "Копировать номер");
+  menu.Track(*this, point);
+}
+
+void CDirectoryDlg::OnCopyRow() { CopySelected(CopyPart::kRow); }
+
+void CDirectoryDlg::OnCopyPhone() { CopySelected(CopyPart::kPhone); }
+
+void CDirectoryDlg::CopySelected(CopyPart part) {
+  const int selected = m_Results.GetSelectionMark();
+  if (selected < 0) return;
+  const ListRowStore rows(m_Results);
+  ClipboardSink clipboard(*this);
+  // Another program may hold the clipboard open for a moment; the user is
+  // told, since a paste would otherwise bring back whatever was there.
+  if (!CopyRow(rows, selected, part, clipboard)) {
+    MessageBox("Буфер обмена занят другой программой: ничего не скопировано", "Ошибка", MB_OK);
+  }
+}

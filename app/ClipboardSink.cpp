@@ -1,0 +1,5 @@
+#include "ClipboardSink.h"
+
+#include "Clipboard.h"
+
+bool ClipboardSink::SetText(std::string_view text) { return SetClipboardText(owner_, text); }
