@@ -12,7 +12,6 @@
 #include <unistd.h>
 #endif
 
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,6 +21,7 @@
 #include "FaultyFileSystem.h"
 #include "FileSystem.h"
 #include "TestFolder.h"
+#include "TodayBytes.h"
 
 namespace {
 
@@ -665,20 +665,6 @@ TEST_F(TStreamDbfTest, GoComputesThePositionInSixtyFourBits) {
   TStreamFile file;
   ASSERT_EQ(file.OpenUpdate(path.c_str()), 0u);
   file.SetSize(0);
-}
-
-// Today's local date as the header stores it, taken twice so that a test
-// running across midnight accepts either day.
-std::vector<std::uint8_t> TodayBytes() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  return {static_cast<std::uint8_t>(local.tm_year), static_cast<std::uint8_t>(local.tm_mon + 1),
-          static_cast<std::uint8_t>(local.tm_mday)};
 }
 
 TEST_F(TStreamDbfTest, UpdateModeWritesTheHeaderBackOnClose) {

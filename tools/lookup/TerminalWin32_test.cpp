@@ -88,30 +88,11 @@ class OwnConsole {
 // Runs the lookup with its standard output and error on the console's
 // screen; its exit status, or -1.
 int RunOnConsole(const OwnConsole& console, const std::vector<std::string>& args) {
-  using namespace child_process;
-  std::wstring command = Quoted(Wide(NativePath(kLookup)));
-  for (const std::string& arg : args) command += L" " + Quoted(Wide(arg));
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  const HANDLE none = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                                    OPEN_EXISTING, 0, nullptr);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = none;
-  startup.hStdOutput = console.Screen();
-  startup.hStdError = console.Screen();
-  PROCESS_INFORMATION process{};
-  const bool started = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                        &startup, &process) != FALSE;
-  ::CloseHandle(none);
-  if (!started) return -1;
-  DWORD code = 0;
-  const bool ended = ::WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0 &&
-                     ::GetExitCodeProcess(process.hProcess, &code);
-  if (!ended) ::TerminateProcess(process.hProcess, 255);
-  ::CloseHandle(process.hProcess);
-  ::CloseHandle(process.hThread);
-  return ended ? static_cast<int>(code) : -1;
+  ChildOptions options;
+  options.stdoutStream = console.Screen();
+  options.stderrStream = console.Screen();
+  options.seconds = 60;
+  return RunChild(kLookup, args, options).status;
 }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line) {

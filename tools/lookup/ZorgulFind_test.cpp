@@ -8,21 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -169,44 +166,13 @@ struct TerminalRun {
 };
 
 TerminalRun RunOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-  TerminalRun run;
-  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  EXPECT_GE(master, 0) << std::strerror(errno);
-  if (master < 0) return run;
-  const char* name = grantpt(master) == 0 && unlockpt(master) == 0 ? ptsname(master) : nullptr;
-  const int terminal = name != nullptr ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
-  termios mode{};
-  const bool raw = terminal >= 0 && tcgetattr(terminal, &mode) == 0 &&
-                   (cfmakeraw(&mode), tcsetattr(terminal, TCSANOW, &mode) == 0);
-  EXPECT_TRUE(raw) << std::strerror(errno);
-  if (!raw) {
-    if (terminal >= 0) close(terminal);
-    close(master);
-    return run;
-  }
-  // The terminal's side is read while the lookup writes, so that a full
-  // buffer cannot stop it; the read ends when the last writer is gone.
-  std::thread reader([master, &run] {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t got = read(master, buffer, sizeof buffer);
-      if (got > 0) {
-        run.shown.append(buffer, static_cast<std::size_t>(got));
-      } else if (got < 0 && errno == EINTR) {
-        continue;
-      } else {
-        break;  // EIO: no writer is left
-      }
-    }
-  });
   ChildOptions options;
   options.env = env;
-  options.stdoutFd = terminal;
+  options.terminalOutput = true;
   const ChildResult child = RunChild(kProgram, args, options);
-  close(terminal);
-  reader.join();
-  close(master);
+  TerminalRun run;
   run.status = child.status;
+  run.shown = child.terminal;
   run.err = child.err;
   return run;
 }
@@ -1011,7 +977,7 @@ TEST(ZorgulFindOutputTest, OutputThatIsGoneEndsTheLookupAtOnce) {
     ChildOptions options;
     options.cwd = RootOf(folder);
     options.env = kUtf8Locale;
-    options.stdoutFd = ends[1];
+    options.stdoutStream = ends[1];
     options.ignoredSignals = {SIGPIPE};
     options.seconds = 60;
     const ChildResult run = RunChild(kProgram, c.args, options);
@@ -1064,59 +1030,25 @@ std::vector<std::string> SavedLines(const std::string& bytes) {
   return lines;
 }
 
-// Runs program with its standard error, and its standard output too when
+// Runs the lookup with its standard error, and its standard output too when
 // outPath is empty, on a new pseudo-terminal in raw mode (bytes pass
 // unchanged); otherwise standard output goes to the file outPath. Returns
 // the exit status (-1 when it did not exit) and what the terminal received.
 int RunOnTerminal(const std::vector<std::string>& args, const std::string& cwd,
                   const std::string& outPath, std::string& received) {
-  received.clear();
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
-  const std::string slaveName = ptsname(master);
-  std::vector<std::string> environment = {"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
-  std::vector<char*> argv = {const_cast<char*>(kProgram.c_str())};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    close(master);
-    setsid();
-    const int slave = open(slaveName.c_str(), O_RDWR);
-    if (slave < 0) _exit(127);
-    termios mode{};
-    tcgetattr(slave, &mode);
-    cfmakeraw(&mode);
-    tcsetattr(slave, TCSANOW, &mode);
-    const int out = outPath.empty() ? slave : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || dup2(out, 1) < 0 || dup2(slave, 2) < 0 || chdir(cwd.c_str()) != 0) _exit(126);
-    execve(kProgram.c_str(), argv.data(), envp.data());
-    _exit(125);
-  }
-  // Read while the child writes, so that it never waits on a full terminal;
-  // the end of the child's side reads as an error.
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(master, buffer, sizeof buffer);
-    if (n > 0) {
-      received.append(buffer, static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;
-    }
-  }
-  close(master);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ChildOptions options;
+  options.cwd = cwd;
+  options.ownEnvironment = true;
+  options.env = {"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
+  options.terminalOutput = outPath.empty();
+  options.terminalError = true;
+  const int out = outPath.empty() ? -1 : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (!outPath.empty() && out < 0) return -1;
+  options.stdoutStream = out;
+  const ChildResult run = RunChild(kProgram, args, options);
+  if (out >= 0) close(out);
+  received = run.terminal;
+  return run.status;
 }
 
 }  // namespace
