@@ -9,6 +9,7 @@
 #   make test-windows  runs the Windows build's tests under Wine
 #   make package  builds the .deb in $(BUILD)
 #   make bench    builds the benchmarks and times the search
+#   make format   formats every C and C++ file as .clang-format says
 # The builds are the presets of CMakePresets.json, in the folders named here.
 BUILD   ?= build
 WINBUILD ?= build-windows
@@ -19,7 +20,8 @@ RECORDS ?= 200000
 JOBS    ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test test-unit test-sanitize fuzz bench package clean windows test-windows
+.PHONY: deps configure build run test test-unit test-sanitize fuzz bench package clean windows test-windows \
+        format
 
 deps:
 	bash scripts/install-deps.sh
@@ -67,6 +69,11 @@ windows:
 # then one scripted run of the window checked against the Linux zorgul-find.
 test-windows: windows build
 	bash scripts/test-windows.sh $(WINBUILD) $(BUILD) $(JOBS)
+
+# Every C and C++ file of the tree, formatted as .clang-format says.
+format:
+	find core stream directory app tools testing fuzz bench \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) \
+	  -exec clang-format -i {} +
 
 # The Linux tests come last, so that ctest's closing line is the last line.
 test: test-sanitize fuzz test-windows test-unit
