@@ -75,7 +75,7 @@ TEST(ZorgulIcons, ScalesTheLargestPictureByNearestPixelForASizeItLacks) {
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) sourceOpaque += qAlpha(source.pixel(x, y)) != 0 ? 1 : 0;
   }
-  EXPECT_NEAR(opaque, sourceOpaque * 9 / 4, sourceOpaque / 10);
+  EXPECT_NEAR(opaque, sourceOpaque * 9 / 4.0, sourceOpaque / 10.0);
 }
 
 TEST(ZorgulIcons, RefusesABadSizeOrAFileItCannotWrite) {

@@ -128,7 +128,7 @@ TEST(FatalErrorTest, WritesExactlyTheLineAndTheBoxThenExits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ChildOutcome outcome = RunInChild([&c] {
-      std::atexit(ShowExitHandler);
+      if (std::atexit(ShowExitHandler) != 0) WriteRaw("atexit failed\n");
       ShowsDestruction local;
       SetFatalBox(c.box);
       FatalError(c.message);

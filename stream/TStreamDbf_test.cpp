@@ -84,12 +84,12 @@ class TStreamDbfTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir.Ok()); }
   std::string Write(const DbfWriter& writer, const std::string& name = "t.dbf") {
-    const std::string path = dir.Path(name);
+    std::string path = dir.Path(name);
     EXPECT_TRUE(writer.WriteTo(path));
     return path;
   }
   std::string WriteBytes(const std::vector<std::uint8_t>& bytes, const std::string& name = "t.dbf") {
-    const std::string path = dir.Path(name);
+    std::string path = dir.Path(name);
     EXPECT_TRUE(TestFolder::WriteBytes(path, bytes));
     return path;
   }
@@ -769,7 +769,7 @@ TEST_F(TStreamDbfTest, ASpecialFileInsteadOfATableIsNotARegularFile) {
 #ifdef _WIN32
   NamedPipe named;
   ASSERT_TRUE(named.Ok());
-  const std::string pipe = named.Path();
+  const std::string& pipe = named.Path();
   const std::string device = "NUL";
 #else
   const std::string pipe = dir.Path("pipe.dbf");

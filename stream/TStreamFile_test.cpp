@@ -38,7 +38,7 @@ class TStreamFileTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(dir.Ok()); }
   // A file of count pattern bytes; its path.
   std::string MakeFile(const std::string& name, std::size_t count) {
-    const std::string path = dir.Path(name);
+    std::string path = dir.Path(name);
     EXPECT_TRUE(TestFolder::WriteBytes(path, Pattern(count)));
     return path;
   }

@@ -289,7 +289,7 @@ void ChildProcess::Parts::Finish() {
 char ChildProcess::ReadOutputByte() {
   char byte = 0;
   DWORD moved = 0;
-  return parts_->output && ::ReadFile(parts_->output, &byte, 1, &moved, nullptr) && moved == 1 ? byte : 0;
+  return parts_->output && ::ReadFile(parts_->output, &byte, 1, &moved, nullptr) && moved == 1 ? byte : '\0';
 }
 
 void ChildProcess::CloseInput() {

@@ -6,9 +6,9 @@ std::vector<std::uint8_t> TodayBytes() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
 #ifdef _WIN32
-  localtime_s(&local, &now);
+  if (localtime_s(&local, &now) != 0) return {};
 #else
-  localtime_r(&now, &local);
+  if (localtime_r(&now, &local) == nullptr) return {};
 #endif
   return {static_cast<std::uint8_t>(local.tm_year), static_cast<std::uint8_t>(local.tm_mon + 1),
           static_cast<std::uint8_t>(local.tm_mday)};

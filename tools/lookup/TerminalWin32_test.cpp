@@ -118,14 +118,14 @@ TEST(TerminalWin32Test, FilesAndTheNulDeviceAreNoTerminals) {
   EXPECT_FALSE(IsTerminal(file));
   EXPECT_FALSE(TakesCharacters(file));
   EXPECT_TRUE(WriteText(file, "Ж\n"));
-  std::fclose(file);
+  EXPECT_EQ(std::fclose(file), 0);
   EXPECT_EQ(TestFolder::ReadBytes(folder.Path("out.txt")), (std::vector<std::uint8_t>{0xD0, 0x96, '\n'}));
 
   std::FILE* nul = std::fopen("NUL", "wb");
   ASSERT_NE(nul, nullptr);
   EXPECT_FALSE(IsTerminal(nul));
   EXPECT_FALSE(TakesCharacters(nul));
-  std::fclose(nul);
+  EXPECT_EQ(std::fclose(nul), 0);
 }
 
 // The rows on a console show the letters of the window, with or without
@@ -176,7 +176,7 @@ TEST(TerminalWin32Test, TheRowsSinkKeepsACharacterWholeOnAConsole) {
     for (std::size_t at = 0; at < text.size(); ++at) EXPECT_TRUE(sink.Write(&text[at], 1));
     EXPECT_TRUE(sink.Flush());
   }
-  std::fclose(screen);
+  EXPECT_EQ(std::fclose(screen), 0);
   const std::vector<std::string> lines = console.Lines();
   ASSERT_FALSE(lines.empty());
   // The console keeps each UTF-16 unit of the pair in a cell of its own.

@@ -53,6 +53,9 @@ class NoProgress : public TProgressSink {
 
 // One lookup: the five inputs as typed (UTF-8; nothing for an input not
 // given) and the options that shape the output.
+// clang-tidy 14 reports the compiler's own name for the copy of the array
+// member below as a reserved identifier of ours.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 struct Lookup {
   std::string name;
   std::optional<std::string> inputs[TSubscriber::kFieldCount];
@@ -233,10 +236,10 @@ class ZorgulFindTest : public ::testing::Test {
 std::unique_ptr<TestFolder> ZorgulFindTest::folder_;
 bool ZorgulFindTest::made_ = false;
 
-Lookup Make(std::string name, std::vector<std::pair<int, std::string>> inputs) {
+Lookup Make(std::string name, const std::vector<std::pair<int, std::string>>& inputs) {
   Lookup lookup;
   lookup.name = std::move(name);
-  for (auto& [field, text] : inputs) lookup.inputs[field] = text;
+  for (const auto& [field, text] : inputs) lookup.inputs[field] = text;
   return lookup;
 }
 
@@ -504,14 +507,14 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
     std::vector<std::string> in;    // parts of the message; "@" stands for the table's path
     std::vector<std::string> notIn = {};  // texts the message must not hold
   };
-  const auto table = [](std::vector<DbfFieldSpec> fields) {
+  const auto table = [](const std::vector<DbfFieldSpec>& fields) {
     return [fields](TestFolder& folder) {
       DbfWriter writer(fields);
       writer.Add({"1", "2", "3", "4", "5", "6"});
       return writer.WriteTo(folder.Path("phone.dbf"));
     };
   };
-  const auto bytes = [](std::vector<std::uint8_t> content) {
+  const auto bytes = [](const std::vector<std::uint8_t>& content) {
     return [content](TestFolder& folder) {
       return TestFolder::WriteBytes(folder.Path("phone.dbf"), content);
     };
@@ -1089,7 +1092,7 @@ TEST(ZorgulFindTerminalTest, ProgressNeverLandsInsideTheRows) {
       ASSERT_EQ(screen.lines[i], rows[i]) << "line " << i;
     }
     // The progress was there, and its line is clear at the end.
-    EXPECT_NE(received.find("%"), std::string::npos);
+    EXPECT_NE(received.find('%'), std::string::npos);
     EXPECT_EQ(screen.open.find_first_not_of(' '), std::string::npos) << screen.open;
   }
   {
@@ -1101,7 +1104,7 @@ TEST(ZorgulFindTerminalTest, ProgressNeverLandsInsideTheRows) {
     EXPECT_TRUE(std::string(saved.begin(), saved.end()) == file.out);
     const Screen screen = ScreenOf(received);
     EXPECT_TRUE(screen.lines.empty());
-    EXPECT_NE(received.find("%"), std::string::npos);
+    EXPECT_NE(received.find('%'), std::string::npos);
     EXPECT_EQ(screen.open.find_first_not_of(' '), std::string::npos) << screen.open;
   }
 }
@@ -1121,7 +1124,7 @@ TEST(ZorgulFindCutTableTest, SaysHowManyOfItsRecordsTheFileHolds) {
   const Case cases[] = {
       {"a whole table", 10, 10, 0, 10},
       {"cut in the middle of a record", 10, 10, 6 * 79 + 30, 3},
-      {"cut after the header", 10, 10, 10 * 79, 0},
+      {"cut after the header", 10, 10, std::int64_t{10} * 79, 0},
       {"a count beyond the file", 0xFFFFFFFFu, 3, 0, 3},
       {"more bytes than the records need", 2, 3, 0, 2},
   };
