@@ -10,6 +10,8 @@
 #   make test-windows  runs the Windows build's tests under Wine
 #   make package  builds the .deb in $(BUILD)
 #   make bench    builds the benchmarks and times the search
+#   make format   formats every C and C++ file as .clang-format says
+#   make lint     checks the format and runs clang-tidy (.clang-tidy)
 # The builds are the presets of CMakePresets.json, in the folders named here.
 BUILD   ?= build
 WINBUILD ?= build-windows
@@ -20,7 +22,8 @@ RECORDS ?= 200000
 JOBS    ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test test-unit test-sanitize fuzz bench package clean windows windows-package test-windows
+.PHONY: deps configure build run test test-unit test-sanitize fuzz bench package clean windows windows-package \
+        test-windows format lint
 
 deps:
 	bash scripts/install-deps.sh
@@ -73,8 +76,18 @@ windows-package: windows
 test-windows: windows build
 	bash scripts/test-windows.sh $(WINBUILD) $(BUILD) $(JOBS)
 
+# Every C and C++ file of the tree, formatted as .clang-format says.
+format:
+	find core stream directory app tools testing fuzz bench dist \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) \
+	  -exec clang-format -i {} +
+
+# The format, then clang-tidy (.clang-tidy) over every file that the release
+# build and the Windows build compile; a finding fails the check.
+lint: build windows
+	bash scripts/lint.sh $(BUILD) $(WINBUILD) $(JOBS)
+
 # The Linux tests come last, so that ctest's closing line is the last line.
-test: test-sanitize fuzz test-windows test-unit
+test: lint test-sanitize fuzz test-windows test-unit
 
 bench:
 	cmake --preset bench -B $(BUILD)

@@ -100,7 +100,7 @@ class CommandsTest : public testing::Test {
 
   // Saves through the button, the save dialog answering with path (or a
   // cancel); records what the dialog was asked.
-  void Save(std::optional<std::string> path) {
+  void Save(const std::optional<std::string>& path) {
     SetFileDialogHook([this, path](const FileDialogCall& call) {
       fileDialogs_.push_back(call);
       return path;

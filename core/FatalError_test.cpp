@@ -1,17 +1,14 @@
 #include "FatalError.h"
 
 #include <gtest/gtest.h>
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/wait.h>
-#endif
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+
+#include "ChildProcess.h"
 
 namespace {
 
@@ -48,10 +45,10 @@ struct ChildOutcome {
   std::string errorOutput;
 };
 
-#ifdef _WIN32
 // Runs body in a child process: this test program again, running only the
 // current test, which there runs the body of the same call (counted in
-// order) and nothing else. Its standard error goes to a pipe.
+// order) and nothing else, ending with status 99 should the body return.
+// Reports how the child ended and everything it wrote on standard error.
 ChildOutcome RunInChild(const std::function<void()>& body) {
   static int calls = 0;
   const int call = ++calls;
@@ -65,97 +62,23 @@ ChildOutcome RunInChild(const std::function<void()>& body) {
     return outcome;  // another call's child: only its own body runs
   }
   const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-  std::wstring command = L"child --gtest_filter=";
-  for (const char* c = test->test_suite_name(); *c; ++c) command += static_cast<wchar_t>(*c);
-  command += L'.';
-  for (const char* c = test->name(); *c; ++c) command += static_cast<wchar_t>(*c);
-  wchar_t self[MAX_PATH];
-  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE readEnd = nullptr;
-  HANDLE writeEnd = nullptr;
-  HANDLE nothing = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 &inherit, OPEN_EXISTING, 0, nullptr);
-  if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
-    ADD_FAILURE() << "CreatePipe failed";
-    return outcome;
-  }
-  ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = nothing;
-  startup.hStdOutput = nothing;
-  startup.hStdError = writeEnd;
-  PROCESS_INFORMATION process{};
-  ::SetEnvironmentVariableA("ZORGUL_FATAL_CHILD", std::to_string(call).c_str());
-  const bool started = ::CreateProcessW(self, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &process) != FALSE;
-  ::SetEnvironmentVariableA("ZORGUL_FATAL_CHILD", nullptr);
-  ::CloseHandle(writeEnd);
-  ::CloseHandle(nothing);
-  if (!started) {
-    ::CloseHandle(readEnd);
-    ADD_FAILURE() << "CreateProcess failed";
-    return outcome;
-  }
-  char chunk[256];
-  DWORD got = 0;
-  while (::ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got > 0) {
-    outcome.errorOutput.append(chunk, got);
-  }
-  ::CloseHandle(readEnd);
-  // Standard error is a text stream here, whose lines end in CR LF.
+  ChildOptions options;
+  options.env = {"ZORGUL_FATAL_CHILD=" + std::to_string(call)};
+  options.seconds = 60;
+  const ChildResult run = RunChild(
+      ThisProgram(), {std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()}, options);
+  outcome.exited = run.status >= 0;
+  outcome.exitCode = run.status;
+  outcome.errorOutput = run.err;
+#ifdef _WIN32
+  // Standard error is a text stream there, whose lines end in CR LF.
   for (std::size_t at = outcome.errorOutput.find("\r\n"); at != std::string::npos;
        at = outcome.errorOutput.find("\r\n", at)) {
     outcome.errorOutput.erase(at, 1);
   }
-  DWORD code = 0;
-  outcome.exited = ::WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0 &&
-                   ::GetExitCodeProcess(process.hProcess, &code);
-  outcome.exitCode = outcome.exited ? static_cast<int>(code) : -1;
-  ::CloseHandle(process.hProcess);
-  ::CloseHandle(process.hThread);
-  return outcome;
-}
-#else
-// Runs body in a child process with its standard error in a pipe, and reports
-// how the child ended and everything that it wrote there.
-ChildOutcome RunInChild(const std::function<void()>& body) {
-  ChildOutcome outcome;
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) {
-    ADD_FAILURE() << "pipe failed";
-    return outcome;
-  }
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pipeEnds[0]);
-    dup2(pipeEnds[1], STDERR_FILENO);
-    close(pipeEnds[1]);
-    body();
-    WriteRaw("returned\n");
-    _exit(99);
-  }
-  close(pipeEnds[1]);
-  char chunk[256];
-  ssize_t got;
-  while ((got = read(pipeEnds[0], chunk, sizeof chunk)) > 0) {
-    outcome.errorOutput.append(chunk, static_cast<std::size_t>(got));
-  }
-  close(pipeEnds[0]);
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) {
-    ADD_FAILURE() << "fork or waitpid failed";
-    return outcome;
-  }
-  outcome.exited = WIFEXITED(status);
-  outcome.exitCode = outcome.exited ? WEXITSTATUS(status) : -1;
-  return outcome;
-}
-
 #endif
+  return outcome;
+}
 
 TEST(FatalErrorTest, SharedMessagesAndCaption) {
   EXPECT_STREQ(FatalMessages[kOutOfMemory], "Out of memory");
@@ -205,7 +128,7 @@ TEST(FatalErrorTest, WritesExactlyTheLineAndTheBoxThenExits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ChildOutcome outcome = RunInChild([&c] {
-      std::atexit(ShowExitHandler);
+      if (std::atexit(ShowExitHandler) != 0) WriteRaw("atexit failed\n");
       ShowsDestruction local;
       SetFatalBox(c.box);
       FatalError(c.message);

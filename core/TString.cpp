@@ -110,6 +110,9 @@ TString& TString::Append(char c) {
   return *this;
 }
 
+// The copy is the point: s may be the string itself, whose block Resize
+// replaces.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 TString& TString::Append(TString s) {
   const std::uint32_t added = s.Length();
   const std::uint32_t position = Resize(Length() + added);

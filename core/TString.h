@@ -18,6 +18,8 @@ class TString {
   // the source may be the string itself or lie inside its own block.
   TString& Assign(const TString& other);
   TString& Assign(const char* text);  // a null text is taken as empty
+  // Assign copies before it releases, so a self-assignment is safe.
+  // NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
   TString& operator=(const TString& other) { return Assign(other); }
 
   // Number of bytes before the first NUL, found by scanning.

@@ -142,6 +142,8 @@ TString TString::Resized(std::uint32_t n, char fill) const {
   return resized;
 }
 
+// The needle is taken by value as the string's other operations take theirs.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 std::int32_t TString::Find(std::uint32_t start, TString needle) const {
   const std::uint32_t length = Length();
   if (start > length) {

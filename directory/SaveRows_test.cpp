@@ -118,7 +118,7 @@ TEST(SaveRowsTest, EachCellSeparatorAndLineEndIsItsOwnWrite) {
 TEST(SaveRowsTest, AFailedWriteIsReportedButTheRestIsStillWritten) {
   TRowTable table;
   Load(table, {{"1", "2", "3", "4", "5"}, {"6", "7", "8", "9", "0"}});
-  const std::size_t writes = 2 * 11;
+  const std::size_t writes = std::size_t{2} * 11;
   for (std::size_t failing : {std::size_t{0}, std::size_t{5}, std::size_t{10}, writes - 1}) {
     SCOPED_TRACE(failing);
     RecordingSink sink({failing});

@@ -277,7 +277,7 @@ TEST_F(SearchCommandTest, OpenDirectoryTableGivesTheReasonOfARefusal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::remove(path.c_str());
+    (void)std::remove(path.c_str());  // absent before the first case
     if (!c.fields.empty()) {
       ASSERT_TRUE(DbfWriter(c.fields).WriteTo(path));
     }
@@ -547,7 +547,7 @@ class PlainSearch {
     for (int block = 0; block < 100 && record < image_.count; ++block) {
       const std::uint32_t expected = std::min<std::uint32_t>(16, image_.count - record);
       const std::uint64_t available = position < image_.bytes.size() ? image_.bytes.size() - position : 0;
-      const std::uint64_t arrived = std::min<std::uint64_t>(available, 16u * image_.recordLength);
+      const std::uint64_t arrived = std::min<std::uint64_t>(available, std::uint64_t{16} * image_.recordLength);
       const std::uint32_t whole =
           std::min<std::uint32_t>(static_cast<std::uint32_t>(arrived / image_.recordLength), expected);
       for (std::uint32_t k = 0; k < whole; ++k) {
@@ -561,7 +561,7 @@ class PlainSearch {
         record = image_.count;
         return false;
       }
-      position += 16u * image_.recordLength;
+      position += std::uint64_t{16} * image_.recordLength;
     }
     return false;
   }

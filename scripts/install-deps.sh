@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n fonts-dejavu-core
   clang libclang-rt-14-dev
+  # make format and make lint
+  clang-format clang-tidy
   xvfb libx11-dev sqlite3 time hyperfine vmtouch
   # the .deb (dpkg-shlibdeps, file; dpkg-buildflags for the hardening) and the
   # tests of what it installs, lintian's and the software centre's checks

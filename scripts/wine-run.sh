@@ -77,22 +77,34 @@ if [ ! -f "$WINEPREFIX/.zorgul-ready" ] || [ ! -d "$LOCPATH/$wine_locale" ] || f
 fi
 
 # Now and then, when many programs start at once, Wine ends one with status
-# 1 and no word within its first few milliseconds, before it has loaded the
-# program at all (seen about once in 1,000 to 2,500 starts of the tests).
-# No program gets to run under Wine that fast: its start alone takes longer
-# than that here. Such an end is a failed start, so the program is started
+# 1 and no word before it has loaded the program at all (seen about once in
+# 1,000 to 2,500 starts of the tests). Only the program can tell whether it
+# ran: each program of this build leaves a mark as it starts
+# (testing/StartMark.cpp), the file that ZORGUL_START_MARK names. A failure
+# without the mark is a start that did not happen: the program is started
 # again, at most twice, and the retry is said on standard error. A program
-# that ran and failed is never repeated.
-failed_start_ms=50
+# that left the mark ran and is never repeated, however fast it failed; nor
+# is a program that carries no mark (the system's own, such as ping), whose
+# start cannot be told.
+marks="$(mktemp -d)"
+trap 'rm -rf "$marks"' EXIT
+mark="$(cd "$marks" && pwd)/started"
+# As the program sees it: Wine's drive Z: is the root of this system.
+export ZORGUL_START_MARK="Z:${mark//\//\\}"
+# Whether the program is one that leaves the mark: it holds the variable's
+# name, in the UTF-16 of its Windows calls.
+carries_mark() {
+  [ -f "$program" ] &&
+    LC_ALL=C grep -qaP 'Z\x00O\x00R\x00G\x00U\x00L\x00_\x00S\x00T\x00A\x00R\x00T\x00_\x00M\x00A\x00R\x00K\x00' "$program"
+}
 for attempt in 1 2 3; do
-  started_ns=$(date +%s%N)
+  rm -f "$mark"
   status=0
   "${locale[@]}" wine "$program" "$@" || status=$?
-  elapsed_ms=$((($(date +%s%N) - started_ns) / 1000000))
-  if [ "$status" -eq 0 ] || [ "$elapsed_ms" -ge "$failed_start_ms" ] || [ "$attempt" -eq 3 ]; then
+  if [ "$status" -eq 0 ] || [ -e "$mark" ] || [ "$attempt" -eq 3 ] || ! carries_mark; then
     exit "$status"
   fi
-  note="wine-run: Wine ended $program $* with status $status after $elapsed_ms ms, before it could have started it; starting it again"
+  note="wine-run: Wine ended $program $* with status $status before the program started; starting it again"
   echo "$note" >&2
   # Also kept in the build folder, where the test run reports it: ctest
   # shows a test's standard error only when the test fails.

@@ -30,7 +30,7 @@ void DbfWriter::RightAlign(std::size_t field) {
   if (field < rightAligned_.size()) rightAligned_[field] = true;
 }
 
-void DbfWriter::Add(std::vector<std::string> values, bool deleted) {
+void DbfWriter::Add(const std::vector<std::string>& values, bool deleted) {
   // The alignment in force now is applied now, so that RightAlign affects
   // only the records added after it.
   std::vector<std::uint8_t> image;

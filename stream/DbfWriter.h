@@ -24,7 +24,7 @@ class DbfWriter {
   void RightAlign(std::size_t field);
   // values: one per field, padded with spaces (or cut) to the field's width;
   // missing values are all spaces. deleted marks the record with '*'.
-  void Add(std::vector<std::string> values, bool deleted = false);
+  void Add(const std::vector<std::string>& values, bool deleted = false);
 
   // Overrides for damaged tables; by default each is derived from the fields
   // and records. They change only the numbers in the header: the descriptors

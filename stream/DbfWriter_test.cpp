@@ -8,7 +8,8 @@
 namespace {
 
 std::string Text(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t count) {
-  return std::string(bytes.begin() + at, bytes.begin() + at + count);
+  const auto start = bytes.begin() + static_cast<std::ptrdiff_t>(at);
+  return std::string(start, start + static_cast<std::ptrdiff_t>(count));
 }
 
 std::uint32_t Le(const std::vector<std::uint8_t>& bytes, std::size_t at, int count) {

@@ -4,6 +4,8 @@
 // all of them inside RecordLength.
 #include "TStreamDbf.h"
 
+#include <utility>
+
 #include "Bytes.h"
 #include "FileSystem.h"
 
@@ -185,7 +187,7 @@ bool TStreamDbf::Open(const TString& name, bool writable, Hold hold) {
 }
 
 bool TStreamDbf::Refuse(TDbfRefusal refusal) {
-  Refusal = refusal;
+  Refusal = std::move(refusal);
   // Nothing is written back: the file is not a table that this class may
   // rewrite.
   TStreamFile::Close();
@@ -203,10 +205,12 @@ void TStreamDbf::Close() {
   // that its header counts. A file cut since (by a program that ignores the
   // lock) is no longer that table: writing the header back and setting the
   // length would stretch it with bytes that read as records, so nothing is
-  // written. A size that cannot be had counts as cut.
+  // written. A size that cannot be had counts as cut. Close runs from the
+  // destructor too, where no derived stream is left: the calls name the
+  // file stream's own operations.
   const std::uint64_t recordsEnd =
       static_cast<std::uint64_t>(HeaderLength) + static_cast<std::uint64_t>(RecordCount) * RecordLength;
-  if (Writable && GetSize() >= recordsEnd) {
+  if (Writable && TStreamFile::GetSize() >= recordsEnd) {
     int year = 0;
     int month = 0;
     int day = 0;
@@ -221,9 +225,9 @@ void TStreamDbf::Close() {
     PutLe16(header + kHeaderLengthOffset, HeaderLength);
     PutLe16(header + kRecordLengthOffset, RecordLength);
     SeekTo(0);
-    Write(header, kHeaderBytes);
+    TStreamFile::Write(header, kHeaderBytes);
     // One whole record length beyond the last record, computed in 64 bits.
-    SetSize(static_cast<std::uint64_t>(HeaderLength) +
+    TStreamFile::SetSize(static_cast<std::uint64_t>(HeaderLength) +
             (static_cast<std::uint64_t>(RecordCount) + 1) * RecordLength);
   }
   TStreamFile::Close();

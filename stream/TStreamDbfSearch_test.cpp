@@ -358,8 +358,8 @@ TEST_F(TStreamDbfSearchTest, AgreesWithAPlainFilter) {
         std::size_t offset = 1;
         for (std::size_t g = 0; g < f; ++g) offset += fields[g].width;
         const std::size_t length = 1 + random() % (fields[f].width + 1);
-        query.emplace_back(image.begin() + offset,
-                           image.begin() + offset + std::min<std::size_t>(length, fields[f].width));
+        const auto start = image.begin() + static_cast<std::ptrdiff_t>(offset);
+        query.emplace_back(start, start + static_cast<std::ptrdiff_t>(std::min<std::size_t>(length, fields[f].width)));
         if (length > fields[f].width) query.back().push_back('A');
       }
     }
@@ -369,8 +369,8 @@ TEST_F(TStreamDbfSearchTest, AgreesWithAPlainFilter) {
       bool all = true;
       std::size_t offset = 1;
       for (std::size_t f = 0; f < fields.size(); ++f) {
-        const std::string stored(images[i].begin() + offset,
-                                 images[i].begin() + offset + fields[f].width);
+        const auto start = images[i].begin() + static_cast<std::ptrdiff_t>(offset);
+        const std::string stored(start, start + fields[f].width);
         if (f < query.size() && !query[f].empty() &&
             (query[f].size() > stored.size() || stored.compare(0, query[f].size(), query[f]) != 0))
           all = false;

@@ -12,7 +12,6 @@
 #include <unistd.h>
 #endif
 
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,6 +21,7 @@
 #include "FaultyFileSystem.h"
 #include "FileSystem.h"
 #include "TestFolder.h"
+#include "TodayBytes.h"
 
 namespace {
 
@@ -84,12 +84,12 @@ class TStreamDbfTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(dir.Ok()); }
   std::string Write(const DbfWriter& writer, const std::string& name = "t.dbf") {
-    const std::string path = dir.Path(name);
+    std::string path = dir.Path(name);
     EXPECT_TRUE(writer.WriteTo(path));
     return path;
   }
   std::string WriteBytes(const std::vector<std::uint8_t>& bytes, const std::string& name = "t.dbf") {
-    const std::string path = dir.Path(name);
+    std::string path = dir.Path(name);
     EXPECT_TRUE(TestFolder::WriteBytes(path, bytes));
     return path;
   }
@@ -667,20 +667,6 @@ TEST_F(TStreamDbfTest, GoComputesThePositionInSixtyFourBits) {
   file.SetSize(0);
 }
 
-// Today's local date as the header stores it, taken twice so that a test
-// running across midnight accepts either day.
-std::vector<std::uint8_t> TodayBytes() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  return {static_cast<std::uint8_t>(local.tm_year), static_cast<std::uint8_t>(local.tm_mon + 1),
-          static_cast<std::uint8_t>(local.tm_mday)};
-}
-
 TEST_F(TStreamDbfTest, UpdateModeWritesTheHeaderBackOnClose) {
   DbfWriter writer = DirectoryWriter();
   for (int i = 0; i < 7; ++i) writer.Add(Subscriber(i));
@@ -783,7 +769,7 @@ TEST_F(TStreamDbfTest, ASpecialFileInsteadOfATableIsNotARegularFile) {
 #ifdef _WIN32
   NamedPipe named;
   ASSERT_TRUE(named.Ok());
-  const std::string pipe = named.Path();
+  const std::string& pipe = named.Path();
   const std::string device = "NUL";
 #else
   const std::string pipe = dir.Path("pipe.dbf");

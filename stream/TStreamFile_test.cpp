@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <signal.h>
 #include <sys/time.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -21,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "FaultyFileSystem.h"
 #include "FileSystem.h"
 #include "TestFolder.h"
@@ -38,7 +38,7 @@ class TStreamFileTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(dir.Ok()); }
   // A file of count pattern bytes; its path.
   std::string MakeFile(const std::string& name, std::size_t count) {
-    const std::string path = dir.Path(name);
+    std::string path = dir.Path(name);
     EXPECT_TRUE(TestFolder::WriteBytes(path, Pattern(count)));
     return path;
   }
@@ -601,111 +601,140 @@ TEST_F(TStreamFileTest, TheFileSystemSaysWhatKindOfFileAStreamHolds) {
   EXPECT_FALSE(other.IsOpen());
 }
 
-#ifdef _WIN32
-// The other process of these tests is this test program itself, started with
-// ZORGUL_STREAM_CHILD="open PATH" (exits 0 when OpenRead succeeds, 1 when it
-// is refused), "create PATH" (the same with OpenCreate) or "hold PATH" (opens
-// for update, writes 'y' or 'n' to its standard output and keeps the file
-// until its standard input ends). It acts before any test runs and ends
-// there.
-int RunChildRole(const std::string& role) {
-  const std::size_t space = role.find(' ');
-  if (space == std::string::npos) return 9;
-  const std::string what = role.substr(0, space);
-  const TString path(role.substr(space + 1).c_str());
-  TStreamFile stream;
-  if (what == "open") return stream.OpenRead(path) == 0 ? 0 : 1;
-  if (what == "create") return stream.OpenCreate(path) == 0 ? 0 : 1;
-  if (what != "hold") return 9;
-  const char opened = stream.OpenUpdate(path) == 0 ? 'y' : 'n';
-  DWORD moved = 0;
-  ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), &opened, 1, &moved, nullptr);
+// The other process of these tests is this test program itself, started
+// with ZORGUL_STREAM_CHILD set to a role, which it plays before any test runs
+// and ends there:
+//   "open PATH", "create PATH"  exits 0 when OpenRead (OpenCreate) succeeds,
+//                               1 when it is refused;
+//   "hold PATH"                 opens for update, writes 'y' or 'n' to its
+//                               standard output and keeps the file until its
+//                               standard input ends;
+//   "lock KIND PATH"            (POSIX) the same, holding the file with a
+//                               lock of the kind numbered KIND (Lock below);
+//   "fifo-write PATH"           (POSIX) writes Pattern(1000) into the FIFO in
+//                               pieces of 100 bytes, 2 ms apart;
+//   "fifo-read PATH"            (POSIX) reads Pattern(1 << 20) from the FIFO
+//                               in small, slow reads, so that the writer waits.
+// The locks that another program may hold a file with: the whole file or a
+// part of it, with flock or with a POSIX record lock (fcntl, lockf).
+enum Lock { kFlockExclusive, kFlockShared, kRecordWrite, kRecordRead, kLockf, kOfdWrite, kRecordPart };
+
+// Says whether the holder got the file, then waits until its standard input
+// ends.
+int HoldUntilReleased(bool holding) {
+  const char state = holding ? 'y' : 'n';
   char rest = 0;
+#ifdef _WIN32
+  DWORD moved = 0;
+  if (!::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), &state, 1, &moved, nullptr) || moved != 1) return 2;
   while (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), &rest, 1, &moved, nullptr) && moved == 1) {
+  }
+#else
+  if (write(STDOUT_FILENO, &state, 1) != 1) return 2;
+  while (read(STDIN_FILENO, &rest, 1) == 1) {
+  }
+#endif
+  return 0;
+}
+
+#ifndef _WIN32
+int LockAndHold(Lock lock, const std::string& path) {
+  const bool reading = lock == kRecordRead || lock == kFlockShared;
+  const int fd = open(path.c_str(), reading ? O_RDONLY : O_RDWR);
+  struct flock range {};
+  range.l_type = reading ? F_RDLCK : F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = lock == kRecordPart ? 100 : 0;
+  range.l_len = lock == kRecordPart ? 100 : 0;
+  int locked = -1;
+  switch (lock) {
+    case kFlockExclusive: locked = ::flock(fd, LOCK_EX | LOCK_NB); break;
+    case kFlockShared: locked = ::flock(fd, LOCK_SH | LOCK_NB); break;
+    case kRecordWrite:
+    case kRecordRead:
+    case kRecordPart: locked = fcntl(fd, F_SETLK, &range); break;
+    case kLockf: locked = lockf(fd, F_TLOCK, 0); break;
+    case kOfdWrite: locked = fcntl(fd, F_OFD_SETLK, &range); break;
+  }
+  return HoldUntilReleased(fd >= 0 && locked == 0);
+}
+
+int WriteIntoFifo(const std::string& path) {
+  const std::vector<std::uint8_t> bytes = Pattern(1000);
+  const int fd = open(path.c_str(), O_WRONLY);
+  if (fd < 0) return 2;
+  for (std::size_t at = 0; at < bytes.size(); at += 100) {
+    if (write(fd, bytes.data() + at, 100) != 100) return 3;
+    usleep(2000);
   }
   return 0;
 }
 
+int ReadFromFifo(const std::string& path) {
+  const std::vector<std::uint8_t> big = Pattern(1 << 20);
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return 2;
+  std::vector<std::uint8_t> back(big.size(), 0);
+  std::size_t at = 0;
+  while (at < back.size()) {
+    const ssize_t got = read(fd, back.data() + at, 4096);
+    if (got <= 0) break;
+    at += static_cast<std::size_t>(got);
+    usleep(100);
+  }
+  return back == big ? 0 : 4;
+}
+#endif
+
+int PlayChildRole(const std::string& role) {
+  const std::size_t space = role.find(' ');
+  if (space == std::string::npos) return 9;
+  const std::string what = role.substr(0, space);
+  const std::string path = role.substr(space + 1);
+  TStreamFile stream;
+  if (what == "open") return stream.OpenRead(path.c_str()) == 0 ? 0 : 1;
+  if (what == "create") return stream.OpenCreate(path.c_str()) == 0 ? 0 : 1;
+  if (what == "hold") return HoldUntilReleased(stream.OpenUpdate(path.c_str()) == 0);
+#ifndef _WIN32
+  if (what == "lock") {
+    const std::size_t kindEnd = path.find(' ');
+    if (kindEnd == std::string::npos) return 9;
+    return LockAndHold(static_cast<Lock>(std::atoi(path.substr(0, kindEnd).c_str())), path.substr(kindEnd + 1));
+  }
+  if (what == "fifo-write") return WriteIntoFifo(path);
+  if (what == "fifo-read") return ReadFromFifo(path);
+#endif
+  return 9;
+}
+
 const bool g_childRole = [] {
-  if (const char* role = std::getenv("ZORGUL_STREAM_CHILD")) ::ExitProcess(static_cast<UINT>(RunChildRole(role)));
+  if (const char* role = std::getenv("ZORGUL_STREAM_CHILD")) {
+    const int code = PlayChildRole(role);
+#ifdef _WIN32
+    ::ExitProcess(static_cast<UINT>(code));
+#else
+    _exit(code);
+#endif
+  }
   return false;
 }();
 
-// A running copy of this program in a child role, its standard input and
-// output on pipes.
-class ChildRole {
- public:
-  explicit ChildRole(const std::string& role) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE childIn = nullptr;
-    HANDLE childOut = nullptr;
-    if (!::CreatePipe(&childIn, &in_, &inherit, 0) || !::CreatePipe(&out_, &childOut, &inherit, 0)) return;
-    ::SetHandleInformation(in_, HANDLE_FLAG_INHERIT, 0);
-    ::SetHandleInformation(out_, HANDLE_FLAG_INHERIT, 0);
-    wchar_t self[MAX_PATH];
-    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-    ::SetEnvironmentVariableA("ZORGUL_STREAM_CHILD", role.c_str());
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = childIn;
-    startup.hStdOutput = childOut;
-    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-    std::wstring command = L"child";
-    started_ = ::CreateProcessW(self, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                &startup, &process_) != FALSE;
-    ::SetEnvironmentVariableA("ZORGUL_STREAM_CHILD", nullptr);
-    ::CloseHandle(childIn);
-    ::CloseHandle(childOut);
-  }
-  ~ChildRole() {
-    Release();
-    if (started_) {
-      ::WaitForSingleObject(process_.hProcess, 30000);
-      ::CloseHandle(process_.hProcess);
-      ::CloseHandle(process_.hThread);
-    }
-    if (out_) ::CloseHandle(out_);
-  }
-  ChildRole(const ChildRole&) = delete;
-  ChildRole& operator=(const ChildRole&) = delete;
-
-  bool Started() const { return started_; }
-  // The first byte the child writes, or 0.
-  char ReadByte() {
-    char byte = 0;
-    DWORD moved = 0;
-    return ::ReadFile(out_, &byte, 1, &moved, nullptr) && moved == 1 ? byte : 0;
-  }
-  // Ends the child's standard input, which lets a holder go.
-  void Release() {
-    if (in_) ::CloseHandle(in_);
-    in_ = nullptr;
-  }
-  // The child's exit code once it ended, or 255.
-  int Wait() {
-    Release();
-    DWORD code = 255;
-    if (!started_ || ::WaitForSingleObject(process_.hProcess, 30000) != WAIT_OBJECT_0 ||
-        !::GetExitCodeProcess(process_.hProcess, &code)) {
-      return 255;
-    }
-    return static_cast<int>(code);
-  }
-
- private:
-  HANDLE in_ = nullptr;
-  HANDLE out_ = nullptr;
-  PROCESS_INFORMATION process_{};
-  bool started_ = false;
-};
+// The options of this program started again in role, its standard input
+// and output on pipes.
+ChildOptions InRole(const std::string& role) {
+  ChildOptions options;
+  options.env = {"ZORGUL_STREAM_CHILD=" + role};
+  options.inputPipe = true;
+  options.outputPipe = true;
+  return options;
+}
 
 TEST_F(TStreamFileTest, AHeldFileRefusesOpensFromAnotherProcess) {
   const std::string path = MakeFile("shared.bin", 128);
   const auto childOpens = [&path](const char* how) {
-    ChildRole child(std::string(how) + " " + path);
-    EXPECT_TRUE(child.Started());
-    return child.Wait();
+    const ChildResult run = RunChild(ThisProgram(), {}, InRole(std::string(how) + " " + path));
+    EXPECT_FALSE(run.killed) << run.err;
+    return run.status;
   };
   {
     TStreamFile holder;
@@ -719,88 +748,24 @@ TEST_F(TStreamFileTest, AHeldFileRefusesOpensFromAnotherProcess) {
 
 TEST_F(TStreamFileTest, AFileHeldByAnotherProcessRefusesOpensHere) {
   const std::string path = MakeFile("other.bin", 32);
-  ChildRole child("hold " + path);
-  ASSERT_TRUE(child.Started());
-  EXPECT_EQ(child.ReadByte(), 'y');
+  ChildProcess child(ThisProgram(), {}, InRole("hold " + path));
+  ASSERT_TRUE(child.Started()) << child.Wait().err;
+  EXPECT_EQ(child.ReadOutputByte(), 'y');
   TStreamFile here;
   EXPECT_NE(here.OpenRead(path.c_str()), 0u);
   EXPECT_NE(here.OpenCreate(path.c_str()), 0u);
-  EXPECT_EQ(child.Wait(), 0);
+  EXPECT_EQ(child.Wait().status, 0);
   EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(32));
   EXPECT_EQ(here.OpenRead(path.c_str()), 0u);
 }
-#else
-// Runs what in a child process and returns its exit code (or 255).
-template <typename Body>
-int InChild(Body what) {
-  const pid_t child = fork();
-  if (child == 0) _exit(what());
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return 255;
-  return WEXITSTATUS(status);
-}
 
-TEST_F(TStreamFileTest, AHeldFileRefusesOpensFromAnotherProcess) {
-  const std::string path = MakeFile("shared.bin", 128);
-  // The child exits 0 when its open succeeded, 1 when it was refused.
-  const auto childOpens = [&path](bool create) {
-    return InChild([&path, create] {
-      TStreamFile stream;
-      const std::uint32_t result =
-          create ? stream.OpenCreate(path.c_str()) : stream.OpenRead(path.c_str());
-      return result == 0 ? 0 : 1;
-    });
-  };
-  {
-    TStreamFile holder;
-    ASSERT_EQ(holder.OpenRead(path.c_str()), 0u);
-    EXPECT_EQ(childOpens(false), 1);
-    EXPECT_EQ(childOpens(true), 1);
-  }
-  EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(128));
-  EXPECT_EQ(childOpens(false), 0) << "free once the holder closed it";
-}
-
-TEST_F(TStreamFileTest, AFileHeldByAnotherProcessRefusesOpensHere) {
-  const std::string path = MakeFile("other.bin", 32);
-  int ready[2];
-  int done[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(done), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    TStreamFile stream;
-    const char opened = stream.OpenUpdate(path.c_str()) == 0 ? 'y' : 'n';
-    if (write(ready[1], &opened, 1) != 1) _exit(2);
-    char go = 0;
-    if (read(done[0], &go, 1) != 1) _exit(3);
-    stream.Close();
-    _exit(0);
-  }
-  ASSERT_GT(child, 0);
-  char opened = 0;
-  ASSERT_EQ(read(ready[0], &opened, 1), 1);
-  EXPECT_EQ(opened, 'y');
-  TStreamFile here;
-  EXPECT_NE(here.OpenRead(path.c_str()), 0u);
-  EXPECT_NE(here.OpenCreate(path.c_str()), 0u);
-  EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(32));
-  ASSERT_EQ(write(done[1], "x", 1), 1);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(here.OpenRead(path.c_str()), 0u);
-  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
-}
-
-// Another program that holds the file with a lock of its own kind: the whole
-// file or a part of it, with flock or with a POSIX record lock (fcntl, lockf),
-// as database and office programs do. No open of the stream may then take
-// the file, and none may empty it; only a plain reader's read lock leaves it
-// to be read (never written). The holder runs in a child process until the
+#ifndef _WIN32
+// Another program that holds the file with a lock of its own kind, as
+// database and office programs do. No open of the stream may then take the
+// file, and none may empty it; only a plain reader's read lock leaves it to
+// be read (never written). The holder runs in a child process until the
 // test lets it go.
 TEST_F(TStreamFileTest, AFileLockedByAnotherProgramInAnyWayIsNotTaken) {
-  enum Lock { kFlockExclusive, kFlockShared, kRecordWrite, kRecordRead, kLockf, kOfdWrite, kRecordPart };
   struct Case {
     const char* name;
     Lock lock;
@@ -819,39 +784,9 @@ TEST_F(TStreamFileTest, AFileLockedByAnotherProgramInAnyWayIsNotTaken) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = MakeFile("locked.bin", 4096);
-    int ready[2];
-    int done[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(done), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-      const bool reading = c.lock == kRecordRead || c.lock == kFlockShared;
-      const int fd = open(path.c_str(), reading ? O_RDONLY : O_RDWR);
-      struct flock range {};
-      range.l_type = reading ? F_RDLCK : F_WRLCK;
-      range.l_whence = SEEK_SET;
-      range.l_start = c.lock == kRecordPart ? 100 : 0;
-      range.l_len = c.lock == kRecordPart ? 100 : 0;
-      int locked = -1;
-      switch (c.lock) {
-        case kFlockExclusive: locked = ::flock(fd, LOCK_EX | LOCK_NB); break;
-        case kFlockShared: locked = ::flock(fd, LOCK_SH | LOCK_NB); break;
-        case kRecordWrite:
-        case kRecordRead:
-        case kRecordPart: locked = fcntl(fd, F_SETLK, &range); break;
-        case kLockf: locked = lockf(fd, F_TLOCK, 0); break;
-        case kOfdWrite: locked = fcntl(fd, F_OFD_SETLK, &range); break;
-      }
-      const char state = fd >= 0 && locked == 0 ? 'y' : 'n';
-      if (write(ready[1], &state, 1) != 1) _exit(2);
-      char go = 0;
-      if (read(done[0], &go, 1) != 1) _exit(3);
-      _exit(0);
-    }
-    ASSERT_GT(child, 0);
-    char state = 0;
-    ASSERT_EQ(read(ready[0], &state, 1), 1);
-    EXPECT_EQ(state, 'y');
+    ChildProcess child(ThisProgram(), {}, InRole("lock " + std::to_string(c.lock) + " " + path));
+    ASSERT_TRUE(child.Started()) << child.Wait().err;
+    EXPECT_EQ(child.ReadOutputByte(), 'y');
 
     TStreamFile here;
     EXPECT_EQ(here.OpenRead(path.c_str()) == 0, c.readable);
@@ -870,13 +805,9 @@ TEST_F(TStreamFileTest, AFileLockedByAnotherProgramInAnyWayIsNotTaken) {
     EXPECT_TRUE(here.IsHeldElsewhere());
     EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(4096)) << "a held file is never emptied";
 
-    ASSERT_EQ(write(done[1], "x", 1), 1);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(child.Wait().status, 0);
     EXPECT_EQ(here.OpenUpdate(path.c_str()), 0u) << "free once the holder is gone";
     here.Close();
-    for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
   }
 }
 
@@ -893,47 +824,22 @@ void IgnoreAlarm(int) {}
 TEST_F(TStreamFileTest, ReadAndWriteContinuePartialTransfers) {
   const std::string path = dir.Path("fifo");
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  const int bothEnds = open(path.c_str(), O_RDWR);
+  const int bothEnds = open(path.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(bothEnds, 0);
-  const std::vector<std::uint8_t> bytes = Pattern(1000);
-  const pid_t writer = fork();
-  if (writer == 0) {
-    const int fd = open(path.c_str(), O_WRONLY);
-    if (fd < 0) _exit(2);
-    for (std::size_t at = 0; at < bytes.size(); at += 100) {
-      if (write(fd, bytes.data() + at, 100) != 100) _exit(3);
-      usleep(2000);
-    }
-    _exit(0);
-  }
-  ASSERT_GT(writer, 0);
   {
+    ChildProcess writer(ThisProgram(), {}, InRole("fifo-write " + path));
+    ASSERT_TRUE(writer.Started()) << writer.Wait().err;
     TStreamFile in;
     ASSERT_EQ(in.OpenRead(path.c_str()), 0u);
     std::vector<std::uint8_t> back(1000, 0);
     EXPECT_EQ(in.Read(back.data(), 1000), 0);
-    EXPECT_EQ(back, bytes);
+    EXPECT_EQ(back, Pattern(1000));
+    EXPECT_EQ(writer.Wait().status, 0);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(writer, &status, 0), writer);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
   const std::vector<std::uint8_t> big = Pattern(1 << 20);
-  const pid_t reader = fork();
-  if (reader == 0) {
-    const int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0) _exit(2);
-    std::vector<std::uint8_t> back(big.size(), 0);
-    std::size_t at = 0;
-    while (at < back.size()) {  // small, slow reads, so that the writer waits
-      const ssize_t got = read(fd, back.data() + at, 4096);
-      if (got <= 0) break;
-      at += static_cast<std::size_t>(got);
-      usleep(100);
-    }
-    _exit(back == big ? 0 : 4);
-  }
-  ASSERT_GT(reader, 0);
+  ChildProcess reader(ThisProgram(), {}, InRole("fifo-read " + path));
+  ASSERT_TRUE(reader.Started()) << reader.Wait().err;
   {
     struct sigaction alarm = {};
     struct sigaction previous = {};
@@ -951,11 +857,9 @@ TEST_F(TStreamFileTest, ReadAndWriteContinuePartialTransfers) {
     setitimer(ITIMER_REAL, &off, nullptr);
     sigaction(SIGALRM, &previous, nullptr);
   }
-  ASSERT_EQ(waitpid(reader, &status, 0), reader);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(reader.Wait().status, 0);
   close(bothEnds);
 }
-
 #endif
 
 }  // namespace

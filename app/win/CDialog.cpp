@@ -85,7 +85,7 @@ bool CDialog::OnCommand(int id, UINT code) {
 bool CDialog::OnNotify(NMHDR* header, LRESULT* result) {
   if (!header || m_handling) return false;
   HandlerGuard guard(m_handling);
-  const MessageMapEntry* entry = FindEntry(MessageKind::Notify, header->idFrom, header->code);
+  const MessageMapEntry* entry = FindEntry(MessageKind::Notify, static_cast<int>(header->idFrom), header->code);
   if (!entry) return false;
   const auto* handler = std::get_if<NotifyHandler>(&entry->handler);
   if (!handler) return false;

@@ -31,7 +31,7 @@ std::string Shown(bool enabled, const std::vector<std::uint32_t>& positions) {
     }
     progress.Finish();
   }
-  std::fclose(stream);
+  EXPECT_EQ(std::fclose(stream), 0);
   const std::vector<std::uint8_t> bytes = TestFolder::ReadBytes(path);
   return std::string(bytes.begin(), bytes.end());
 }

@@ -88,30 +88,11 @@ class OwnConsole {
 // Runs the lookup with its standard output and error on the console's
 // screen; its exit status, or -1.
 int RunOnConsole(const OwnConsole& console, const std::vector<std::string>& args) {
-  using namespace child_process;
-  std::wstring command = Quoted(Wide(NativePath(kLookup)));
-  for (const std::string& arg : args) command += L" " + Quoted(Wide(arg));
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  const HANDLE none = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                                    OPEN_EXISTING, 0, nullptr);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = none;
-  startup.hStdOutput = console.Screen();
-  startup.hStdError = console.Screen();
-  PROCESS_INFORMATION process{};
-  const bool started = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                        &startup, &process) != FALSE;
-  ::CloseHandle(none);
-  if (!started) return -1;
-  DWORD code = 0;
-  const bool ended = ::WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0 &&
-                     ::GetExitCodeProcess(process.hProcess, &code);
-  if (!ended) ::TerminateProcess(process.hProcess, 255);
-  ::CloseHandle(process.hProcess);
-  ::CloseHandle(process.hThread);
-  return ended ? static_cast<int>(code) : -1;
+  ChildOptions options;
+  options.stdoutStream = console.Screen();
+  options.stderrStream = console.Screen();
+  options.seconds = 60;
+  return RunChild(kLookup, args, options).status;
 }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line) {
@@ -137,14 +118,14 @@ TEST(TerminalWin32Test, FilesAndTheNulDeviceAreNoTerminals) {
   EXPECT_FALSE(IsTerminal(file));
   EXPECT_FALSE(TakesCharacters(file));
   EXPECT_TRUE(WriteText(file, "Ж\n"));
-  std::fclose(file);
+  EXPECT_EQ(std::fclose(file), 0);
   EXPECT_EQ(TestFolder::ReadBytes(folder.Path("out.txt")), (std::vector<std::uint8_t>{0xD0, 0x96, '\n'}));
 
   std::FILE* nul = std::fopen("NUL", "wb");
   ASSERT_NE(nul, nullptr);
   EXPECT_FALSE(IsTerminal(nul));
   EXPECT_FALSE(TakesCharacters(nul));
-  std::fclose(nul);
+  EXPECT_EQ(std::fclose(nul), 0);
 }
 
 // The rows on a console show the letters of the window, with or without
@@ -199,7 +180,7 @@ TEST(TerminalWin32Test, TheRowsSinkKeepsACharacterWholeOnAConsole) {
     for (std::size_t at = 0; at < text.size(); ++at) EXPECT_TRUE(sink.Write(&text[at], 1));
     EXPECT_TRUE(sink.Flush());
   }
-  std::fclose(screen);
+  EXPECT_EQ(std::fclose(screen), 0);
   const std::vector<std::string> lines = console.Lines();
   ASSERT_FALSE(lines.empty());
   // The console keeps each UTF-16 unit of the pair in a cell of its own.

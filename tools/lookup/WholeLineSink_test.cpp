@@ -30,7 +30,7 @@ TEST(WholeLineSinkTest, HandsOnWholeLinesAfterClearingTheProgress) {
     EXPECT_TRUE(lines.Flush());           // the rest, also without its end
     progress.Finish();
   }
-  std::fclose(terminal);
+  EXPECT_EQ(std::fclose(terminal), 0);
   const std::vector<std::uint8_t> bytes = TestFolder::ReadBytes(path);
   const std::string shown(bytes.begin(), bytes.end());
   EXPECT_EQ(shown,

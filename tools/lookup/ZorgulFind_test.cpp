@@ -8,21 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -60,6 +57,9 @@ class NoProgress : public TProgressSink {
 
 // One lookup: the five inputs as typed (UTF-8; nothing for an input not
 // given) and the options that shape the output.
+// clang-tidy 14 reports the compiler's own name for the copy of the array
+// member below as a reserved identifier of ours.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 struct Lookup {
   std::string name;
   std::optional<std::string> inputs[TSubscriber::kFieldCount];
@@ -194,44 +194,13 @@ struct TerminalRun {
 };
 
 TerminalRun RunOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env) {
-  TerminalRun run;
-  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  EXPECT_GE(master, 0) << std::strerror(errno);
-  if (master < 0) return run;
-  const char* name = grantpt(master) == 0 && unlockpt(master) == 0 ? ptsname(master) : nullptr;
-  const int terminal = name != nullptr ? open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
-  termios mode{};
-  const bool raw = terminal >= 0 && tcgetattr(terminal, &mode) == 0 &&
-                   (cfmakeraw(&mode), tcsetattr(terminal, TCSANOW, &mode) == 0);
-  EXPECT_TRUE(raw) << std::strerror(errno);
-  if (!raw) {
-    if (terminal >= 0) close(terminal);
-    close(master);
-    return run;
-  }
-  // The terminal's side is read while the lookup writes, so that a full
-  // buffer cannot stop it; the read ends when the last writer is gone.
-  std::thread reader([master, &run] {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t got = read(master, buffer, sizeof buffer);
-      if (got > 0) {
-        run.shown.append(buffer, static_cast<std::size_t>(got));
-      } else if (got < 0 && errno == EINTR) {
-        continue;
-      } else {
-        break;  // EIO: no writer is left
-      }
-    }
-  });
   ChildOptions options;
   options.env = env;
-  options.stdoutFd = terminal;
+  options.terminalOutput = true;
   const ChildResult child = RunChild(kProgram, args, options);
-  close(terminal);
-  reader.join();
-  close(master);
+  TerminalRun run;
   run.status = child.status;
+  run.shown = child.terminal;
   run.err = child.err;
   return run;
 }
@@ -292,10 +261,10 @@ class ZorgulFindTest : public ::testing::Test {
 std::unique_ptr<TestFolder> ZorgulFindTest::folder_;
 bool ZorgulFindTest::made_ = false;
 
-Lookup Make(std::string name, std::vector<std::pair<int, std::string>> inputs) {
+Lookup Make(std::string name, const std::vector<std::pair<int, std::string>>& inputs) {
   Lookup lookup;
   lookup.name = std::move(name);
-  for (auto& [field, text] : inputs) lookup.inputs[field] = text;
+  for (const auto& [field, text] : inputs) lookup.inputs[field] = text;
   return lookup;
 }
 
@@ -586,14 +555,14 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
     std::vector<std::string> in;    // parts of the message; "@" stands for the table's path
     std::vector<std::string> notIn = {};  // texts the message must not hold
   };
-  const auto table = [](std::vector<DbfFieldSpec> fields) {
+  const auto table = [](const std::vector<DbfFieldSpec>& fields) {
     return [fields](TestFolder& folder) {
       DbfWriter writer(fields);
       writer.Add({"1", "2", "3", "4", "5", "6"});
       return writer.WriteTo(folder.Path("phone.dbf"));
     };
   };
-  const auto bytes = [](std::vector<std::uint8_t> content) {
+  const auto bytes = [](const std::vector<std::uint8_t>& content) {
     return [content](TestFolder& folder) {
       return TestFolder::WriteBytes(folder.Path("phone.dbf"), content);
     };
@@ -1150,7 +1119,7 @@ TEST(ZorgulFindOutputTest, OutputThatIsGoneEndsTheLookupAtOnce) {
     ChildOptions options;
     options.cwd = RootOf(folder);
     options.env = kUtf8Locale;
-    options.stdoutFd = ends[1];
+    options.stdoutStream = ends[1];
     options.ignoredSignals = {SIGPIPE};
     if (c.output == kFileBeyondTheLimit) options.fileSizeLimit = 64 * 1024;
     options.seconds = 60;
@@ -1205,59 +1174,25 @@ std::vector<std::string> TextLines(const std::string& bytes) {
   return lines;
 }
 
-// Runs program with its standard error, and its standard output too when
+// Runs the lookup with its standard error, and its standard output too when
 // outPath is empty, on a new pseudo-terminal in raw mode (bytes pass
 // unchanged); otherwise standard output goes to the file outPath. Returns
 // the exit status (-1 when it did not exit) and what the terminal received.
 int RunOnTerminal(const std::vector<std::string>& args, const std::string& cwd,
                   const std::string& outPath, std::string& received) {
-  received.clear();
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
-  const std::string slaveName = ptsname(master);
-  std::vector<std::string> environment = {"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
-  std::vector<char*> argv = {const_cast<char*>(kProgram.c_str())};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    close(master);
-    setsid();
-    const int slave = open(slaveName.c_str(), O_RDWR);
-    if (slave < 0) _exit(127);
-    termios mode{};
-    tcgetattr(slave, &mode);
-    cfmakeraw(&mode);
-    tcsetattr(slave, TCSANOW, &mode);
-    const int out = outPath.empty() ? slave : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || dup2(out, 1) < 0 || dup2(slave, 2) < 0 || chdir(cwd.c_str()) != 0) _exit(126);
-    execve(kProgram.c_str(), argv.data(), envp.data());
-    _exit(125);
-  }
-  // Read while the child writes, so that it never waits on a full terminal;
-  // the end of the child's side reads as an error.
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = read(master, buffer, sizeof buffer);
-    if (n > 0) {
-      received.append(buffer, static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;
-    }
-  }
-  close(master);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  ChildOptions options;
+  options.cwd = cwd;
+  options.ownEnvironment = true;
+  options.env = {"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
+  options.terminalOutput = outPath.empty();
+  options.terminalError = true;
+  const int out = outPath.empty() ? -1 : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (!outPath.empty() && out < 0) return -1;
+  options.stdoutStream = out;
+  const ChildResult run = RunChild(kProgram, args, options);
+  if (out >= 0) close(out);
+  received = run.terminal;
+  return run.status;
 }
 
 }  // namespace
@@ -1298,7 +1233,7 @@ TEST(ZorgulFindTerminalTest, ProgressNeverLandsInsideTheRows) {
       ASSERT_EQ(screen.lines[i], rows[i]) << "line " << i;
     }
     // The progress was there, and its line is clear at the end.
-    EXPECT_NE(received.find("%"), std::string::npos);
+    EXPECT_NE(received.find('%'), std::string::npos);
     EXPECT_EQ(screen.open.find_first_not_of(' '), std::string::npos) << screen.open;
   }
   {
@@ -1310,7 +1245,7 @@ TEST(ZorgulFindTerminalTest, ProgressNeverLandsInsideTheRows) {
     EXPECT_TRUE(std::string(saved.begin(), saved.end()) == file.out);
     const Screen screen = ScreenOf(received);
     EXPECT_TRUE(screen.lines.empty());
-    EXPECT_NE(received.find("%"), std::string::npos);
+    EXPECT_NE(received.find('%'), std::string::npos);
     EXPECT_EQ(screen.open.find_first_not_of(' '), std::string::npos) << screen.open;
   }
 }
@@ -1376,7 +1311,7 @@ TEST(ZorgulFindCutTableTest, SaysHowManyOfItsRecordsTheFileHolds) {
   const Case cases[] = {
       {"a whole table", 10, 10, 0, 10},
       {"cut in the middle of a record", 10, 10, 6 * 79 + 30, 3},
-      {"cut after the header", 10, 10, 10 * 79, 0},
+      {"cut after the header", 10, 10, std::int64_t{10} * 79, 0},
       {"a count beyond the file", 0xFFFFFFFFu, 3, 0, 3},
       {"more bytes than the records need", 2, 3, 0, 2},
   };

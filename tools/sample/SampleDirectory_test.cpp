@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,6 +14,7 @@
 #include "TStreamDbf.h"
 #include "TSubscriber.h"
 #include "TestFolder.h"
+#include "TodayBytes.h"
 #include "TextEncoding.h"
 
 namespace {
@@ -260,22 +260,10 @@ TEST(SampleDirectoryBytesTest, WithoutADateTheHeaderHasToday) {
   ASSERT_TRUE(folder.Ok());
   SampleOptions options;
   options.records = 10;
-  const auto today = [] {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    return std::vector<std::uint8_t>{static_cast<std::uint8_t>(local.tm_year),
-                                     static_cast<std::uint8_t>(local.tm_mon + 1),
-                                     static_cast<std::uint8_t>(local.tm_mday)};
-  };
-  const std::vector<std::uint8_t> before = today();
+  const std::vector<std::uint8_t> before = TodayBytes();
   std::string error;
   ASSERT_TRUE(WriteSampleDirectory(folder.Path("d"), options, error)) << error;
-  const std::vector<std::uint8_t> after = today();
+  const std::vector<std::uint8_t> after = TodayBytes();
   const std::vector<std::uint8_t> bytes = TestFolder::ReadBytes(folder.Path("d/phone.dbf"));
   ASSERT_GT(bytes.size(), 4u);
   const std::vector<std::uint8_t> date(bytes.begin() + 1, bytes.begin() + 4);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,7 +14,6 @@
 #else
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -178,42 +178,47 @@ class RecordLockHolder {
 };
 #else
 // Holds path in a child process with a POSIX record lock over the whole file
-// (as database and office programs hold theirs) until Release.
+// (as database and office programs hold theirs) until Release. The child is
+// this test program again, which takes the lock before any test runs when
+// ZORGUL_SAMPLE_LOCK names the file, says 'y' (or 'n') on its standard
+// output and keeps the lock until its standard input ends.
 class RecordLockHolder {
  public:
-  explicit RecordLockHolder(const std::string& path) {
-    if (pipe(ready_) != 0 || pipe(done_) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      const int fd = open(path.c_str(), O_RDWR);
-      struct flock whole {};
-      whole.l_type = F_WRLCK;
-      whole.l_whence = SEEK_SET;
-      const char state = fd >= 0 && fcntl(fd, F_SETLK, &whole) == 0 ? 'y' : 'n';
-      char go = 0;
-      if (write(ready_[1], &state, 1) != 1 || read(done_[0], &go, 1) != 1) _exit(2);
-      _exit(0);
-    }
-    char state = 0;
-    holding_ = pid_ > 0 && read(ready_[0], &state, 1) == 1 && state == 'y';
-  }
-  ~RecordLockHolder() {
-    Release();
-    for (int fd : {ready_[0], ready_[1], done_[0], done_[1]}) close(fd);
+  explicit RecordLockHolder(const std::string& path) : child_(ThisProgram(), {}, Options(path)) {
+    holding_ = child_.Started() && child_.ReadOutputByte() == 'y';
   }
   bool Holding() const { return holding_; }
-  void Release() {
-    if (pid_ <= 0) return;
-    if (write(done_[1], "x", 1) == 1) waitpid(pid_, nullptr, 0);
-    pid_ = -1;
+  void Release() { child_.Wait(); }
+
+  static int HoldLocked(const char* path) {
+    const int fd = open(path, O_RDWR);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    const char state = fd >= 0 && fcntl(fd, F_SETLK, &whole) == 0 ? 'y' : 'n';
+    if (write(STDOUT_FILENO, &state, 1) != 1) return 2;
+    char rest = 0;
+    while (read(STDIN_FILENO, &rest, 1) == 1) {
+    }
+    return 0;
   }
 
  private:
-  int ready_[2] = {-1, -1};
-  int done_[2] = {-1, -1};
-  pid_t pid_ = -1;
+  static ChildOptions Options(const std::string& path) {
+    ChildOptions options;
+    options.env = {"ZORGUL_SAMPLE_LOCK=" + path};
+    options.inputPipe = true;
+    options.outputPipe = true;
+    return options;
+  }
+  ChildProcess child_;
   bool holding_ = false;
 };
+
+const bool g_lockHolder = [] {
+  if (const char* path = std::getenv("ZORGUL_SAMPLE_LOCK")) _exit(RecordLockHolder::HoldLocked(path));
+  return false;
+}();
 #endif
 
 TEST(ZorgulSampleTest, AFileHeldByAnotherProgramIsRefusedAndLeftWhole) {
@@ -327,17 +332,8 @@ TEST(ZorgulSampleTest, AnInterruptedRunRemovesWhatItWrote) {
   ASSERT_EQ(old.status, 0) << old.err;
   const std::vector<std::uint8_t> table = TestFolder::ReadBytes(folder.Path("phone.dbf"));
 
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
-    execl(kProgram.c_str(), kProgram.c_str(), "--records", "5000000", RootOf(folder).c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  ChildProcess child(kProgram, {"--records", "5000000", RootOf(folder)});
+  ASSERT_TRUE(child.Started()) << child.Wait().err;
   // Interrupted as soon as the new table has begun (5 million records take
   // far longer to write than this takes to see it).
   bool begun = false;
@@ -346,10 +342,9 @@ TEST(ZorgulSampleTest, AnInterruptedRunRemovesWhatItWrote) {
     if (!begun) usleep(1000);
   }
   EXPECT_TRUE(begun);
-  kill(child, SIGINT);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_TRUE(child.Signal(SIGINT));
+  const ChildResult run = child.Wait();
+  EXPECT_EQ(run.signal, SIGINT) << run.status << " " << run.err;
   EXPECT_EQ(NamesIn(RootOf(folder)), (std::vector<std::string>{"phone.dbf", "streets.bin"}));
   EXPECT_TRUE(TestFolder::ReadBytes(folder.Path("phone.dbf")) == table);
 }

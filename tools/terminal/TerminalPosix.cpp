@@ -69,12 +69,12 @@ std::string TerminalCodeset(std::string& warning) {
   if (std::setlocale(LC_ALL, "") == nullptr) {
     warning = Substituted(Translated("the locale %s cannot be set: it is not installed"), {MissingLocale()});
     // The character set is all that the tools need of the locale; its own
-    // category may still be there.
-    std::setlocale(LC_CTYPE, "");
+    // category may still be there; whether it is, is read back below.
+    (void)std::setlocale(LC_CTYPE, "");
   }
   const char* ctype = std::setlocale(LC_CTYPE, nullptr);
   const bool plain = ctype == nullptr || std::strcmp(ctype, "C") == 0 || std::strcmp(ctype, "POSIX") == 0;
-  const std::string codeset = plain ? "UTF-8" : nl_langinfo(CODESET);
+  std::string codeset = plain ? "UTF-8" : nl_langinfo(CODESET);
   if (!warning.empty()) warning += Substituted(Translated("; texts are taken as %s"), {codeset});
   return codeset;
 }

@@ -58,7 +58,7 @@ class DialogTest : public testing::Test {
 
   // Runs dialog modally; act runs inside the modal loop on the dialog's
   // window once it is active. A dialog still open after five seconds is ended with -99.
-  static int RunModal(TestDialog& dialog, std::function<void(QDialog*)> act) {
+  static int RunModal(TestDialog& dialog, const std::function<void(QDialog*)>& act) {
     // The timers belong to this call, so none fires after it has returned.
     QObject context;
     QTimer::singleShot(0, &context, [&dialog, act] {

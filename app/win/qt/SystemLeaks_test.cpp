@@ -2,18 +2,12 @@
 // that the file hides are those of the system's libraries, which a program of
 // the toolkit alone shows too, and a leak of the program's own code is still
 // reported with the file in force. Meaningful in the sanitizer build only.
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "ChildProcess.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZORGUL_LEAK_CHECK 1
@@ -26,39 +20,16 @@
 #ifdef ZORGUL_LEAK_CHECK
 namespace {
 
-struct ProbeRun {
-  int status = -1;  // the exit status, -1 when the probe did not exit
-  std::string err;
-};
-
 // Runs the leak probe in mode, with the leak check on and the suppressions
-// file given (none when empty), and catches its standard error.
-ProbeRun RunProbe(const char* mode, const std::string& suppressions) {
-  ProbeRun run;
-  char errPath[] = "/tmp/leak_probe.XXXXXX";
-  const int err = mkstemp(errPath);
-  if (err < 0) return run;
-  const std::string asan = "ASAN_OPTIONS=detect_leaks=1";
-  const std::string lsan = "LSAN_OPTIONS=" + (suppressions.empty() ? "" : "suppressions=" + suppressions);
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(err, STDERR_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    char* const argv[] = {const_cast<char*>(ZORGUL_LEAK_PROBE), const_cast<char*>(mode), nullptr};
-    char* const envp[] = {const_cast<char*>(asan.c_str()), const_cast<char*>(lsan.c_str()),
-                          const_cast<char*>("QT_QPA_PLATFORM=offscreen"), nullptr};
-    execve(ZORGUL_LEAK_PROBE, argv, envp);
-    _exit(127);
-  }
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  close(err);
-  std::ifstream file(errPath, std::ios::binary);
-  run.err.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  std::remove(errPath);
-  return run;
+// file given (none when empty), in an environment of its own; its standard
+// error is in err.
+ChildResult RunProbe(const char* mode, const std::string& suppressions) {
+  ChildOptions options;
+  options.ownEnvironment = true;
+  options.env = {"ASAN_OPTIONS=detect_leaks=1",
+                 "LSAN_OPTIONS=" + (suppressions.empty() ? "" : "suppressions=" + suppressions),
+                 "QT_QPA_PLATFORM=offscreen"};
+  return RunChild(ZORGUL_LEAK_PROBE, {mode}, options);
 }
 
 // The reports of single leaks in a sanitizer's text, each from its "Direct
@@ -80,19 +51,19 @@ TEST(SystemLeaksTest, TheSuppressedLeaksAreTheSystemsAndTheProgramsOwnAreNot) {
   GTEST_SKIP() << "a build without the address sanitizer checks no leaks";
 #else
   // The toolkit alone: whatever leaks lies in the system's libraries.
-  const ProbeRun bare = RunProbe("toolkit", "");
+  const ChildResult bare = RunProbe("toolkit", "");
   for (const std::string& report : LeakReports(bare.err)) {
     EXPECT_TRUE(report.find("libfontconfig.so") != std::string::npos ||
                 report.find("libdbus-1.so") != std::string::npos)
         << report;
   }
   // With the file, nothing is reported for it.
-  const ProbeRun suppressed = RunProbe("toolkit", ZORGUL_LEAK_SUPPRESSIONS);
+  const ChildResult suppressed = RunProbe("toolkit", ZORGUL_LEAK_SUPPRESSIONS);
   EXPECT_EQ(suppressed.status, 0) << suppressed.err;
   EXPECT_EQ(suppressed.err.find("LeakSanitizer"), std::string::npos) << suppressed.err;
 
   // A block lost by the program's own code is reported, file or not.
-  const ProbeRun own = RunProbe("own", ZORGUL_LEAK_SUPPRESSIONS);
+  const ChildResult own = RunProbe("own", ZORGUL_LEAK_SUPPRESSIONS);
   EXPECT_NE(own.status, 0);
   EXPECT_NE(own.err.find("Direct leak of"), std::string::npos) << own.err;
   EXPECT_NE(own.err.find("LeakProbe.cpp"), std::string::npos) << own.err;

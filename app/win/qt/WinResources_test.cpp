@@ -75,7 +75,7 @@ class IconDialog : public TestDialog {
   }
   const MessageMap* GetMessageMap() const override {
     static const MessageMapEntry entries[] = {OnPaintMessage(&IconDialog::OnIconPaint)};
-    static const MessageMap map{CDialog::GetMessageMap(), entries};
+    static const MessageMap map{TestDialog::GetMessageMap(), entries};
     return &map;
   }
   bool drawn = false;
