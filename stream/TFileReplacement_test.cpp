@@ -267,21 +267,17 @@ TEST_F(TFileReplacementTest, AnEndingSignalRemovesTheTemporaryFile) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     ASSERT_TRUE(TestFolder::WriteBytes(path, kOld));
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      std::signal(signal, SIG_DFL);
-      RemoveTemporariesOnEndingSignals();
-      TFileReplacement file(path);
-      if (file.Hold() != 0 || file.Create() != 0) _exit(3);
-      file.File().Write(kNew.data(), static_cast<std::uint32_t>(kNew.size()));
-      ::raise(signal);
-      _exit(4);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EXIT(
+        {
+          std::signal(signal, SIG_DFL);
+          RemoveTemporariesOnEndingSignals();
+          TFileReplacement file(path);
+          if (file.Hold() != 0 || file.Create() != 0) std::_Exit(3);
+          file.File().Write(kNew.data(), static_cast<std::uint32_t>(kNew.size()));
+          ::raise(signal);
+          std::_Exit(4);
+        },
+        testing::KilledBySignal(signal), "");
     EXPECT_EQ(TestFolder::ReadBytes(path), kOld);
     EXPECT_EQ(Names(), std::vector<std::string>{"list.txt"});
   }
@@ -293,24 +289,20 @@ TEST_F(TFileReplacementTest, AnEndingSignalRemovesTheTemporaryFile) {
 TEST_F(TFileReplacementTest, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProcess) {
   const std::string path = dir.Path("big.txt");
   ASSERT_TRUE(TestFolder::WriteBytes(path, kOld));
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    IgnoreFileSizeLimitSignal();
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = 4096;
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
-    const Bytes big(10000, 'x');
-    const std::uint32_t result = ReplaceWith(path, big);
-    const bool fullDisk = CurrentFileSystem().KindOf(result) == TFileSystem::kNoSpace;
-    const bool worded = std::string(TStreamFile::ErrorText(result).Data()) == "File too large";
-    _exit(fullDisk && worded ? 0 : 5);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EXIT(
+      {
+        IgnoreFileSizeLimitSignal();
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(3);
+        const Bytes big(10000, 'x');
+        const std::uint32_t result = ReplaceWith(path, big);
+        const bool fullDisk = CurrentFileSystem().KindOf(result) == TFileSystem::kNoSpace;
+        const bool worded = std::string(TStreamFile::ErrorText(result).Data()) == "File too large";
+        std::_Exit(fullDisk && worded ? 0 : 5);
+      },
+      testing::ExitedWithCode(0), "");
   EXPECT_EQ(TestFolder::ReadBytes(path), kOld);
   EXPECT_EQ(Names(), std::vector<std::string>{"big.txt"});
 }
