@@ -27,6 +27,7 @@
 namespace {
 
 constexpr const char* kFatalStartCaption = "Фатальная ошибка";
+constexpr const char* kTableName = "phone.dbf";
 
 // Ends the process after a start-up failure's box, with the reason on
 // standard error in one line ("<file>: <reason>") for whoever looks there:
@@ -44,7 +45,7 @@ CDirectoryDlg::CDirectoryDlg(CWnd* parent) : CDialog(IDD_MAIN, parent) {
   m_hIcon = LoadIcon(IDI_MAIN);
   // A table whose record is not the directory's character fields would not
   // fit the strings of a row: it is refused like a damaged one.
-  const TString table("phone.dbf");
+  const TString table(kTableName);
   TString reason;
   if (OpenDirectoryTable(m_Table, table, reason)) {
     // The window does not exist yet, so the box has no owner.
@@ -53,8 +54,16 @@ CDirectoryDlg::CDirectoryDlg(CWnd* parent) : CDialog(IDD_MAIN, parent) {
   }
   // A table cut short opens as it is, and its search ends where the file
   // ends; whoever looks at standard error learns that the rest is missing.
+  m_HeldRecords = m_Table.RecordCount;
+  WarnIfCut();
+}
+
+void CDirectoryDlg::WarnIfCut() {
+  const std::uint32_t held = m_Table.RecordsHeld();
+  if (held == m_HeldRecords) return;
+  m_HeldRecords = held;
   if (const TString cut = CutTableWarning(m_Table); cut.Length() > 0) {
-    std::fprintf(stderr, "warning: %s: %s\n", table.Data(), cut.Data());
+    std::fprintf(stderr, "warning: %s: %s\n", kTableName, cut.Data());
     std::fflush(stderr);
   }
 }

@@ -28,6 +28,7 @@ void CDirectoryDlg::OnSearch() {
   }
   AlignQuery(query);
 
+  WarnIfCut();
   ListRowStore rows(m_Results);
   ProgressBarSink progress(m_Progress);
   RunSearch(m_Table, query, rows, progress);

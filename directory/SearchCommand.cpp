@@ -72,6 +72,9 @@ TString CutTableWarning(TStreamDbf& table) {
 std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& rows,
                         TProgressSink& progress, std::uint32_t maxRows) {
   rows.Clear();
+  // What an earlier search left in memory may no longer be what the file
+  // holds: the search reads it afresh.
+  table.BeginSearch();
   std::uint32_t record = 0;
   std::uint32_t added = 0;
   // One row for every hit: the store copies what it keeps, and the record

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -376,6 +379,79 @@ TEST_F(SearchCommandTest, ASecondSearchClearsTheFirst) {
   EXPECT_EQ(Search({"", kivan}).size(), 0u);
   EXPECT_EQ(Search({"", kIvan}).size(), 3u);
   EXPECT_EQ(Search({"", kPetrov}), RowsOf(people, {3}));
+}
+
+// Another program may change the table's file while it is open: locks are
+// advisory, and truncate or cp take none. Each search reads what the file
+// holds when it starts, never what an earlier search left in memory, and
+// only the records that the file still holds whole.
+TEST_F(SearchCommandTest, EachSearchReadsWhatTheFileHoldsNow) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < 40; ++i) entries.push_back({{std::to_string(100 + i), kPetrov, kLenina, "1", "2"}});
+  const std::size_t header = 32 + 5 * 32 + 1;
+  const std::size_t record = 79;
+  DbfWriter other({{"PHONE", 'C', 8}, {"NAME", 'C', 20}, {"STREET", 'C', 20}});
+  for (int i = 0; i < 60; ++i) other.Add({std::to_string(i), kSidorov, kMira});
+  const std::vector<std::uint8_t> otherBytes = other.Bytes();
+  DbfWriter writer = DirectoryWriter();
+  for (const Entry& entry : entries) writer.Add({entry.fields.begin(), entry.fields.end()});
+  const std::vector<std::uint8_t> original = writer.Bytes();
+
+  std::vector<Entry> edited = entries;
+  edited[0].fields[1] = kIvanov;
+  const struct {
+    const char* what;
+    std::function<std::vector<std::uint8_t>(std::vector<std::uint8_t>)> change;
+    std::size_t rows;  // the first rows of expected, or only their count when expected is empty
+    std::vector<Entry> expected;
+  } cases[] = {
+      {"record 0 edited in place",
+       [&](std::vector<std::uint8_t> bytes) {
+         const std::string name = FieldImage(kIvanov, 1);
+         std::copy(name.begin(), name.end(), bytes.begin() + header + 1 + 8);
+         return bytes;
+       },
+       40, edited},
+      {"cut inside record 10",
+       [&](std::vector<std::uint8_t> bytes) {
+         bytes.resize(header + 10 * record + 30);
+         return bytes;
+       },
+       10, entries},
+      {"emptied", [](std::vector<std::uint8_t>) { return std::vector<std::uint8_t>(); }, 0, entries},
+      // Read with the layout of the open table: as many records as fit whole.
+      {"a table of another layout copied over",
+       [&](std::vector<std::uint8_t>) { return otherBytes; }, (otherBytes.size() - header) / record,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenWriter(writer);
+    const std::string path = dir.Path("phone" + std::to_string(tables) + ".dbf");
+    ASSERT_EQ(Search({}), RowsOf(entries, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                                            17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
+                                            31, 32, 33, 34, 35, 36, 37, 38, 39}));
+    const std::vector<std::uint8_t> changed = c.change(original);
+    {
+      std::fstream file(TestFolder::Utf8Path(path), std::ios::in | std::ios::out | std::ios::binary);
+      // Windows keeps every other open off a file that is open for exclusive use.
+      if (!file) GTEST_SKIP() << "the system keeps other programs off an open table";
+      file.write(reinterpret_cast<const char*>(changed.data()),
+                 static_cast<std::streamsize>(changed.size()));
+      ASSERT_TRUE(file.good());
+    }
+    std::filesystem::resize_file(TestFolder::Utf8Path(path), changed.size());
+
+    const std::vector<Record> found = Search({});
+    if (c.expected.empty()) {
+      EXPECT_EQ(found.size(), c.rows);
+    } else {
+      std::vector<std::size_t> first(c.rows);
+      for (std::size_t i = 0; i < c.rows; ++i) first[i] = i;
+      EXPECT_EQ(found, RowsOf(c.expected, first));
+    }
+    table.Close();
+  }
 }
 
 TEST_F(SearchCommandTest, ATableWithoutRecordsGivesNoRowsAndTheBarAtZero) {

@@ -62,6 +62,12 @@ class TStreamDbf : public TStreamFile {
   // (a cut table, which the search reads up to its end). 0 when closed.
   std::uint32_t RecordsHeld();
 
+  // Begins a search over the records: forgets the kept block, so that the
+  // search reads what the file holds now (another program may have changed
+  // it since: locks are advisory) and no further than the records that it
+  // holds whole.
+  void BeginSearch();
+
   // Finds, from record on, the next record whose every field begins with the
   // query string of the same index (an empty string, or a field without a
   // query string, matches anything). Tests at most 1,600 records a call. True

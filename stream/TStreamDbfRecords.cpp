@@ -37,6 +37,12 @@ void TStreamDbf::LimitRecordsPerRead(std::uint32_t records) {
   ReadLimit = records;
 }
 
+void TStreamDbf::BeginSearch() {
+  // The table's position is taken up first: it may lie in the block.
+  Settle();
+  ForgetBlock();
+}
+
 void TStreamDbf::ForgetBlock() {
   BlockFirst = 0;
   BlockRecords = 0;

@@ -172,8 +172,9 @@ bool TStreamDbf::Findvstrings(std::uint32_t& record, std::span<const TString> va
     }
   }
 
-  // As the search reported it before the kept block: CurrentRecord holds the
-  // starting record, and the file stands behind the last records read.
+  // CurrentRecord holds the starting record whatever the call tested, so
+  // that a caller that wants the hit goes to it; the file stands behind the
+  // last records read.
   CurrentRecord = start;
   Pending = false;
   if (found) {
