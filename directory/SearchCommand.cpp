@@ -97,6 +97,8 @@ std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& 
     if (rows.Failed()) break;  // the rows go nowhere: reading on would only waste time
     if (maxRows != 0 && added >= maxRows) break;
   }
+  // A search that ends early leaves no thread reading ahead.
+  table.EndSearch();
   progress.SetPosition(0);
   return added;
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
@@ -13,9 +15,11 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DbfWriter.h"
+#include "FileSystem.h"
 #include "TRowTable.h"
 #include "TestFolder.h"
 
@@ -363,6 +367,35 @@ TEST_F(SearchCommandTest, StopsAfterTheFirst257Matches) {
   }
 }
 
+// Counts the reads at an offset, which the search's worker threads make.
+class CountingReadsAt : public TFileSystemWrapper {
+ public:
+  std::int64_t ReadAt(Handle handle, void* buffer, std::uint32_t count, std::uint64_t offset,
+                      std::uint32_t& error) override {
+    ++reads;
+    return TFileSystemWrapper::ReadAt(handle, buffer, count, offset, error);
+  }
+  std::atomic<int> reads{0};
+};
+
+// The 257th row ends the search at once: the worker threads read no further
+// than a few blocks past it, and none after the search returns.
+TEST_F(SearchCommandTest, The257thRowStopsTheThreads) {
+  std::vector<Entry> entries(20000, Entry{{"1", "A"}});
+  OpenEntries(entries);
+  table.SetSearchThreads(8);
+  table.LimitRecordsPerRead(16);  // 1,250 blocks; the 257th row lies in the 17th
+  CountingReadsAt counting;
+  TFileSystemOverride use(counting);
+  EXPECT_EQ(Search({}).size(), 257u);
+  const int reads = counting.reads;
+  EXPECT_GT(reads, 0);
+  // Each worker runs at most two blocks ahead of the rows taken.
+  EXPECT_LE(reads, 17 + 2 * 8);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(counting.reads, reads) << "no thread reads on after the search";
+}
+
 TEST_F(SearchCommandTest, Exactly257MatchesAreAllListed) {
   for (int count : {256, 257, 258}) {
     SCOPED_TRACE(count);
@@ -537,7 +570,15 @@ TEST_F(SearchCommandTest, MatchesAPlainFilterOnARandomTable) {
       }
     }
     SCOPED_TRACE("round " + std::to_string(round));
-    for (std::uint32_t maxRows : {kMaxResultRows, 0u}) {
+    // The calling thread alone, and worker threads over blocks of 97
+    // records: 2, 3 or 8 of them, a third of the rounds each.
+    const std::uint32_t threads[] = {1, round % 3 == 0 ? 2u : (round % 3 == 1 ? 3u : 8u)};
+    for (std::size_t run = 0; run < 2 * std::size(threads); ++run) {
+      const std::uint32_t maxRows = run % 2 == 0 ? kMaxResultRows : 0u;
+      const std::uint32_t workers = threads[run / 2];
+      SCOPED_TRACE(testing::Message() << workers << " threads, at most " << maxRows << " rows");
+      table.SetSearchThreads(workers);
+      table.LimitRecordsPerRead(workers == 1 ? 0 : 97);
       ASSERT_EQ(Search(inputs, maxRows), ModelSearch(entries, inputs, maxRows));
       ASSERT_FALSE(progress.positions.empty());
       EXPECT_EQ(progress.positions.back(), 0u);
@@ -761,10 +802,18 @@ TEST_F(SearchCommandTest, EveryCallStartsEndsAndReturnsAsThePlainSixteenRecordLo
   };
 
   // Reads of the default size, and small ones that put block edges
-  // everywhere.
-  for (std::uint32_t perRead : {0u, 16u, 7u}) {
+  // everywhere; by the calling thread alone, and by worker threads, which
+  // take the small reads as their blocks (reads of the default size take
+  // these tables in one block, which the calling thread reads itself).
+  const struct {
+    std::uint32_t threads;
+    std::uint32_t perRead;
+  } runs[] = {{1, 0}, {1, 16}, {1, 7}, {2, 16}, {3, 61}, {8, 16}};
+  for (const auto [threads, perRead] : runs) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.what << ", records per read " << perRead);
+      SCOPED_TRACE(testing::Message() << c.what << ", records per read " << perRead << ", "
+                                      << threads << " threads");
+      table.SetSearchThreads(threads);
       ASSERT_TRUE(dir.Ok());
       const std::string path = dir.Path("model" + std::to_string(++tables) + ".dbf");
       ASSERT_TRUE(TestFolder::WriteBytes(path, c.image.bytes));
