@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "AboutCommand.h"
 #include "CAboutDlg.h"
@@ -151,7 +153,25 @@ void CDirectoryDlg::LoadStreets() {
   // The split uses only the bytes that arrived, should the file be shorter
   // than its size said.
   const std::uint32_t arrived = streets.ReadUpTo(buffer.get(), count);
-  SplitStreets(buffer.get(), arrived, [this](const char* name) { m_Street.AddString(name); });
+  // The names, each with its NUL, one after another, and where each begins:
+  // the box takes them all in one go.
+  std::string names;
+  std::vector<std::size_t> starts;
+  std::vector<const char*> texts;
+  try {
+    names.reserve(static_cast<std::size_t>(arrived) + 1);
+    SplitStreets(buffer.get(), arrived, [&](const char* name) {
+      starts.push_back(names.size());
+      names.append(name);
+      names.push_back('\0');
+    });
+    buffer.reset();
+    texts.reserve(starts.size());
+  } catch (const std::bad_alloc&) {
+    FatalError(FatalMessages[kOutOfMemory]);
+  }
+  for (const std::size_t start : starts) texts.push_back(names.data() + start);
+  m_Street.AddStrings(texts);
 }
 
 void CDirectoryDlg::OnSysCommand(UINT id, LPARAM /*parameter*/) {
