@@ -87,11 +87,16 @@ std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& 
     progress.SetPosition(ProgressPercent(record, table.RecordCount));
     // A miss leaves record past the records that the call tested.
     if (!table.Findvstrings(record, query.Fields())) continue;
-    // The search leaves CurrentRecord at the call's start: the hit is read
-    // from its own position (from the table's kept block).
-    table.Go(record);
-    table.ReadRecord(row.Fields());
-    rows.AppendRow(row);
+    // A store that makes its row from the record's bytes takes them where the
+    // table keeps them; any other gets the row read. The search leaves
+    // CurrentRecord at the call's start: the hit is read from its own
+    // position (from the table's kept block).
+    const char* image = table.KeptImage(record);
+    if (image == nullptr || !rows.AppendImage(table, image)) {
+      table.Go(record);
+      table.ReadRecord(row.Fields());
+      rows.AppendRow(row);
+    }
     ++record;
     ++added;
     if (rows.Failed()) break;  // the rows go nowhere: reading on would only waste time

@@ -121,6 +121,15 @@ class TStreamDbf : public TStreamFile {
   // kept block.
   void LimitRecordsPerRead(std::uint32_t records);
 
+  // The image of record (its deletion flag first, RecordLength bytes) when
+  // the kept block holds it whole, as it does a hit that Findvstrings just
+  // reported; null otherwise. Valid until the next operation of the table.
+  const char* KeptImage(std::uint32_t record) const {
+    return InBlock(record)
+               ? Block.get() + static_cast<std::size_t>(record - BlockFirst) * RecordLength
+               : nullptr;
+  }
+
   // The kept block: the first record it holds and how many whole records
   // (0 when it holds none). For tests and benchmarks.
   std::uint32_t KeptFirst() const { return BlockFirst; }

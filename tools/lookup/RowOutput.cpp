@@ -5,7 +5,9 @@
 // the row store's test holds the two together.
 #include "RowOutput.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "DirectoryFields.h"
 #include "SaveRows.h"
@@ -50,6 +52,45 @@ std::string TsvCell(std::string_view cell) {
 void AppendRowBytes(std::span<const TString> cells, const RowOutput& output, std::string& line) {
   for (std::size_t c = 0; c < cells.size(); ++c) {
     const std::string_view cell(cells[c].Data(), cells[c].Length());
+    if (output.layout == RowLayout::kSaved) {
+      line += cell;
+      line.append(kSavedSeparator, 2);
+    } else {
+      if (c > 0) line += '\t';
+      AppendTsvCell(cell, line);
+    }
+  }
+  line += RowEnd(output);
+}
+
+void AppendImageRowBytes(const TStreamDbf& table, const char* image, const RowOutput& output,
+                         std::string& line) {
+  const std::uint32_t recordLength = table.RecordLength;
+  const std::uint32_t fields = table.Fields.Count;
+  std::uint32_t offset = 1;  // past the deletion flag
+  for (std::uint32_t c = 0; c < TRowStore::kColumns; ++c) {
+    std::string_view cell;
+    if (c < fields) {
+      const TDbfField* field = table.Fields.Get(c);
+      // As ReadRecord: the field's bytes up to a NUL; a character field
+      // without the spaces around it. A table that Open accepted has every
+      // field inside its record, so the whole field is in the image; the
+      // bound below only keeps a read inside it whatever the table says.
+      const std::uint32_t width = field->Width;
+      const std::uint32_t inside =
+          offset >= recordLength ? 0 : std::min(width, recordLength - offset);
+      const char* bytes = image + (offset >= recordLength ? 0 : offset);
+      const void* nul = std::memchr(bytes, '\0', inside);
+      std::size_t end =
+          nul == nullptr ? inside : static_cast<std::size_t>(static_cast<const char*>(nul) - bytes);
+      std::size_t begin = 0;
+      if (field->Type == TDbfField::kCharacter) {
+        while (begin < end && bytes[begin] == ' ') ++begin;
+        while (end > begin && bytes[end - 1] == ' ') --end;
+      }
+      cell = std::string_view(bytes + begin, end - begin);
+      offset += width;
+    }
     if (output.layout == RowLayout::kSaved) {
       line += cell;
       line.append(kSavedSeparator, 2);
