@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-translations-l10n fonts-dejavu-core
   clang libclang-rt-14-dev
-  xvfb libx11-dev sqlite3 time hyperfine vmtouch
+  xvfb libx11-dev sqlite3 time hyperfine vmtouch ripgrep
   # the .deb (dpkg-shlibdeps, file) and the tests of what it installs
   dpkg-dev file desktop-file-utils man-db bsdextrautils python3
   # the Windows build and its tests under Wine; locales also for the lookup's
