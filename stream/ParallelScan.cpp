@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <new>
-#include <system_error>
+
+#include "FatalError.h"
 
 namespace {
 
@@ -20,6 +22,15 @@ namespace {
 constexpr std::uint32_t kSlotsPerWorker = 2;
 constexpr std::uint32_t kMostThreads = 64;
 constexpr std::uint32_t kMostDefaultThreads = 8;
+
+// Asks for the cache line of address to be brought in: a hint, no more.
+inline void Prefetch(const char* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address);
+#else
+  static_cast<void>(address);
+#endif
+}
 
 }  // namespace
 
@@ -51,23 +62,32 @@ ParallelScan::ParallelScan(TFileSystem& fileSystem, const Layout& layout, std::u
       test_(std::move(test)),
       endBlock_(blocks_) {
   threads = std::clamp<std::uint32_t>(threads, 1, std::max<std::uint32_t>(blocks_, 1));
-  slots_.resize(static_cast<std::size_t>(threads) * kSlotsPerWorker);
   const std::size_t blockBytes = static_cast<std::size_t>(layout_.blockRecords) * layout_.recordLength;
-  // One buffer per worker, all of them made before the first worker runs:
-  // the workers share the list of free ones.
-  for (std::uint32_t t = 0; t < threads; ++t) {
-    char* buffer = new (std::nothrow) char[blockBytes];
-    if (buffer == nullptr) break;  // fewer workers do the work
-    buffers_.emplace_back(buffer);
-    freeBuffers_.push_back(buffer);
+  try {
+    // Room for a whole block of hits in every slot, so that a worker never
+    // allocates (a failure there would have no one to tell); the pages are
+    // only taken as hits fill them.
+    slots_.resize(static_cast<std::size_t>(threads) * kSlotsPerWorker);
+    for (Slot& slot : slots_) slot.hits.reserve(layout_.blockRecords);
+    // One buffer per worker, all of them made before the first worker runs:
+    // the workers share the list of free ones.
+    buffers_.reserve(threads);
+    freeBuffers_.reserve(threads);
+    for (std::uint32_t t = 0; t < threads; ++t) {
+      char* buffer = new (std::nothrow) char[blockBytes];
+      if (buffer == nullptr) break;  // fewer workers do the work
+      buffers_.emplace_back(buffer);
+      freeBuffers_.push_back(buffer);
+    }
+    workers_.reserve(buffers_.size());
+  } catch (const std::bad_alloc&) {
+    FatalError(FatalMessages[kOutOfMemory]);
   }
-  const std::size_t workers = buffers_.size();
-  workers_.reserve(workers);
-  for (std::size_t t = 0; t < workers; ++t) {
+  for (std::size_t t = 0; t < buffers_.size(); ++t) {
     try {
       workers_.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
-      break;  // the workers started so far do the work
+    } catch (const std::exception&) {
+      break;  // no more threads to be had: the workers started so far do the work
     }
   }
 }
@@ -189,6 +209,14 @@ ParallelScan::Outcome ParallelScan::Next(std::uint32_t from, std::uint32_t limit
         hit = found;
         std::memcpy(image, slot.buffer + static_cast<std::size_t>(slot.hits[cursor_]) * layout_.recordLength,
                     layout_.recordLength);
+        // The block was read on another core: the next hit's bytes are asked
+        // for now, so that they have arrived by the next call.
+        if (cursor_ + 1 < slot.hits.size()) {
+          const char* next =
+              slot.buffer + static_cast<std::size_t>(slot.hits[cursor_ + 1]) * layout_.recordLength;
+          for (std::uint32_t at = 0; at < layout_.recordLength; at += 64) Prefetch(next + at);
+          Prefetch(next + layout_.recordLength - 1);
+        }
         outcome = kHit;
       }
       break;

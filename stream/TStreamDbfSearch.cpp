@@ -187,8 +187,12 @@ bool TStreamDbf::FindThroughScan(std::uint32_t& record, bool matchable, std::uin
     // The records that the file holds whole now bound the scan: a table cut
     // or replaced since it was opened is read no further.
     const ParallelScan::Layout layout{Handle, HeaderLength, recordLength, ScanBlockRecords()};
-    Scan = std::make_unique<ParallelScan>(CurrentFileSystem(), layout, start, RecordsHeld(),
-                                          threads, std::move(test));
+    try {
+      Scan = std::make_unique<ParallelScan>(CurrentFileSystem(), layout, start, RecordsHeld(),
+                                            threads, std::move(test));
+    } catch (const std::bad_alloc&) {
+      FatalError(kSearchOutOfMemory);
+    }
     FilePosition = kUnknownPosition;
     if (Scan->Started() == 0) {  // the system gave no thread
       StopScan();
