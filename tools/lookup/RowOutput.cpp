@@ -65,11 +65,21 @@ void AppendRowBytes(std::span<const TString> cells, const RowOutput& output, std
 
 void AppendImageRowBytes(const TStreamDbf& table, const char* image, const RowOutput& output,
                          std::string& line) {
+  const bool tsv = output.layout == RowLayout::kTsv;
+  const std::string_view rowEnd = RowEnd(output);
   const std::uint32_t recordLength = table.RecordLength;
-  const std::uint32_t fields = table.Fields.Count;
+  const std::uint32_t fields = std::min<std::uint32_t>(table.Fields.Count, TRowStore::kColumns);
+  // The line is written through a pointer into room made once for the
+  // longest line that the fields can give (a TSV cell at most doubles).
+  std::size_t most = rowEnd.size() + 2 * TRowStore::kColumns;
+  for (std::uint32_t c = 0; c < fields; ++c) most += (tsv ? 2u : 1u) * table.Fields.Get(c)->Width;
+  const std::size_t was = line.size();
+  line.resize(was + most);
+  char* out = line.data() + was;
   std::uint32_t offset = 1;  // past the deletion flag
   for (std::uint32_t c = 0; c < TRowStore::kColumns; ++c) {
-    std::string_view cell;
+    const char* begin = nullptr;
+    const char* end = nullptr;
     if (c < fields) {
       const TDbfField* field = table.Fields.Get(c);
       // As ReadRecord: the field's bytes up to a NUL; a character field
@@ -79,27 +89,36 @@ void AppendImageRowBytes(const TStreamDbf& table, const char* image, const RowOu
       const std::uint32_t width = field->Width;
       const std::uint32_t inside =
           offset >= recordLength ? 0 : std::min(width, recordLength - offset);
-      const char* bytes = image + (offset >= recordLength ? 0 : offset);
-      const void* nul = std::memchr(bytes, '\0', inside);
-      std::size_t end =
-          nul == nullptr ? inside : static_cast<std::size_t>(static_cast<const char*>(nul) - bytes);
-      std::size_t begin = 0;
+      begin = image + (offset >= recordLength ? 0 : offset);
+      const void* nul = std::memchr(begin, '\0', inside);
+      end = nul == nullptr ? begin + inside : static_cast<const char*>(nul);
       if (field->Type == TDbfField::kCharacter) {
-        while (begin < end && bytes[begin] == ' ') ++begin;
-        while (end > begin && bytes[end - 1] == ' ') --end;
+        while (begin < end && *begin == ' ') ++begin;
+        while (end > begin && end[-1] == ' ') --end;
       }
-      cell = std::string_view(bytes + begin, end - begin);
       offset += width;
     }
-    if (output.layout == RowLayout::kSaved) {
-      line += cell;
-      line.append(kSavedSeparator, 2);
-    } else {
-      if (c > 0) line += '\t';
-      AppendTsvCell(cell, line);
+    if (!tsv) {
+      if (begin != end) std::memcpy(out, begin, static_cast<std::size_t>(end - begin));
+      out += end - begin;
+      *out++ = kSavedSeparator[0];
+      *out++ = kSavedSeparator[1];
+      continue;
+    }
+    if (c > 0) *out++ = '\t';
+    for (const char* p = begin; p < end; ++p) {
+      switch (*p) {
+        case '\t': *out++ = '\\'; *out++ = 't'; break;
+        case '\n': *out++ = '\\'; *out++ = 'n'; break;
+        case '\r': *out++ = '\\'; *out++ = 'r'; break;
+        case '\\': *out++ = '\\'; *out++ = '\\'; break;
+        default: *out++ = *p;
+      }
     }
   }
-  line += RowEnd(output);
+  std::memcpy(out, rowEnd.data(), rowEnd.size());
+  out += rowEnd.size();
+  line.resize(static_cast<std::size_t>(out - line.data()));
 }
 
 bool WriteRowsStart(const RowOutput& output, TByteSink& out) {
