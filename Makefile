@@ -1,7 +1,8 @@
 # The README's two commands install what is missing first, then:
 #   make run      builds the program and opens the window on a sample directory
 #   make test     builds and runs every test: as built, under the sanitizers,
-#                 the table reader under the fuzzer, and the Windows build
+#                 the search's threads under ThreadSanitizer, the table
+#                 reader under the fuzzer, and the Windows build
 #                 under Wine
 # and besides them:
 #   make deps     installs from Debian's packages what is missing
@@ -16,14 +17,15 @@
 BUILD   ?= build
 WINBUILD ?= build-windows
 ASAN    ?= build-asan
+TSAN    ?= build-tsan
 FUZZ    ?= build-fuzz
 WORK    ?= work
 RECORDS ?= 200000
 JOBS    ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build run test test-unit test-sanitize fuzz bench package clean windows windows-package \
-        test-windows format lint
+.PHONY: deps configure build run test test-unit test-sanitize test-threads fuzz bench package clean windows \
+        windows-package test-windows format lint
 
 deps:
 	bash scripts/install-deps.sh
@@ -57,6 +59,16 @@ test-sanitize:
 	  UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
 
+# The search's worker threads under ThreadSanitizer, briefly: only the
+# table's tests are built, and of them only those that search with threads
+# (against a plain filter, through a failed read, beside another process that
+# reads the file).
+THREAD_TESTS = TStreamDbfSearchTest.AFailedReadEndsTheSearch:TStreamDbfSearchTest.ThreadedSearchesWhileAnotherProcessReadsTheFile:TStreamDbfSearchTest.AgreesWithAPlainFilter
+test-threads:
+	cmake --preset threads -B $(TSAN)
+	cmake --build $(TSAN) -j$(JOBS) --target stream_tests
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN)/stream/stream_tests --gtest_filter='$(THREAD_TESTS)'
+
 # The path of a directory's files under libFuzzer for a bounded time.
 fuzz:
 	JOBS=$(JOBS) ZORGUL_FUZZ_BUILD=$(abspath $(FUZZ)) bash fuzz/run-fuzz.sh $(FUZZ_SECONDS)
@@ -87,7 +99,7 @@ lint: build windows
 	bash scripts/lint.sh $(BUILD) $(WINBUILD) $(JOBS)
 
 # The Linux tests come last, so that ctest's closing line is the last line.
-test: lint test-sanitize fuzz test-windows test-unit
+test: lint test-sanitize test-threads fuzz test-windows test-unit
 
 bench:
 	cmake --preset bench -B $(BUILD)
@@ -99,4 +111,4 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(WINBUILD)
+	rm -rf $(BUILD) $(ASAN) $(TSAN) $(FUZZ) $(WINBUILD)

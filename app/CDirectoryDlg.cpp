@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "AboutCommand.h"
 #include "AccessibleName.h"
@@ -28,6 +30,7 @@
 namespace {
 
 constexpr const char* kFatalStartCaption = "Фатальная ошибка";
+constexpr const char* kTableName = "phone.dbf";
 
 // Ends the process after a start-up failure's box, with the reason on
 // standard error in one line ("<file>: <reason>") for whoever looks there:
@@ -45,7 +48,7 @@ CDirectoryDlg::CDirectoryDlg(CWnd* parent) : CDialog(IDD_MAIN, parent) {
   m_hIcon = LoadIcon(IDI_MAIN);
   // A table whose record is not the directory's character fields would not
   // fit the strings of a row: it is refused like a damaged one.
-  const TString table("phone.dbf");
+  const TString table(kTableName);
   TString reason;
   if (OpenDirectoryTable(m_Table, table, reason)) {
     // The window does not exist yet, so the box has no owner.
@@ -54,8 +57,16 @@ CDirectoryDlg::CDirectoryDlg(CWnd* parent) : CDialog(IDD_MAIN, parent) {
   }
   // A table cut short opens as it is, and its search ends where the file
   // ends; whoever looks at standard error learns that the rest is missing.
+  m_HeldRecords = m_Table.RecordCount;
+  WarnIfCut();
+}
+
+void CDirectoryDlg::WarnIfCut() {
+  const std::uint32_t held = m_Table.RecordsHeld();
+  if (held == m_HeldRecords) return;
+  m_HeldRecords = held;
   if (const TString cut = CutTableWarning(m_Table); cut.Length() > 0) {
-    std::fprintf(stderr, "warning: %s: %s\n", table.Data(), cut.Data());
+    std::fprintf(stderr, "warning: %s: %s\n", kTableName, cut.Data());
     std::fflush(stderr);
   }
 }
@@ -154,7 +165,25 @@ void CDirectoryDlg::LoadStreets() {
   // The split uses only the bytes that arrived, should the file be shorter
   // than its size said.
   const std::uint32_t arrived = streets.ReadUpTo(buffer.get(), count);
-  SplitStreets(buffer.get(), arrived, [this](const char* name) { m_Street.AddString(name); });
+  // The names, each with its NUL, one after another, and where each begins:
+  // the box takes them all in one go.
+  std::string names;
+  std::vector<std::size_t> starts;
+  std::vector<const char*> texts;
+  try {
+    names.reserve(static_cast<std::size_t>(arrived) + 1);
+    SplitStreets(buffer.get(), arrived, [&](const char* name) {
+      starts.push_back(names.size());
+      names.append(name);
+      names.push_back('\0');
+    });
+    buffer.reset();
+    texts.reserve(starts.size());
+  } catch (const std::bad_alloc&) {
+    FatalError(FatalMessages[kOutOfMemory]);
+  }
+  for (const std::size_t start : starts) texts.push_back(names.data() + start);
+  m_Street.AddStrings(texts);
 }
 
 void CDirectoryDlg::OnSysCommand(UINT id, LPARAM /*parameter*/) {

@@ -221,6 +221,36 @@ TEST_F(CommandsTest, SecondSearchClearsTheFirst) {
   EXPECT_TRUE(ListRows().empty());
 }
 
+// A table cut since the window opened, by a program that takes no lock: the
+// next search lists only the records that the file still holds and says on
+// standard error, once for that size, that the rest are missing.
+TEST_F(CommandsTest, ASearchAfterTheTableWasCutListsWhatIsLeftAndWarns) {
+  const Rows records = SearchRecords();
+  ASSERT_NO_FATAL_FAILURE(Open(records));
+  Search({});
+  ASSERT_EQ(ListRows(), records);
+
+  const std::uintmax_t header = 32 + 5 * 32 + 1;
+  const std::uintmax_t record =
+      1 + kPhoneFieldWidth + kSurnameWidth + kStreetWidth + kHouseWidth + kFlatWidth;
+  std::error_code error;
+  // Three whole records and a part of the fourth.
+  std::filesystem::resize_file("phone.dbf", header + 3 * record + 10, error);
+  // Windows keeps every other open off a file that is open for exclusive use.
+  if (error) GTEST_SKIP() << "the system keeps other programs off the open table";
+
+  const std::string warning =
+      "warning: phone.dbf: holds only 3 of the 6 records that its header counts";
+  for (const bool warned : {true, false}) {
+    SCOPED_TRACE(warned ? "the first search after the cut" : "the next one");
+    testing::internal::CaptureStderr();
+    Search({});
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ListRows(), Rows(records.begin(), records.begin() + 3));
+    EXPECT_EQ(said.find(warning) != std::string::npos, warned) << said;
+  }
+}
+
 TEST_F(CommandsTest, ProgressBarMovesDuringTheScanAndEndsAtZero) {
   Rows records(5000, Row{"1", Cp1251("Петров"), Cp1251("Мира"), "1", "1"});
   ASSERT_NO_FATAL_FAILURE(Open(records));

@@ -28,6 +28,7 @@ void CDirectoryDlg::OnSearch() {
   }
   AlignQuery(query);
 
+  WarnIfCut();
   ListRowStore rows(m_Results);
   ProgressBarSink progress(m_Progress);
   // The list is drawn once, with all its rows, when the scan ends: drawn row

@@ -3,9 +3,10 @@
 # records against what it cannot beat and what a user would otherwise reach
 # for, and checks the targets:
 #   the design's first floor (bench_floor: 16 records per read(), the prefix
-#   compared in place), cat (the page cache's floor), zorgul-find for a
-#   prefix that matches nothing (the full scan, warm and with the file evicted
-#   from the page cache), for a common surname (the window's 257 rows, and
+#   compared in place), cat (the page cache's floor), ripgrep counting the
+#   same bytes, zorgul-find for a prefix that matches nothing (the full scan,
+#   warm, on one thread and on eight, and with the file evicted from the page
+#   cache), for a common surname (the window's 257 rows, and
 #   every row with --all) and with --all for the commonest street, sqlite3
 #   over the same rows without an index, the lookup's and the window's search
 #   in one process (bench_search), and the window's answer to Enter on a real
@@ -13,6 +14,10 @@
 # With BENCH_BASELINE set to the build folder of an earlier version, its
 # zorgul-find, window and bench_search are timed in the same runs, on the same
 # tables, and shown beside as "before".
+# Before the warm runs each table is evicted from the page cache
+# (posix_fadvise POSIX_FADV_DONTNEED, by vmtouch -e) and read back once, so
+# that its pages are cached the same way however the file came to be written;
+# the state is printed with the table.
 # Prints a Markdown table per size of medians, ratios and peak memory, then
 # the targets. The tables (about 80 MB and 800 MB, and their sqlite copies)
 # are made once into $BENCH_DATA and kept for later runs.
@@ -44,7 +49,7 @@ if [ -n "$baseline" ]; then
     [ -x "$baseline/$program" ] || { echo "run-bench: $baseline/$program is missing" >&2; exit 2; }
   done
 fi
-for command in hyperfine sqlite3 iconv od awk vmtouch Xvfb; do
+for command in hyperfine sqlite3 iconv od awk vmtouch Xvfb rg; do
   command -v "$command" >/dev/null || { echo "run-bench: $command is missing (make deps)" >&2; exit 2; }
 done
 [ -x /usr/bin/time ] || { echo "run-bench: /usr/bin/time is missing (package time)" >&2; exit 2; }
@@ -56,6 +61,8 @@ none="Щщщ"
 common="Иванов"
 street="Ленина ул."
 none_hex=$(printf '%s' "$none" | iconv -f UTF-8 -t WINDOWS-1251 | od -An -tx1 | tr -d ' \n')
+# The same bytes as a pattern of ripgrep's (bytes, not UTF-8 characters).
+none_rg="(?-u)$(printf '%s' "$none_hex" | sed 's/../\\x&/g')"
 
 work=$(mktemp -d)
 xvfb=""
@@ -104,11 +111,14 @@ prepare() {
 
 # The lines of the table, and their labels; the lookup's lines are timed for
 # every build.
-lookups=(find-none find-common find-common-all find-street-all)
+lookups=(find-none find-none-1 find-none-8 find-common find-common-all find-street-all)
 declare -A label
 label[floor]="design's first floor (\`bench_floor\`, 16 records a read, no match)"
 label[cat]="\`cat phone.dbf > /dev/null\`"
+label[rg]="\`rg -c -a\` for the same bytes (no match)"
 label[find-none]="\`zorgul-find --name $none\` (no match: the full scan)"
+label[find-none-1]="the same with \`ZORGUL_THREADS=1\` (one thread)"
+label[find-none-8]="the same with \`ZORGUL_THREADS=8\`"
 label[find-common]="\`zorgul-find --name $common\` (first 257 rows)"
 label[find-common-all]="\`zorgul-find --all --name $common\` (every row, 2.5%)"
 label[find-street-all]="\`zorgul-find --all --street '$street'\` (every row, 8.6%)"
@@ -121,9 +131,9 @@ label[LookupSearch16]="the same with reads of 16 records (the control; before: a
 label[WindowSearch]="window's search in process, offscreen (\`bench_search\`, no match)"
 label[find-none-x]="\`zorgul-find --name $none\`, timed right before the window on Xvfb"
 label[window-x]="window's search on Xvfb, Enter to answer (\`bench_window_answer\`, no match)"
-lines=(floor cat find-none find-common find-common-all find-street-all sqlite-none sqlite-common
+lines=(floor cat rg find-none find-none-1 find-none-8 find-common find-common-all find-street-all sqlite-none sqlite-common
        cat-cold find-none-cold LookupSearch LookupSearch16 WindowSearch find-none-x window-x)
-declare -A median sd mem
+declare -A median sd mem cached
 # Reads hyperfine's CSV into median and sd (milliseconds) for size $1.
 read_times() {
   local n=$1
@@ -149,12 +159,18 @@ for n in "${sizes[@]}"; do
   dir=$data/$n
   table=$dir/phone.dbf
 
-  # Warm: every command in one hyperfine run, the lookups of both builds.
+  # Warm: every command in one hyperfine run, the lookups of both builds,
+  # after the table was evicted from the page cache and read back once.
+  vmtouch -qe "$table"
   cat "$table" "$dir/phone.sqlite" >/dev/null
-  hf=(-n floor "$floor $table $none_hex" -n cat "cat $table")
+  cached[$n]=$(vmtouch "$table" | awk '/Resident Pages/ { print $NF }')
+  hf=(-n floor "$floor $table $none_hex" -n cat "cat $table"
+      -n rg "rg -c -a '$none_rg' $table")
   for b in "${builds[@]}"; do
     f=${folder[$b]}/tools/zorgul-find
     hf+=(-n "$b:find-none" "$f -C $dir --name $none"
+         -n "$b:find-none-1" "env ZORGUL_THREADS=1 $f -C $dir --name $none"
+         -n "$b:find-none-8" "env ZORGUL_THREADS=8 $f -C $dir --name $none"
          -n "$b:find-common" "$f -C $dir --name $common"
          -n "$b:find-common-all" "$f -C $dir --all --name $common"
          -n "$b:find-street-all" "$f -C $dir --all --street '$street'")
@@ -236,6 +252,8 @@ for n in "${sizes[@]}"; do
   for b in "${builds[@]}"; do
     f=${folder[$b]}/tools/zorgul-find
     mem[$n,$b:find-none]=$(peak "$f" -C "$dir" --name "$none")
+    mem[$n,$b:find-none-1]=$(peak env ZORGUL_THREADS=1 "$f" -C "$dir" --name "$none")
+    mem[$n,$b:find-none-8]=$(peak env ZORGUL_THREADS=8 "$f" -C "$dir" --name "$none")
     mem[$n,$b:find-common]=$(peak "$f" -C "$dir" --name "$common")
     mem[$n,$b:find-common-all]=$(peak "$f" -C "$dir" --all --name "$common")
     mem[$n,$b:find-street-all]=$(peak "$f" -C "$dir" --all --street "$street")
@@ -257,7 +275,9 @@ shown() { [ -n "$1" ] && echo "$1 ± $2" || echo "—"; }
 
 for n in "${sizes[@]}"; do
   echo
-  echo "$n records, medians in milliseconds ± σ:"
+  echo "$n records, medians in milliseconds ± σ; the table evicted from the page cache"
+  echo "(POSIX_FADV_DONTNEED) and read back once before the warm runs, ${cached[$n]:-?} of it"
+  echo "then resident; $(nproc) cores:"
   echo
   if [ -n "$baseline" ]; then
     echo "| command | before | now | now ÷ before | now × cat | now × floor | peak MiB before | peak MiB now |"
@@ -298,12 +318,18 @@ for n in "${sizes[@]}"; do
   cat_limit=1.6
   [ "$n" -lt 10000000 ] && cat_limit=2
   check "$n: full scan ÷ cat, warm" "$(ratio "${median[$n,now:find-none]}" "${median[$n,cat]}")" "$cat_limit"
+  threads_limit=0.5
+  [ "$n" -lt 10000000 ] && threads_limit=0.8
+  check "$n: full scan on 8 threads ÷ cat, warm" \
+    "$(ratio "${median[$n,now:find-none-8]}" "${median[$n,cat]}")" "$threads_limit"
+  check "$n: full scan on 8 threads ÷ ripgrep, warm" \
+    "$(ratio "${median[$n,now:find-none-8]}" "${median[$n,rg]}")" 0.6
   check "$n: full scan ÷ the 16-record floor" "$(ratio "${median[$n,now:find-none]}" "${median[$n,floor]}")" 0.3
   check "$n: full scan ÷ cat, cold" "$(ratio "${median[$n,now:find-none-cold]}" "${median[$n,cat-cold]}")" 1.1
   check "$n: --all on the commonest surname ÷ the floor's full scan" \
     "$(ratio "${median[$n,now:find-common-all]}" "${median[$n,floor]}")" 0.6
   check "$n: --all on the commonest street ÷ the floor's full scan" \
-    "$(ratio "${median[$n,now:find-street-all]}" "${median[$n,floor]}")" 1.2
+    "$(ratio "${median[$n,now:find-street-all]}" "${median[$n,floor]}")" 0.5
   check "$n: window on Xvfb minus the lookup's full scan, ms" \
     "$(awk -v a="${median[$n,now:window-x]}" -v b="${median[$n,now:find-none-x]}" 'BEGIN { printf "%.2f", a - b }')" 50
   check "$n: window's search ÷ lookup's loop, both in process" \
@@ -311,7 +337,7 @@ for n in "${sizes[@]}"; do
   check "$n: zorgul-find ÷ sqlite3 without an index (no match)" \
     "$(ratio "${median[$n,now:find-none]}" "${median[$n,sqlite-none]}")" 1
   for line in "${lookups[@]}"; do
-    check "$n: peak memory of \`zorgul-find\` ${line#find-}, MiB" "$(mib "${mem[$n,now:$line]}")" 4
+    check "$n: peak memory of \`zorgul-find\` ${line#find-}, MiB" "$(mib "${mem[$n,now:$line]}")" 12
   done
 done
 if [ "${#sizes[@]}" -gt 1 ]; then

@@ -73,6 +73,9 @@ TString CutTableWarning(TStreamDbf& table) {
 std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& rows,
                         TProgressSink& progress, std::uint32_t maxRows) {
   rows.Clear();
+  // What an earlier search left in memory may no longer be what the file
+  // holds: the search reads it afresh.
+  table.BeginSearch();
   std::uint32_t record = 0;
   std::uint32_t added = 0;
   // One row for every hit: the store copies what it keeps, and the record
@@ -85,16 +88,23 @@ std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& 
     progress.SetPosition(ProgressPercent(record, table.RecordCount));
     // A miss leaves record past the records that the call tested.
     if (!table.Findvstrings(record, query.Fields())) continue;
-    // The search leaves CurrentRecord at the call's start: the hit is read
-    // from its own position (from the table's kept block).
-    table.Go(record);
-    table.ReadRecord(row.Fields());
-    rows.AppendRow(row);
+    // A store that makes its row from the record's bytes takes them where the
+    // table keeps them; any other gets the row read. The search leaves
+    // CurrentRecord at the call's start: the hit is read from its own
+    // position (from the table's kept block).
+    const char* image = table.KeptImage(record);
+    if (image == nullptr || !rows.AppendImage(table, image)) {
+      table.Go(record);
+      table.ReadRecord(row.Fields());
+      rows.AppendRow(row);
+    }
     ++record;
     ++added;
     if (rows.Failed()) break;  // the rows go nowhere: reading on would only waste time
     if (maxRows != 0 && added >= maxRows) break;
   }
+  // A search that ends early leaves no thread reading ahead.
+  table.EndSearch();
   progress.SetPosition(0);
   return added;
 }

@@ -44,11 +44,14 @@ bool OpenDirectoryTable(TStreamDbf& table, const TString& name, TString& reason,
 // The warning for a table that holds fewer records than its header counts (an
 // interrupted copy, a full disk), to follow "warning: <name>: ": how many of
 // them the file holds, and that the rest cannot be found. Empty for a whole
-// table. The search itself ends where the file ends.
+// table. The file's size is asked anew each time, so a table cut since it
+// was opened is seen. The search itself ends where the file ends.
 TString CutTableWarning(TStreamDbf& table);
 
 // Clears rows, then appends every record of table that matches query (already
-// aligned by AlignQuery), in record order, until maxRows rows were added
+// aligned by AlignQuery), in record order, as the file holds them now (the
+// table forgets what an earlier search left in memory, and reads no further
+// than the records that its file holds whole), until maxRows rows were added
 // (0: no limit), or until the store fails to take a row (TRowStore::Failed;
 // that row is counted). Moves progress before every call of the record
 // search and back to 0 at the end. Returns the number of rows added. Safe on any table

@@ -4,15 +4,22 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <ostream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "DbfWriter.h"
+#include "FileSystem.h"
 #include "TRowTable.h"
 #include "TestFolder.h"
 
@@ -360,6 +367,35 @@ TEST_F(SearchCommandTest, StopsAfterTheFirst257Matches) {
   }
 }
 
+// Counts the reads at an offset, which the search's worker threads make.
+class CountingReadsAt : public TFileSystemWrapper {
+ public:
+  std::int64_t ReadAt(Handle handle, void* buffer, std::uint32_t count, std::uint64_t offset,
+                      std::uint32_t& error) override {
+    ++reads;
+    return TFileSystemWrapper::ReadAt(handle, buffer, count, offset, error);
+  }
+  std::atomic<int> reads{0};
+};
+
+// The 257th row ends the search at once: the worker threads read no further
+// than a few blocks past it, and none after the search returns.
+TEST_F(SearchCommandTest, The257thRowStopsTheThreads) {
+  std::vector<Entry> entries(20000, Entry{{"1", "A"}});
+  OpenEntries(entries);
+  table.SetSearchThreads(8);
+  table.LimitRecordsPerRead(16);  // 1,250 blocks; the 257th row lies in the 17th
+  CountingReadsAt counting;
+  TFileSystemOverride use(counting);
+  EXPECT_EQ(Search({}).size(), 257u);
+  const int reads = counting.reads;
+  EXPECT_GT(reads, 0);
+  // Each worker runs at most two blocks ahead of the rows taken.
+  EXPECT_LE(reads, 17 + 2 * 8);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(counting.reads, reads) << "no thread reads on after the search";
+}
+
 TEST_F(SearchCommandTest, Exactly257MatchesAreAllListed) {
   for (int count : {256, 257, 258}) {
     SCOPED_TRACE(count);
@@ -376,6 +412,79 @@ TEST_F(SearchCommandTest, ASecondSearchClearsTheFirst) {
   EXPECT_EQ(Search({"", kivan}).size(), 0u);
   EXPECT_EQ(Search({"", kIvan}).size(), 3u);
   EXPECT_EQ(Search({"", kPetrov}), RowsOf(people, {3}));
+}
+
+// Another program may change the table's file while it is open: locks are
+// advisory, and truncate or cp take none. Each search reads what the file
+// holds when it starts, never what an earlier search left in memory, and
+// only the records that the file still holds whole.
+TEST_F(SearchCommandTest, EachSearchReadsWhatTheFileHoldsNow) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < 40; ++i) entries.push_back({{std::to_string(100 + i), kPetrov, kLenina, "1", "2"}});
+  const std::size_t header = 32 + 5 * 32 + 1;
+  const std::size_t record = 79;
+  DbfWriter other({{"PHONE", 'C', 8}, {"NAME", 'C', 20}, {"STREET", 'C', 20}});
+  for (int i = 0; i < 60; ++i) other.Add({std::to_string(i), kSidorov, kMira});
+  const std::vector<std::uint8_t> otherBytes = other.Bytes();
+  DbfWriter writer = DirectoryWriter();
+  for (const Entry& entry : entries) writer.Add({entry.fields.begin(), entry.fields.end()});
+  const std::vector<std::uint8_t> original = writer.Bytes();
+
+  std::vector<Entry> edited = entries;
+  edited[0].fields[1] = kIvanov;
+  const struct {
+    const char* what;
+    std::function<std::vector<std::uint8_t>(std::vector<std::uint8_t>)> change;
+    std::size_t rows;  // the first rows of expected, or only their count when expected is empty
+    std::vector<Entry> expected;
+  } cases[] = {
+      {"record 0 edited in place",
+       [&](std::vector<std::uint8_t> bytes) {
+         const std::string name = FieldImage(kIvanov, 1);
+         std::copy(name.begin(), name.end(), bytes.begin() + header + 1 + 8);
+         return bytes;
+       },
+       40, edited},
+      {"cut inside record 10",
+       [&](std::vector<std::uint8_t> bytes) {
+         bytes.resize(header + 10 * record + 30);
+         return bytes;
+       },
+       10, entries},
+      {"emptied", [](std::vector<std::uint8_t>) { return std::vector<std::uint8_t>(); }, 0, entries},
+      // Read with the layout of the open table: as many records as fit whole.
+      {"a table of another layout copied over",
+       [&](std::vector<std::uint8_t>) { return otherBytes; }, (otherBytes.size() - header) / record,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenWriter(writer);
+    const std::string path = dir.Path("phone" + std::to_string(tables) + ".dbf");
+    ASSERT_EQ(Search({}), RowsOf(entries, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                                            17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
+                                            31, 32, 33, 34, 35, 36, 37, 38, 39}));
+    const std::vector<std::uint8_t> changed = c.change(original);
+    {
+      std::fstream file(TestFolder::Utf8Path(path), std::ios::in | std::ios::out | std::ios::binary);
+      // Windows keeps every other open off a file that is open for exclusive use.
+      if (!file) GTEST_SKIP() << "the system keeps other programs off an open table";
+      file.write(reinterpret_cast<const char*>(changed.data()),
+                 static_cast<std::streamsize>(changed.size()));
+      ASSERT_TRUE(file.good());
+    }
+    std::filesystem::resize_file(TestFolder::Utf8Path(path), changed.size());
+
+    const std::vector<Record> found = Search({});
+    if (c.expected.empty()) {
+      EXPECT_EQ(found.size(), c.rows);
+    } else {
+      std::vector<std::size_t> first(c.rows);
+      for (std::size_t i = 0; i < c.rows; ++i) first[i] = i;
+      EXPECT_EQ(found, RowsOf(c.expected, first));
+    }
+    table.Close();
+  }
 }
 
 TEST_F(SearchCommandTest, ATableWithoutRecordsGivesNoRowsAndTheBarAtZero) {
@@ -461,7 +570,15 @@ TEST_F(SearchCommandTest, MatchesAPlainFilterOnARandomTable) {
       }
     }
     SCOPED_TRACE("round " + std::to_string(round));
-    for (std::uint32_t maxRows : {kMaxResultRows, 0u}) {
+    // The calling thread alone, and worker threads over blocks of 97
+    // records: 2, 3 or 8 of them, a third of the rounds each.
+    const std::uint32_t threads[] = {1, round % 3 == 0 ? 2u : (round % 3 == 1 ? 3u : 8u)};
+    for (std::size_t run = 0; run < 2 * std::size(threads); ++run) {
+      const std::uint32_t maxRows = run % 2 == 0 ? kMaxResultRows : 0u;
+      const std::uint32_t workers = threads[run / 2];
+      SCOPED_TRACE(testing::Message() << workers << " threads, at most " << maxRows << " rows");
+      table.SetSearchThreads(workers);
+      table.LimitRecordsPerRead(workers == 1 ? 0 : 97);
       ASSERT_EQ(Search(inputs, maxRows), ModelSearch(entries, inputs, maxRows));
       ASSERT_FALSE(progress.positions.empty());
       EXPECT_EQ(progress.positions.back(), 0u);
@@ -685,10 +802,18 @@ TEST_F(SearchCommandTest, EveryCallStartsEndsAndReturnsAsThePlainSixteenRecordLo
   };
 
   // Reads of the default size, and small ones that put block edges
-  // everywhere.
-  for (std::uint32_t perRead : {0u, 16u, 7u}) {
+  // everywhere; by the calling thread alone, and by worker threads, which
+  // take the small reads as their blocks (reads of the default size take
+  // these tables in one block, which the calling thread reads itself).
+  const struct {
+    std::uint32_t threads;
+    std::uint32_t perRead;
+  } runs[] = {{1, 0}, {1, 16}, {1, 7}, {2, 16}, {3, 61}, {8, 16}};
+  for (const auto [threads, perRead] : runs) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.what << ", records per read " << perRead);
+      SCOPED_TRACE(testing::Message() << c.what << ", records per read " << perRead << ", "
+                                      << threads << " threads");
+      table.SetSearchThreads(threads);
       ASSERT_TRUE(dir.Ok());
       const std::string path = dir.Path("model" + std::to_string(++tables) + ".dbf");
       ASSERT_TRUE(TestFolder::WriteBytes(path, c.image.bytes));

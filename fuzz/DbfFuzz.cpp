@@ -286,6 +286,9 @@ void Exercise(const TString& name, const std::uint8_t* data, std::size_t size) {
   // Small reads put the edges of the kept block among the few records that
   // an input holds.
   table.LimitRecordsPerRead(static_cast<std::uint32_t>(size % 4));
+  // The calling thread alone for most inputs; worker threads, over those
+  // small blocks, for one in four.
+  table.SetSearchThreads(size % 8 < 2 ? 2 + static_cast<std::uint32_t>(size % 2) : 1);
   if (table.Open(name, false)) {
     Check(!table.IsOpen(), "a refused table is closed");
     CheckRefusal(table.Refusal);

@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   # make format and make lint
   clang-format clang-tidy
-  xvfb libx11-dev sqlite3 time hyperfine vmtouch
+  xvfb libx11-dev sqlite3 time hyperfine vmtouch ripgrep
   # the .deb (dpkg-shlibdeps, file; dpkg-buildflags for the hardening) and the
   # tests of what it installs, lintian's and the software centre's checks
   dpkg-dev file desktop-file-utils man-db bsdextrautils python3 lintian appstream appstream-compose

@@ -21,7 +21,7 @@ clang-format --dry-run -Werror "${sources[@]}"
 echo "lint: the format of ${#sources[@]} files is as .clang-format says"
 
 # Only the project's own files; the folders of the layers and the tests.
-files="$here/(core|stream|directory|app|tools|testing)/"
+files="$here/(core|stream|directory|app|tools|testing|dist)/"
 run-clang-tidy -p "$build" -j "$jobs" -quiet "$files" >"$build/clang-tidy.log" 2>&1 ||
   { grep -v '^clang-tidy' "$build/clang-tidy.log"; echo "lint: clang-tidy found faults in the Linux build"; exit 1; }
 echo "lint: clang-tidy found nothing in the Linux build"

@@ -69,6 +69,13 @@ class TFileSystem {
                             std::uint32_t& error) = 0;
   virtual std::int64_t Write(Handle handle, const void* buffer, std::uint32_t count,
                              std::uint32_t& error) = 0;
+  // Reads like Read, but at offset from the file's start, and may be called
+  // from several threads at once on one handle: the bytes moved (0 at or
+  // beyond the end), or -1 with error set. Whether the position that Read
+  // and Seek use moves is the system's affair (it does on Windows), so a
+  // caller that mixes the two seeks before its next Read.
+  virtual std::int64_t ReadAt(Handle handle, void* buffer, std::uint32_t count,
+                              std::uint64_t offset, std::uint32_t& error) = 0;
   // The new position, or -1 with error set. origin: 0 start, 1 current, 2 end.
   virtual std::int64_t Seek(Handle handle, std::int64_t offset, std::uint32_t origin,
                             std::uint32_t& error) = 0;
@@ -179,6 +186,10 @@ class TFileSystemWrapper : public TFileSystem {
   std::int64_t Write(Handle handle, const void* buffer, std::uint32_t count,
                      std::uint32_t& error) override {
     return target_.Write(handle, buffer, count, error);
+  }
+  std::int64_t ReadAt(Handle handle, void* buffer, std::uint32_t count, std::uint64_t offset,
+                      std::uint32_t& error) override {
+    return target_.ReadAt(handle, buffer, count, offset, error);
   }
   std::int64_t Seek(Handle handle, std::int64_t offset, std::uint32_t origin,
                     std::uint32_t& error) override {

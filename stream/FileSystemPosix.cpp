@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -109,6 +110,12 @@ class PosixFileSystem : public TFileSystem {
   std::int64_t Read(Handle handle, void* buffer, std::uint32_t count,
                     std::uint32_t& error) override {
     return Transferred(::read(Descriptor(handle), buffer, count), error);
+  }
+  std::int64_t ReadAt(Handle handle, void* buffer, std::uint32_t count, std::uint64_t offset,
+                      std::uint32_t& error) override {
+    // Past what off_t holds no byte lies: the end of the file.
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return 0;
+    return Transferred(::pread(Descriptor(handle), buffer, count, static_cast<off_t>(offset)), error);
   }
   std::int64_t Write(Handle handle, const void* buffer, std::uint32_t count,
                      std::uint32_t& error) override {

@@ -86,6 +86,21 @@ std::int64_t ReadOnce(HANDLE file, void* buffer, std::uint32_t count, std::uint3
   return Transferred(done, moved, error);
 }
 
+// A read at offset: with an OVERLAPPED on a handle opened for synchronous
+// use the call waits as a plain read does, and calls from several threads
+// are each done whole. It moves the handle's position behind the bytes read.
+// At or beyond the end the system reports ERROR_HANDLE_EOF: no bytes.
+std::int64_t ReadOnceAt(HANDLE file, void* buffer, std::uint32_t count, std::uint64_t offset,
+                        std::uint32_t& error) {
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD moved = 0;
+  const BOOL done = ::ReadFile(file, buffer, count, &moved, &at);
+  if (!done && ::GetLastError() == ERROR_HANDLE_EOF) return 0;
+  return Transferred(done, moved, error);
+}
+
 std::int64_t WriteOnce(HANDLE file, const void* buffer, std::uint32_t count, std::uint32_t& error) {
   DWORD moved = 0;
   const BOOL done = ::WriteFile(file, buffer, count, &moved, nullptr);
@@ -102,6 +117,10 @@ class Win32FileSystem : public TFileSystem {
   std::int64_t Read(Handle handle, void* buffer, std::uint32_t count,
                     std::uint32_t& error) override {
     return ReadOnce(HandleOf(handle), buffer, count, error);
+  }
+  std::int64_t ReadAt(Handle handle, void* buffer, std::uint32_t count, std::uint64_t offset,
+                      std::uint32_t& error) override {
+    return ReadOnceAt(HandleOf(handle), buffer, count, offset, error);
   }
   std::int64_t Write(Handle handle, const void* buffer, std::uint32_t count,
                      std::uint32_t& error) override {

@@ -6,13 +6,18 @@
 // gets its header written back when it is closed. The table owns one block of
 // records, which the search fills and keeps between calls, so that a hit and
 // the records after it are served from memory instead of being read again.
-// Not thread-safe.
+// A search over more than one block of records is read and tested by worker
+// threads that the table starts and owns (ParallelScan), ahead of the calls;
+// the calls still see what one reader from the front would. The table itself
+// is not thread-safe: one thread calls it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
+#include "ParallelScan.h"
 #include "TDbfField.h"
 #include "TDbfRefusal.h"
 #include "TPtrArray.h"
@@ -67,17 +72,34 @@ class TStreamDbf : public TStreamFile {
   // (a cut table, which the search reads up to its end). 0 when closed.
   std::uint32_t RecordsHeld();
 
+  // Begins a search over the records: forgets the kept block and stops the
+  // threads of an earlier search, so that the search reads what the file
+  // holds now (another program may have changed it since: locks are
+  // advisory) and no further than the records that it holds whole.
+  void BeginSearch();
+  // Ends a search: the threads that read ahead for its next calls stop at
+  // once. The kept block, with the last hit, stays.
+  void EndSearch();
+  // How many threads a search over many records uses: threads (at least 1),
+  // or 0 for DefaultScanThreads(). With one, the calls read for themselves.
+  void SetSearchThreads(std::uint32_t threads);
+
   // Finds, from record on, the next record whose every field begins with the
   // query string of the same index (an empty string, or a field without a
   // query string, matches anything). Tests at most 1,600 records a call. True
   // on a hit, with record at the hit. False otherwise, with record at the
   // first record not yet tested (or RecordCount when the table, or the file,
   // ends sooner; or unchanged when it was not below RecordCount).
-  // The records come from the kept block as far as it holds them, the rest
-  // in one read (one per kMaxBlockBytes) that becomes the kept block; the
-  // file is moved only when it does not already stand there. Afterwards
-  // CurrentRecord holds the starting record and the file stands behind the
-  // last records read, so a caller that wants the hit must Go to it.
+  // With one thread the records come from the kept block as far as it holds
+  // them, the rest in one read (one per kMaxBlockBytes) that becomes the
+  // kept block; the file is moved only when it does not already stand there,
+  // and afterwards stands behind the last records read. With more, when more
+  // than a worker's block of records lies ahead, worker threads read on from
+  // record in blocks of about kMaxBlockBytes and test them, the calls take
+  // their hits in order, and the kept block holds the hit alone; the records
+  // from RecordsHeld on, as the file's size was when they started, are not
+  // read. Either way CurrentRecord holds the starting record afterwards, so
+  // a caller that wants the hit must Go to it.
   bool Findvstrings(std::uint32_t& record, std::span<const TString> values);
   // Tests one record image (just past its deletion flag) against the query
   // tables of lengths and data addresses, one entry per query string; fields
@@ -102,10 +124,21 @@ class TStreamDbf : public TStreamFile {
   std::uint32_t ReadUpTo(void* buffer, std::uint32_t count);
 
   // Makes one read of the search bring in at most records records (at least
-  // 1), so that a benchmark can compare the search with reads of 16 records
-  // and a test can cross many more block edges; 0 restores the default of
-  // kRecordsPerCall (fewer for long records). Forgets the kept block.
+  // 1), a worker's read too, so that a benchmark can compare the search with
+  // reads of 16 records and a test can cross many more block edges; 0
+  // restores the default of kRecordsPerCall for a call's read (fewer for
+  // long records) and of about kMaxBlockBytes for a worker's. Forgets the
+  // kept block.
   void LimitRecordsPerRead(std::uint32_t records);
+
+  // The image of record (its deletion flag first, RecordLength bytes) when
+  // the kept block holds it whole, as it does a hit that Findvstrings just
+  // reported; null otherwise. Valid until the next operation of the table.
+  const char* KeptImage(std::uint32_t record) const {
+    return InBlock(record)
+               ? Block.get() + static_cast<std::size_t>(record - BlockFirst) * RecordLength
+               : nullptr;
+  }
 
   // The kept block: the first record it holds and how many whole records
   // (0 when it holds none). For tests and benchmarks.
@@ -161,6 +194,26 @@ class TStreamDbf : public TStreamFile {
   // false when some query string is longer than its field, so that no record
   // can match.
   bool MakeQueryProbes(std::span<const TString> values, std::uint32_t& count);
+  // The records of one worker's read.
+  std::uint32_t ScanBlockRecords() const;
+  // Makes the call of Findvstrings from record through the worker threads
+  // when they serve it, starting them for the query in the probe table when
+  // needed: true, with found and record set as Findvstrings sets them. False
+  // when the calling thread is to read for itself.
+  bool FindThroughScan(std::uint32_t& record, bool matchable, std::uint32_t probeCount,
+                       bool& found);
+  // Whether the running scan tests the query in the probe table.
+  bool ScanTestsQuery(bool matchable, std::uint32_t probeCount) const;
+  // Stops and forgets the worker threads.
+  void StopScan();
+
+  std::unique_ptr<ParallelScan> Scan;
+  // The query of Scan: its probes, whose data point into ScanBytes, and
+  // whether any record can match.
+  std::vector<Probe> ScanProbes;
+  std::vector<char> ScanBytes;
+  bool ScanMatchable = false;
+  std::uint32_t SearchThreads = 0;  // SetSearchThreads's, or 0
 
   // Where the file stands as this object moved it, or kUnknownPosition.
   static constexpr std::uint64_t kUnknownPosition = ~std::uint64_t{0};

@@ -32,9 +32,17 @@ void TStreamDbf::EnsureBlock(const char* message) {
 
 void TStreamDbf::LimitRecordsPerRead(std::uint32_t records) {
   Settle();
+  StopScan();
   ForgetBlock();
   Block.reset();
   ReadLimit = records;
+}
+
+void TStreamDbf::BeginSearch() {
+  // The table's position is taken up first: it may lie in the block.
+  Settle();
+  StopScan();
+  ForgetBlock();
 }
 
 void TStreamDbf::ForgetBlock() {
@@ -44,6 +52,7 @@ void TStreamDbf::ForgetBlock() {
 }
 
 void TStreamDbf::ReleaseBlock() {
+  StopScan();
   Pending = false;
   ForgetBlock();
   Block.reset();
@@ -54,11 +63,15 @@ void TStreamDbf::ReleaseBlock() {
 }
 
 void TStreamDbf::SeekFile(std::uint64_t position) {
+  // A read at an offset moves the file on some systems: the workers stop
+  // before the file's own position is used.
+  StopScan();
   const std::uint64_t reached = TStreamFile::Seek(static_cast<std::int64_t>(position), kFromBegin);
   FilePosition = reached == position ? position : kUnknownPosition;
 }
 
 std::uint32_t TStreamDbf::ReadFile(void* buffer, std::uint32_t count) {
+  StopScan();
   const std::uint32_t arrived = TStreamFile::ReadUpTo(buffer, count);
   if (FilePosition != kUnknownPosition) FilePosition += arrived;
   return arrived;
@@ -144,6 +157,7 @@ void TStreamDbf::ReadRecord(std::span<TString> row) {
 
 int TStreamDbf::Write(const void* buffer, std::uint32_t count) {
   Settle();
+  StopScan();
   ForgetBlock();
   const int result = TStreamFile::Write(buffer, count);
   FilePosition = kUnknownPosition;
@@ -161,12 +175,14 @@ std::uint32_t TStreamDbf::ReadUpTo(void* buffer, std::uint32_t count) {
 
 bool TStreamDbf::SetSize(std::uint64_t size) {
   Settle();
+  StopScan();
   ForgetBlock();
   return TStreamFile::SetSize(size);
 }
 
 std::uint64_t TStreamDbf::Seek(std::int64_t offset, std::uint32_t origin) {
   Settle();
+  StopScan();
   const std::uint64_t reached = TStreamFile::Seek(offset, origin);
   FilePosition = reached == kInvalidPosition ? kUnknownPosition : reached;
   return reached;

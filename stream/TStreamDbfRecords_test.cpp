@@ -220,9 +220,11 @@ class CountingFileSystem : public TFileSystemWrapper {
   std::uint64_t bytes = 0;
 };
 
-// However many hits there are, a search reads every record once, in one read
-// per 1,600 records, and moves the file for none of them.
+// However many hits there are, a search by the calling thread reads every
+// record once, in one read per 1,600 records, and moves the file for none of
+// them.
 TEST_F(TStreamDbfRecordsTest, ASearchReadsEveryRecordOnceWhateverTheHits) {
+  table.SetSearchThreads(1);
   const struct {
     const char* what;
     std::vector<TString> query;

@@ -6,12 +6,16 @@
 // per call into a short list of probes (where a non-empty query string lies
 // in the record image and how long it is), so that the loop over records
 // touches nothing but the block and that list. MatchRecord tests one image
-// with the same probes, so the matching rule exists once.
+// with the same probes, so the matching rule exists once. A search with
+// several threads hands the same test, block by block, to a ParallelScan,
+// whose hits the calls then take in order.
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "Bytes.h"
 #include "FatalError.h"
+#include "FileSystem.h"
 #include "TStreamDbf.h"
 
 namespace {
@@ -116,6 +120,122 @@ bool TStreamDbf::MakeQueryProbes(std::span<const TString> values, std::uint32_t&
       [&](std::uint32_t i) { return values[i].Data(); }, SearchFold, Probes.get(), count);
 }
 
+void TStreamDbf::SetSearchThreads(std::uint32_t threads) {
+  StopScan();
+  SearchThreads = threads;
+}
+
+std::uint32_t TStreamDbf::ScanBlockRecords() const {
+  if (ReadLimit != 0) return ReadLimit;
+  const std::uint32_t fit = kMaxBlockBytes / (RecordLength == 0 ? 1 : RecordLength);
+  return fit == 0 ? 1 : fit;
+}
+
+void TStreamDbf::StopScan() {
+  if (Scan == nullptr) return;
+  Scan.reset();  // stops the workers and waits for them
+  // A read at an offset may have moved the file (it does on Windows).
+  FilePosition = kUnknownPosition;
+}
+
+void TStreamDbf::EndSearch() { StopScan(); }
+
+bool TStreamDbf::ScanTestsQuery(bool matchable, std::uint32_t probeCount) const {
+  if (Scan == nullptr || ScanMatchable != matchable || ScanProbes.size() != probeCount) {
+    return false;
+  }
+  for (std::uint32_t p = 0; p < probeCount; ++p) {
+    const Probe& now = Probes[p];
+    const Probe& then = ScanProbes[p];
+    if (now.offset != then.offset || now.length != then.length ||
+        std::memcmp(now.data, then.data, now.length) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TStreamDbf::FindThroughScan(std::uint32_t& record, bool matchable, std::uint32_t probeCount,
+                                 bool& found) {
+  const std::uint32_t start = record;
+  if (!ScanTestsQuery(matchable, probeCount) || start < Scan->FirstAvailable()) {
+    StopScan();
+    const std::uint32_t threads = SearchThreads != 0 ? SearchThreads : DefaultScanThreads();
+    // Threads pay for themselves only over more than one block.
+    if (threads <= 1 || RecordCount - start <= ScanBlockRecords()) return false;
+
+    // The scan outlives this call and its query strings: it tests a copy.
+    std::size_t bytes = 0;
+    for (std::uint32_t p = 0; p < probeCount; ++p) bytes += Probes[p].length;
+    ScanBytes.assign(bytes, '\0');
+    ScanProbes.assign(Probes.get(), Probes.get() + probeCount);
+    std::size_t at = 0;
+    for (Probe& probe : ScanProbes) {
+      std::memcpy(ScanBytes.data() + at, probe.data, probe.length);
+      probe.data = ScanBytes.data() + at;
+      at += probe.length;
+    }
+    ScanMatchable = matchable;
+    const Probe* probes = ScanProbes.data();
+    const std::uint32_t recordLength = RecordLength;
+    ParallelScan::BlockTest test = [probes, probeCount, recordLength, matchable](
+                                       const char* images, std::uint32_t count,
+                                       std::vector<std::uint32_t>& hits) {
+      if (!matchable) return;
+      for (std::uint32_t k = 0; k < count;) {
+        const std::uint32_t rest = count - k;
+        const std::uint32_t m = FirstMatch(images + static_cast<std::size_t>(k) * recordLength, rest,
+                                           recordLength, probes, probeCount);
+        if (m == rest) break;
+        hits.push_back(k + m);
+        k += m + 1;
+      }
+    };
+    // The records that the file holds whole now bound the scan: a table cut
+    // or replaced since it was opened is read no further.
+    const ParallelScan::Layout layout{Handle, HeaderLength, recordLength, ScanBlockRecords()};
+    try {
+      Scan = std::make_unique<ParallelScan>(CurrentFileSystem(), layout, start, RecordsHeld(),
+                                            threads, std::move(test));
+    } catch (const std::bad_alloc&) {
+      FatalError(kSearchOutOfMemory);
+    }
+    FilePosition = kUnknownPosition;
+    if (Scan->Started() == 0) {  // the system gave no thread
+      StopScan();
+      return false;
+    }
+  }
+
+  const std::uint32_t end =
+      RecordCount - start > kRecordsPerCall ? start + kRecordsPerCall : RecordCount;
+  std::uint32_t hit = 0;
+  ForgetBlock();
+  switch (Scan->Next(start, end, hit, Block.get())) {
+    case ParallelScan::kHit:
+      // The hit becomes the kept block, so that Go and ReadRecord take it
+      // from memory.
+      BlockFirst = hit;
+      BlockRecords = 1;
+      record = hit;
+      found = true;
+      break;
+    case ParallelScan::kMiss:
+      record = end;
+      found = false;
+      break;
+    case ParallelScan::kEnded:
+      // A cut file, or a failed read: the caller's loop ends at once.
+      record = RecordCount;
+      found = false;
+      StopScan();
+      break;
+  }
+  CurrentRecord = start;
+  Pending = false;
+  return true;
+}
+
 bool TStreamDbf::Findvstrings(std::uint32_t& record, std::span<const TString> values) {
   const std::uint32_t start = record;
   if (start >= RecordCount) {
@@ -125,6 +245,7 @@ bool TStreamDbf::Findvstrings(std::uint32_t& record, std::span<const TString> va
   EnsureBlock(kSearchOutOfMemory);
   std::uint32_t probeCount = 0;
   const bool matchable = MakeQueryProbes(values, probeCount);
+  if (bool found = false; FindThroughScan(record, matchable, probeCount, found)) return found;
   const Probe* probes = Probes.get();
   const std::uint32_t recordLength = RecordLength;
   const char* block = Block.get();
@@ -179,8 +300,9 @@ bool TStreamDbf::Findvstrings(std::uint32_t& record, std::span<const TString> va
     }
   }
 
-  // As the search reported it before the kept block: CurrentRecord holds the
-  // starting record, and the file stands behind the last records read.
+  // CurrentRecord holds the starting record whatever the call tested, so
+  // that a caller that wants the hit goes to it; the file stands behind the
+  // last records read.
   CurrentRecord = start;
   Pending = false;
   if (found) {

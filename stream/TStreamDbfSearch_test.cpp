@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "DbfWriter.h"
+#include "FileSystem.h"
 #include "TStreamDbf.h"
 #include "TestFolder.h"
 
@@ -385,9 +389,15 @@ TEST_F(TStreamDbfSearchTest, AgreesWithAPlainFilter) {
       return s;
     }();
     SCOPED_TRACE(shown);
-    const std::vector<std::uint32_t> hits = AllHits(Query(query));
-    ASSERT_EQ(hits, expected);
-    totalHits += hits.size();
+    // The calling thread alone, and worker threads over blocks of 61 records.
+    for (std::uint32_t threads : {1u, 2u, 3u, 8u}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads");
+      table.SetSearchThreads(threads);
+      table.LimitRecordsPerRead(threads == 1 ? 0 : 61);
+      const std::vector<std::uint32_t> hits = AllHits(Query(query));
+      ASSERT_EQ(hits, expected);
+      totalHits += hits.size();
+    }
 
     std::vector<std::uint32_t> lengths;
     std::vector<const char*> data;
@@ -403,6 +413,108 @@ TEST_F(TStreamDbfSearchTest, AgreesWithAPlainFilter) {
     ASSERT_EQ(matched, expected);
   }
   EXPECT_GT(totalHits, 0u);
+}
+
+// A file system whose reads of the byte at one offset fail, however they are
+// asked for: at the file's position or at an offset.
+class FailingAt : public TFileSystemWrapper {
+ public:
+  explicit FailingAt(std::uint64_t offset) : offset_(offset) {}
+  std::int64_t Read(Handle handle, void* buffer, std::uint32_t count,
+                    std::uint32_t& error) override {
+    std::uint32_t ignored = 0;
+    const std::int64_t position = Target().Seek(handle, 0, 1, ignored);
+    if (position >= 0 && Covers(static_cast<std::uint64_t>(position), count)) {
+      error = ErrorOf(kIoFailure);
+      return -1;
+    }
+    return TFileSystemWrapper::Read(handle, buffer, count, error);
+  }
+  std::int64_t ReadAt(Handle handle, void* buffer, std::uint32_t count, std::uint64_t offset,
+                      std::uint32_t& error) override {
+    if (Covers(offset, count)) {
+      error = ErrorOf(kIoFailure);
+      return -1;
+    }
+    return TFileSystemWrapper::ReadAt(handle, buffer, count, offset, error);
+  }
+
+ private:
+  bool Covers(std::uint64_t at, std::uint32_t count) const {
+    return at <= offset_ && offset_ - at < count;
+  }
+  std::uint64_t offset_;
+};
+
+// A read that the system fails ends the search as the end of the file does,
+// whichever thread made it: the hits before the failed read are found, none
+// after it, and the call that meets it returns false with record at
+// RecordCount, so that the caller's loop ends.
+TEST_F(TStreamDbfSearchTest, AFailedReadEndsTheSearch) {
+  std::vector<int> marked;
+  for (int i = 0; i < 3000; i += 10) marked.push_back(i);
+  OpenDirectory(3000, marked);
+  // Blocks of 16 records: record 1000 lies in the one of 992 to 1007.
+  table.LimitRecordsPerRead(16);
+  FailingAt failing(table.HeaderLength + 1000ull * table.RecordLength + 5);
+  TFileSystemOverride use(failing);
+  std::vector<std::uint32_t> expected;
+  for (std::uint32_t i = 0; i < 992; i += 10) expected.push_back(i);
+  for (std::uint32_t threads : {1u, 3u, 8u}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    table.SetSearchThreads(threads);
+    std::vector<std::uint32_t> hits;
+    std::uint32_t record = 0;
+    std::uint32_t lastStart = 0;
+    for (int calls = 0; record < table.RecordCount && calls < 10000; ++calls) {
+      lastStart = record;
+      if (table.Findvstrings(record, Query({"", "", "Marked"}))) hits.push_back(record++);
+    }
+    EXPECT_EQ(hits, expected);
+    EXPECT_EQ(record, table.RecordCount);
+    EXPECT_EQ(lastStart, 991u) << "the call after the last hit meets the failed read";
+  }
+}
+
+// Searches by worker threads while another process reads the same file over
+// and over: each lists what the calling thread alone lists.
+TEST_F(TStreamDbfSearchTest, ThreadedSearchesWhileAnotherProcessReadsTheFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "an open table is held for exclusive use: no other process reads it";
+#else
+  std::vector<int> marked;
+  for (int i = 3; i < 20000; i += 7) marked.push_back(i);
+  OpenDirectory(20000, marked);
+  table.LimitRecordsPerRead(500);
+  const std::vector<std::vector<TString>> queries = {
+      Query({"", "Petrov1"}), Query({"", "Nobody"}), Query({}), Query({"", "", "Marked", "1"}),
+      Query({"  219999"})};
+  std::vector<std::vector<std::uint32_t>> expected;
+  table.SetSearchThreads(1);
+  for (const std::vector<TString>& query : queries) expected.push_back(AllHits(query));
+
+  std::atomic<bool> reading{true};
+  ChildResult reader;
+  std::thread watcher([&] {
+    reader = RunChild("/bin/sh",
+                      {"-c", "i=0; while [ $i -lt 300 ]; do cat \"$0\" >/dev/null; i=$((i+1)); done",
+                       dir.Path("t.dbf")},
+                      ChildOptions{});
+    reading = false;
+  });
+  int rounds = 0;
+  for (; rounds < 3 || (reading && rounds < 2000); ++rounds) {
+    const std::uint32_t threads = rounds % 3 == 0 ? 2 : (rounds % 3 == 1 ? 3 : 8);
+    table.SetSearchThreads(threads);
+    for (std::size_t q = 0; q < queries.size(); ++q) {
+      SCOPED_TRACE(testing::Message() << "round " << rounds << ", query " << q << ", " << threads
+                                      << " threads");
+      ASSERT_EQ(AllHits(queries[q]), expected[q]);
+    }
+  }
+  watcher.join();
+  EXPECT_EQ(reader.status, 0) << reader.err;
+#endif
 }
 
 }  // namespace

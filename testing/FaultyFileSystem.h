@@ -1,12 +1,15 @@
 // A file system for tests: it passes every call on to the system's and bends
 // the calls that a test has planned, counted per operation from 1 while it
 // exists: a call fails with a kind of failure, or moves fewer bytes than asked
-// (none: the end of the file). A failed Replace leaves both files as they were. Install it with a TFileSystemOverride. Tests
-// only; not thread-safe.
+// (none: the end of the file). A failed Replace leaves both files as they
+// were. Install it with a TFileSystemOverride. Tests only; plans are made
+// before the calls, and only ReadAt, which counts as a Read, may come from
+// several threads at once (in an order that they decide).
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "FileSystem.h"
@@ -36,6 +39,13 @@ class FaultyFileSystem : public TFileSystemWrapper {
                     std::uint32_t& error) override {
     return Transfer(kRead, count, error, [&](std::uint32_t bytes) {
       return TFileSystemWrapper::Read(handle, buffer, bytes, error);
+    });
+  }
+  std::int64_t ReadAt(Handle handle, void* buffer, std::uint32_t count, std::uint64_t offset,
+                      std::uint32_t& error) override {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    return Transfer(kRead, count, error, [&](std::uint32_t bytes) {
+      return TFileSystemWrapper::ReadAt(handle, buffer, bytes, offset, error);
     });
   }
   std::int64_t Write(Handle handle, const void* buffer, std::uint32_t count,
@@ -87,6 +97,7 @@ class FaultyFileSystem : public TFileSystemWrapper {
     return count == 0 ? 0 : pass(count);
   }
 
+  std::mutex mutex_;  // held by ReadAt, the one call that threads share
   std::vector<Fault> faults_;
   std::uint32_t calls_[4] = {};
 };

@@ -4,6 +4,7 @@
 // bytes. Single-threaded.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "CWnd.h"
@@ -22,6 +23,9 @@ class CComboBox : public CWnd {
  public:
   // Adds text at the end of the list (no sort); returns its index.
   int AddString(const char* text);
+  // Adds texts at the end of the list in their order, as AddString does each,
+  // but in one go: the list is built and drawn once however long it is.
+  void AddStrings(std::span<const char* const> texts);
   int GetCount() const;
   // The length in bytes of entry index, or -1 when there is none.
   int GetLBTextLen(int index) const;

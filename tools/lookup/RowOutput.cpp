@@ -6,7 +6,9 @@
 // window's copied row (kTabRowForm) and its line end.
 #include "RowOutput.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "DirectoryFields.h"
 #include "RowText.h"
@@ -36,6 +38,66 @@ std::string TsvCell(std::string_view cell) {
 void AppendRowBytes(std::span<const TString> cells, const RowOutput& output, std::string& line) {
   AppendRowText(cells, output.layout == RowLayout::kSaved ? kSavedRowForm : kTabRowForm, line);
   line += RowEnd(output);
+}
+
+void AppendImageRowBytes(const TStreamDbf& table, const char* image, const RowOutput& output,
+                         std::string& line) {
+  const bool tsv = output.layout == RowLayout::kTsv;
+  const std::string_view rowEnd = RowEnd(output);
+  const std::uint32_t recordLength = table.RecordLength;
+  const std::uint32_t fields = std::min<std::uint32_t>(table.Fields.Count, TRowStore::kColumns);
+  // The line is written through a pointer into room made once for the
+  // longest line that the fields can give (a TSV cell at most doubles).
+  std::size_t most = rowEnd.size() + 2 * TRowStore::kColumns;
+  for (std::uint32_t c = 0; c < fields; ++c) most += (tsv ? 2u : 1u) * table.Fields.Get(c)->Width;
+  const std::size_t was = line.size();
+  line.resize(was + most);
+  char* out = line.data() + was;
+  std::uint32_t offset = 1;  // past the deletion flag
+  for (std::uint32_t c = 0; c < TRowStore::kColumns; ++c) {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (c < fields) {
+      const TDbfField* field = table.Fields.Get(c);
+      // As ReadRecord: the field's bytes up to a NUL; a character field
+      // without the spaces around it. A table that Open accepted has every
+      // field inside its record, so the whole field is in the image; the
+      // bound below only keeps a read inside it whatever the table says.
+      const std::uint32_t width = field->Width;
+      const std::uint32_t inside =
+          offset >= recordLength ? 0 : std::min(width, recordLength - offset);
+      begin = image + (offset >= recordLength ? 0 : offset);
+      const void* nul = std::memchr(begin, '\0', inside);
+      end = nul == nullptr ? begin + inside : static_cast<const char*>(nul);
+      if (field->Type == TDbfField::kCharacter) {
+        while (begin < end && *begin == ' ') ++begin;
+        while (end > begin && end[-1] == ' ') --end;
+      }
+      offset += width;
+    }
+    if (!tsv) {
+      if (begin != end) std::memcpy(out, begin, static_cast<std::size_t>(end - begin));
+      out += end - begin;
+      std::memcpy(out, kSavedRowForm.separator.data(), kSavedRowForm.separator.size());
+      out += kSavedRowForm.separator.size();
+      continue;
+    }
+    // The tab line's separator and escapes, as AppendCellText writes them
+    // (the row store's test holds the two together).
+    if (c > 0) *out++ = kTabRowForm.separator[0];
+    for (const char* p = begin; p < end; ++p) {
+      switch (*p) {
+        case '\t': *out++ = '\\'; *out++ = 't'; break;
+        case '\n': *out++ = '\\'; *out++ = 'n'; break;
+        case '\r': *out++ = '\\'; *out++ = 'r'; break;
+        case '\\': *out++ = '\\'; *out++ = '\\'; break;
+        default: *out++ = *p;
+      }
+    }
+  }
+  std::memcpy(out, rowEnd.data(), rowEnd.size());
+  out += rowEnd.size();
+  line.resize(static_cast<std::size_t>(out - line.data()));
 }
 
 bool WriteRowsStart(const RowOutput& output, TByteSink& out) {

@@ -53,6 +53,15 @@ std::string TsvCell(std::string_view cell);
 // its end included, to line: what WriteRows writes for that row.
 void AppendRowBytes(std::span<const TString> cells, const RowOutput& output, std::string& line);
 
+// Appends the bytes of the row of a record image of table (its deletion flag
+// first) in output's form, its end included, to line: what AppendRowBytes
+// appends for the row that ReadRecord reads of the image (the first
+// TRowStore::kColumns fields, each up to a NUL, a character field without the
+// spaces around it, and empty cells for the columns the table lacks), made
+// from the image in place.
+void AppendImageRowBytes(const TStreamDbf& table, const char* image, const RowOutput& output,
+                         std::string& line);
+
 // Writes what comes before the rows: the TSV header with its end; nothing
 // for the saved layout. True when the sink took every byte.
 bool WriteRowsStart(const RowOutput& output, TByteSink& out);

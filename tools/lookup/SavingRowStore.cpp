@@ -9,6 +9,14 @@ void SavingRowStore::SetCellText(std::uint32_t, std::uint32_t, const TString&) {
 
 void SavingRowStore::Clear() { count_ = 0; }
 
+bool SavingRowStore::AppendImage(const TStreamDbf& table, const char* image) {
+  line_.clear();
+  AppendImageRowBytes(table, image, output_, line_);
+  if (!out_.Write(line_.data(), static_cast<std::uint32_t>(line_.size()))) ok_ = false;
+  ++count_;
+  return true;
+}
+
 void SavingRowStore::AppendRow(const TSubscriber& entry) {
   line_.clear();
   AppendRowBytes(entry.Fields(), output_, line_);

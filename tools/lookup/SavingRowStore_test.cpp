@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "DbfWriter.h"
 #include "MemorySink.h"
 #include "SaveRows.h"
 #include "TRowTable.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -77,5 +79,62 @@ TEST(SavingRowStoreTest, WritesTheRowFormItIsGiven) {
     EXPECT_EQ(written.bytes, expected.bytes);
     EXPECT_EQ(written.writes, static_cast<int>(kRows.size())) << "one write per row";
     EXPECT_TRUE(store.Ok());
+  }
+}
+
+// A row made from the record's bytes is the row that ReadRecord reads of
+// them, in every form: NUL bytes and spaces inside fields, fields of other
+// types, tables with fewer and more fields than the five columns, TSV's
+// escaped bytes.
+TEST(SavingRowStoreTest, ARowMadeFromARecordImageIsTheRowReadOfIt) {
+  const struct {
+    const char* what;
+    std::vector<DbfFieldSpec> fields;
+    std::vector<std::vector<std::string>> records;
+  } cases[] = {
+      {"the directory's fields",
+       {{"PHONE", 'C', 8}, {"NAME", 'C', 30}, {"STREET", 'C', 30}, {"HOUSE", 'C', 5}, {"FLAT", 'C', 5}},
+       {{"  123", " \xC8\xE2\xE0\xED\xEE\xE2  \xC8.", "a\tb\\c", "1", ""},
+        {"", "", "", "", ""},
+        {std::string("12\0 4", 5), std::string("  Le\0ad", 7), "x\ny\rz", "12345", "5"}}},
+      {"three fields, one numeric", {{"NUM", 'N', 4}, {"NAME", 'C', 5}, {"DATE", 'D', 8}},
+       {{"7", "Ann", "20240101"}, {std::string("\0  9", 4), "  ", ""}}},
+      {"seven fields",
+       {{"A", 'C', 3}, {"B", 'C', 3}, {"C", 'C', 3}, {"D", 'C', 3}, {"E", 'C', 3}, {"F", 'C', 3}, {"G", 'C', 3}},
+       {{"a", "b", "c", "d", "e", "f", "g"}}},
+      {"no fields", {}, {{}, {}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestFolder dir;
+    ASSERT_TRUE(dir.Ok());
+    DbfWriter writer(c.fields);
+    for (const auto& record : c.records) writer.Add(record);
+    const std::string path = dir.Path("t.dbf");
+    ASSERT_TRUE(writer.WriteTo(path));
+    TStreamDbf table;
+    ASSERT_FALSE(table.Open(path.c_str(), false));
+    for (const RowOutput output : {RowOutput{RowLayout::kSaved, false}, RowOutput{RowLayout::kTsv, false},
+                                   RowOutput{RowLayout::kTsv, true}}) {
+      MemorySink fromImages;
+      MemorySink fromRows;
+      SavingRowStore images(fromImages, output);
+      SavingRowStore rows(fromRows, output);
+      for (std::uint32_t r = 0; r < table.RecordCount; ++r) {
+        // The hit of a search from r is r itself: the table keeps its image.
+        std::uint32_t record = r;
+        ASSERT_TRUE(table.Findvstrings(record, std::vector<TString>{}));
+        ASSERT_EQ(record, r);
+        const char* image = table.KeptImage(r);
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(images.AppendImage(table, image));
+        TSubscriber row;
+        table.Go(r);
+        table.ReadRecord(row.Fields());
+        rows.AppendRow(row);
+      }
+      EXPECT_EQ(fromImages.bytes, fromRows.bytes);
+      EXPECT_EQ(fromImages.writes, static_cast<int>(table.RecordCount)) << "one write per row";
+    }
   }
 }

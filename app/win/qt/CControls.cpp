@@ -5,6 +5,8 @@
 #include "QtWindow.h"
 
 #include <QComboBox>
+#include <QStringList>
+#include <QStringListModel>
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QTreeWidget>
@@ -44,18 +46,46 @@ int CopyOut(const QByteArray& bytes, char* buffer, int size) {
 
 // --- CComboBox -------------------------------------------------------------
 
+namespace {
+
+// Adds to the list of combo by add, leaving the input as it was: the toolkit
+// would select the first entry added and put it into an empty input.
+template <typename Add>
+void KeepingTheInput(QComboBox* combo, Add add) {
+  const QString typed = combo->currentText();
+  const int selected = combo->currentIndex();
+  add();
+  if (combo->currentIndex() != selected) combo->setCurrentIndex(selected);
+  if (combo->currentText() != typed) combo->setEditText(typed);
+}
+
+}  // namespace
+
+// An entry is kept as its text alone: every byte of a name but NUL decodes to
+// one character and encodes back to itself, so the text gives the bytes.
 int CComboBox::AddString(const char* text) {
   auto* combo = qobject_cast<QComboBox*>(WidgetOf(m_hWnd));
   if (!combo) return -1;
-  const QByteArray bytes = BytesOf(text);
-  // Adding to the list leaves the input as it was: the toolkit would select
-  // the first entry added and put it into an empty input.
-  const QString typed = combo->currentText();
-  const int selected = combo->currentIndex();
-  combo->addItem(DecodeCp1251(bytes), bytes);
-  if (combo->currentIndex() != selected) combo->setCurrentIndex(selected);
-  if (combo->currentText() != typed) combo->setEditText(typed);
+  KeepingTheInput(combo, [&] { combo->addItem(DecodeCp1251(text ? text : "")); });
   return combo->count() - 1;
+}
+
+void CComboBox::AddStrings(std::span<const char* const> texts) {
+  auto* combo = qobject_cast<QComboBox*>(WidgetOf(m_hWnd));
+  if (!combo || texts.empty()) return;
+  QStringList names;
+  names.reserve(static_cast<qsizetype>(texts.size()));
+  for (const char* text : texts) names.append(DecodeCp1251(text ? text : ""));
+  KeepingTheInput(combo, [&] {
+    if (combo->count() == 0) {
+      // A list model of plain strings, made at once, instead of an item of
+      // the toolkit's own model per entry: a fraction of the time and the
+      // memory for a long list. The combo box owns it and drops the old one.
+      combo->setModel(new QStringListModel(names, combo));
+    } else {
+      combo->addItems(names);
+    }
+  });
 }
 
 int CComboBox::GetCount() const {
@@ -66,14 +96,14 @@ int CComboBox::GetCount() const {
 int CComboBox::GetLBTextLen(int index) const {
   const auto* combo = qobject_cast<const QComboBox*>(WidgetOf(m_hWnd));
   if (!combo || index < 0 || index >= combo->count()) return -1;
-  return static_cast<int>(combo->itemData(index).toByteArray().size());
+  return static_cast<int>(EncodeCp1251(combo->itemText(index)).size());
 }
 
 int CComboBox::GetLBText(int index, char* buffer) const {
-  const int length = GetLBTextLen(index);
-  if (length < 0 || !buffer) return -1;
   const auto* combo = qobject_cast<const QComboBox*>(WidgetOf(m_hWnd));
-  return CopyOut(combo->itemData(index).toByteArray(), buffer, length + 1);
+  if (!combo || !buffer || index < 0 || index >= combo->count()) return -1;
+  const QByteArray bytes = EncodeCp1251(combo->itemText(index));
+  return CopyOut(bytes, buffer, static_cast<int>(bytes.size()) + 1);
 }
 
 // --- CListCtrl -------------------------------------------------------------

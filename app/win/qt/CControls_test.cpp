@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,30 @@ TEST_F(ControlsTest, ListRowsAndColumnsAreAddressedByPosition) {
   EXPECT_TRUE(list.DeleteAllItems());
   EXPECT_EQ(list.GetItemCount(), 0);
   EXPECT_EQ(list.GetSelectionMark(), -1);
+}
+
+// Filled in one go, the box holds what one entry at a time gives: the same
+// entries in order, the input left empty; a later fill or entry appends.
+TEST_F(ControlsTest, StreetBoxFilledInOneGoHoldsTheSameEntries) {
+  CComboBox& street = dialog.m_Street;
+  const std::string names[] = {CyrillicStreet(), "", "A", AllBytes()};
+  std::vector<const char*> texts;
+  for (const std::string& name : names) texts.push_back(name.c_str());
+  street.AddStrings(texts);
+  street.AddStrings(std::span<const char* const>(texts).first(2));
+  EXPECT_EQ(street.AddString("B"), 6);
+  const std::vector<std::string> expected = {names[0], names[1], names[2], names[3],
+                                             names[0], names[1], "B"};
+  ASSERT_EQ(street.GetCount(), static_cast<int>(expected.size()));
+  EXPECT_EQ(street.GetWindowTextLength(), 0);
+  for (int i = 0; i < street.GetCount(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string& name = expected[static_cast<std::size_t>(i)];
+    ASSERT_EQ(street.GetLBTextLen(i), static_cast<int>(name.size()));
+    std::vector<char> buffer(name.size() + 1, 'x');
+    EXPECT_EQ(street.GetLBText(i, buffer.data()), static_cast<int>(name.size()));
+    EXPECT_EQ(std::string(buffer.data()), name);
+  }
 }
 
 TEST_F(ControlsTest, StreetBoxKeepsEntriesInOrderAndItsInputRoundTrips) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Dpi.h"
 #include "Text.h"
@@ -72,6 +73,27 @@ int CComboBox::AddString(const char* text) {
   const std::wstring entry = WideFromCp1251(text ? text : "");
   const LRESULT index = ::SendMessageW(m_hWnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
   return index < 0 ? -1 : static_cast<int>(index);
+}
+
+void CComboBox::AddStrings(std::span<const char* const> texts) {
+  if (!m_hWnd || texts.empty()) return;
+  std::vector<std::wstring> entries;
+  entries.reserve(texts.size());
+  std::size_t characters = 0;
+  for (const char* text : texts) {
+    entries.push_back(WideFromCp1251(text ? text : ""));
+    characters += entries.back().size() + 1;
+  }
+  // The list is not drawn while it grows, and its room is reserved once
+  // instead of growing entry by entry.
+  ::SendMessageW(m_hWnd, WM_SETREDRAW, FALSE, 0);
+  ::SendMessageW(m_hWnd, CB_INITSTORAGE, static_cast<WPARAM>(entries.size()),
+                 static_cast<LPARAM>(characters * sizeof(wchar_t)));
+  for (const std::wstring& entry : entries) {
+    ::SendMessageW(m_hWnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+  }
+  ::SendMessageW(m_hWnd, WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
 int CComboBox::GetCount() const {
