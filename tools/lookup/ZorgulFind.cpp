@@ -27,6 +27,7 @@
 #include "SearchCommand.h"
 #include "SortRows.h"
 #include "StdioSink.h"
+#include "SystemPath.h"
 #include "TRowTable.h"
 #include "TStreamDbf.h"
 #include "TerminalCells.h"
@@ -408,7 +409,8 @@ int FindMain(int argc, char** argv) {
   // rule chose it.
   const LookupFolder folder = ChooseLookupFolder(options.directory);
   if (!folder.Problem.empty()) return Fail(folder.Problem);
-  const std::string path = folder.Folder + "/phone.dbf";
+  // Opened and named in the system's form, in which a person reads it.
+  const std::string path = SystemPath(folder.Folder + "/phone.dbf");
   TStreamDbf table;
   std::string error;
   if (!OpenTable(table, path, error)) {

@@ -36,6 +36,7 @@
 #include "SaveRows.h"
 #include "SearchCommand.h"
 #include "SortRows.h"
+#include "SystemPath.h"
 #include "RowOutput.h"
 #include "TRowTable.h"
 #include "TStreamDbf.h"
@@ -717,11 +718,33 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
     }
     for (std::string part : c.in) {
       if (const std::size_t at = part.find('@'); at != std::string::npos) {
-        part.replace(at, 1, folder.Path("phone.dbf"));
+        part.replace(at, 1, SystemPath(folder.Path("phone.dbf")));
       }
       EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
     }
   }
+}
+
+// A folder and the table's name are joined, and named, with the system's
+// separator: a person on Windows reads '\' there, also between the parts of
+// the folder given with '/'.
+TEST(ZorgulFindErrorsTest, AMissingFolderIsNamedWithTheSystemsSeparator) {
+  TestFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  const ChildResult run = RunChild(kProgram, {"-C", folder.Path("нет_такой")}, "", kUtf8Locale);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  // The system's reason follows: on Windows a missing folder's own words.
+#ifdef _WIN32
+  std::string root = RootOf(folder);
+  for (char& c : root) c = c == '/' ? '\\' : c;
+  const std::string named = root + "\\нет_такой\\phone.dbf";
+  EXPECT_EQ(run.err.find('/'), std::string::npos) << run.err;
+#else
+  const std::string named = RootOf(folder) + "/нет_такой/phone.dbf";
+#endif
+  EXPECT_EQ(run.err.rfind("zorgul-find: " + named + ": cannot be opened: ", 0), 0u) << run.err;
+  EXPECT_EQ(Split(run.err, '\n').size(), 1u) << run.err;
 }
 
 TEST(ZorgulFindErrorsTest, ATableHeldByAnotherProgram) {
@@ -1403,7 +1426,7 @@ TEST(ZorgulFindCutTableTest, SaysHowManyOfItsRecordsTheFileHolds) {
     if (c.held == c.counted) {
       EXPECT_EQ(run.err, "");
     } else {
-      EXPECT_EQ(run.err, "zorgul-find: warning: " + path + ": holds only " + std::to_string(c.held) +
+      EXPECT_EQ(run.err, "zorgul-find: warning: " + SystemPath(path) + ": holds only " + std::to_string(c.held) +
                              " of the " + std::to_string(c.counted) +
                              " records that its header counts; the rest are missing, and no "
                              "search finds them\n");

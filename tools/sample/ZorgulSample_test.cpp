@@ -19,6 +19,7 @@
 
 #include "ChildProcess.h"
 #include "SampleDirectory.h"
+#include "SystemPath.h"
 #include "TStreamFile.h"
 #include "TString.h"
 #include "TestFolder.h"
@@ -112,7 +113,7 @@ TEST(ZorgulSampleTest, HelpAndUsageErrors) {
        "zorgul-sample (Зоргуль) " ZORGUL_VERSION "\n" + kCopyright},
       {"a bad SOURCE_DATE_EPOCH", {folder.Path("a")}, {"SOURCE_DATE_EPOCH=yesterday"}, 2,
        "SOURCE_DATE_EPOCH"},
-      {"a folder that cannot be made", {"--records", "1", unmade}, {}, 2, unmade + ": cannot be made"},
+      {"a folder that cannot be made", {"--records", "1", unmade}, {}, 2, SystemPath(unmade) + ": cannot be made"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -240,7 +241,7 @@ TEST(ZorgulSampleTest, AFileHeldByAnotherProgramIsRefusedAndLeftWhole) {
       const ChildResult run = RunChild(kProgram, {"--records", "100", RootOf(folder)}, "", {"LC_ALL=C.UTF-8"});
       EXPECT_NE(run.status, 0);
       EXPECT_EQ(run.out, "");
-      EXPECT_NE(run.err.find(path + ": cannot be replaced: it is held by another program"),
+      EXPECT_NE(run.err.find(SystemPath(path) + ": cannot be replaced: it is held by another program"),
                 std::string::npos)
           << run.err;
       stream.Close();
