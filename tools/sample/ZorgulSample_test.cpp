@@ -143,6 +143,21 @@ TEST(ZorgulSampleTest, HelpDescribesTheTablesFields) {
                          "streets.bin, the city's street names for the street box.\n"),
             std::string::npos)
       << run.out;
+  // Windows says that the folder's name comes whole, as the system gives it
+  // in UTF-16, whatever the console's code page; read across its line breaks.
+  std::string read;
+  for (const char c : run.out) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank || (!read.empty() && read.back() != ' ')) read += blank ? ' ' : c;
+  }
+  const std::string arguments =
+      "DIR is taken as Windows gives it, in UTF-16, so that a folder's name in any letters arrives "
+      "whole whatever the console's code page.";
+#ifdef _WIN32
+  EXPECT_NE(read.find(arguments), std::string::npos) << run.out;
+#else
+  EXPECT_EQ(read.find("UTF-16"), std::string::npos) << run.out;
+#endif
   // It ends with where the manual is.
   const std::string manual = "\nThe manual: man zorgul-sample\n";
   ASSERT_GE(run.out.size(), manual.size());
