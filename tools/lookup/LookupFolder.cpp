@@ -2,6 +2,7 @@
 #include "LookupFolder.h"
 
 #include "DirectoryFolder.h"
+#include "SystemPath.h"
 #include "Translation.h"
 
 LookupFolder ChooseLookupFolder(const std::string& option) {
@@ -10,7 +11,9 @@ LookupFolder ChooseLookupFolder(const std::string& option) {
     folder.Folder = option;
     return folder;
   }
-  const TDirectoryFolderChoice choice = ChooseDirectoryFolder();
+  // The configuration file is named as the system writes its paths.
+  TDirectoryFolderChoice choice = ChooseDirectoryFolder();
+  choice.ConfigPath = SystemPath(choice.ConfigPath);
   if (choice.Problem != TDirectoryConfigProblem::kNone) {
     folder.Problem = DirectoryConfigProblemText(choice);
     return folder;

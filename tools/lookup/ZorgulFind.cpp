@@ -27,6 +27,7 @@
 #include "SearchCommand.h"
 #include "SortRows.h"
 #include "StdioSink.h"
+#include "SystemPath.h"
 #include "TRowTable.h"
 #include "TStreamDbf.h"
 #include "TerminalCells.h"
@@ -64,6 +65,51 @@ std::string OptionLine(const std::string& option, const std::string& help) {
   return line + WrappedItems(Words(help), kHelpColumn) + "\n";
 }
 
+// What the usage says of the texts that cross the terminal, in the user's
+// language: a POSIX terminal reads and takes bytes in the locale's encoding;
+// Windows gives the arguments in UTF-16 and a console takes characters, so
+// that there only a file or a pipe has an encoding, the console's code page
+// by default (TerminalWin32.cpp).
+struct TerminalWords {
+  const char* arguments;  // the sentence on the texts given
+  const char* encoding;   // the help of --encoding
+  const char* output;     // the paragraph on the output, before its example
+};
+
+TerminalWords UsageTerminalWords() {
+#ifdef _WIN32
+  return {
+      Translated("Texts are taken as Windows gives them, in UTF-16, so that every character "
+                 "arrives whole whatever the console's code page, and looked up in Windows-1251."),
+      Translated("the encoding of the output to a file or a pipe (a console is written in "
+                 "characters, which it shows whatever its code page): locale (the default: the "
+                 "console's code page, or the ANSI code page without a console, with ? for a "
+                 "character that it lacks), utf8, or saved (exactly the bytes that \"Сохранить\" "
+                 "writes: the table's own Windows-1251, lines ended by CR LF)"),
+      Translated("Output: the lines that the window's \"Сохранить\" writes for the same rows, one "
+                 "line per row, each cell followed by two spaces, ended by LF. A console gets "
+                 "them as characters, in the window's letters whatever its code page; a file or "
+                 "a pipe gets them in the console's code page (the ANSI code page without a "
+                 "console), in which the console's programs read text. --encoding saved writes "
+                 "the saved file's own bytes (Windows-1251, CR LF) to a file or a pipe, for a "
+                 "file that equals the window's:"),
+  };
+#else
+  return {
+      Translated("Texts are taken in the terminal's encoding (UTF-8 in the C or POSIX locale) and "
+                 "looked up in Windows-1251."),
+      Translated("the encoding of the output: locale (the default: the locale's, with ? for a "
+                 "character that it lacks), utf8, or saved (exactly the bytes that \"Сохранить\" "
+                 "writes: the table's own Windows-1251, lines ended by CR LF)"),
+      Translated("Output: the lines that the window's \"Сохранить\" writes for the same rows, one "
+                 "line per row, each cell followed by two spaces, but in the locale's encoding "
+                 "(UTF-8 in the C or POSIX locale) and ended by LF, wherever they go, so that "
+                 "grep, sort and a terminal read them alike. --encoding saved writes the saved "
+                 "file's own bytes (Windows-1251, CR LF), for a file that equals the window's:"),
+  };
+#endif
+}
+
 // The usage, in the user's language. Its field options, what it says of
 // them, the columns of --sort and the names of the TSV header come from the
 // directory's field table; its paragraphs are wrapped as their language
@@ -79,6 +125,7 @@ std::string UsageText() {
   const std::string phoneWidth = std::to_string(kDirectoryFields[TSubscriber::kPhone].width);
   const std::string names = FieldNames(&DirectoryField::option, Translated(" and ")).Data();
   const auto paragraph = [](const std::string& words) { return WrappedItems(Words(words), 0) + "\n"; };
+  const TerminalWords terminal = UsageTerminalWords();
 
   const std::size_t indent = CharacterCount(start);
   std::string text = start + WrappedItems(synopsis, indent) + "\n";
@@ -89,9 +136,8 @@ std::string UsageText() {
                  "the first line of ~/.config/zorgul/directory, else the current folder) exactly as the window's \"Поиск\" does: every record whose fields "
                  "begin with the texts given, byte for byte (case counts unless -i is given), in "
                  "record order. The phone is matched against the whole %s-byte phone field, with "
-                 "spaces in front as the field holds it. Texts are taken in the terminal's "
-                 "encoding (UTF-8 in the C or POSIX locale) and looked up in Windows-1251."),
-      {phoneWidth}));
+                 "spaces in front as the field holds it."),
+      {phoneWidth}) + " " + terminal.arguments);
   text += "\n";
   text += OptionLine("-C DIR", Translated("the folder that holds phone.dbf"));
   for (const DirectoryField& field : kDirectoryFields) {
@@ -126,21 +172,12 @@ std::string UsageText() {
   text += OptionLine("-0, --null",
                      Translated("end each line (and the header of --tsv) with a NUL instead of LF "
                                 "(--encoding saved: CR LF), for xargs -0"));
-  text += OptionLine("--encoding E",
-                     Translated("the encoding of the output: locale (the default: the locale's, "
-                                "with ? for a character that it lacks), utf8, or saved (exactly "
-                                "the bytes that \"Сохранить\" writes: the table's own "
-                                "Windows-1251, lines ended by CR LF)"));
+  text += OptionLine("--encoding E", terminal.encoding);
   text += OptionLine("--utf8", Translated("the same as --encoding utf8"));
   text += OptionLine("-h, --help", Translated("this text"));
   text += OptionLine("-V, --version", Translated("the version"));
   text += "\n";
-  text += paragraph(
-      Translated("Output: the lines that the window's \"Сохранить\" writes for the same rows, one "
-                 "line per row, each cell followed by two spaces, but in the locale's encoding "
-                 "(UTF-8 in the C or POSIX locale) and ended by LF, wherever they go, so that "
-                 "grep, sort and a terminal read them alike. --encoding saved writes the saved "
-                 "file's own bytes (Windows-1251, CR LF), for a file that equals the window's:"));
+  text += paragraph(terminal.output);
   text += "  zorgul-find --encoding saved > list.txt\n";
   text += paragraph(Translated("Exit status: 0 when rows were found, 1 when none, 2 on an error."));
   text += "\n";
@@ -408,7 +445,8 @@ int FindMain(int argc, char** argv) {
   // rule chose it.
   const LookupFolder folder = ChooseLookupFolder(options.directory);
   if (!folder.Problem.empty()) return Fail(folder.Problem);
-  const std::string path = folder.Folder + "/phone.dbf";
+  // Opened and named in the system's form, in which a person reads it.
+  const std::string path = SystemPath(folder.Folder + "/phone.dbf");
   TStreamDbf table;
   std::string error;
   if (!OpenTable(table, path, error)) {

@@ -11,6 +11,7 @@
 #include "ChildProcess.h"
 #include "DbfWriter.h"
 #include "SampleDirectory.h"
+#include "SystemPath.h"
 #include "TestFolder.h"
 #include "TextEncoding.h"
 
@@ -93,17 +94,17 @@ TEST(ZorgulFindFolderTest, AFailureNamesTheRuleThatChoseTheFolder) {
   };
   const Case cases[] = {
       {"ZORGUL_DIRECTORY", {}, {"ZORGUL_DIRECTORY=" + missing, "XDG_CONFIG_HOME=" + config},
-       {missing + "/phone.dbf: cannot be opened", "(the folder named by ZORGUL_DIRECTORY)\n"}},
+       {SystemPath(missing + "/phone.dbf") + ": cannot be opened", "(the folder named by ZORGUL_DIRECTORY)\n"}},
       {"the configuration file", {}, {"ZORGUL_DIRECTORY=", "XDG_CONFIG_HOME=" + config},
-       {missing + "/phone.dbf: cannot be opened",
-        "(the folder named in " + config + "/zorgul/directory)\n"}},
+       {SystemPath(missing + "/phone.dbf") + ": cannot be opened",
+        "(the folder named in " + SystemPath(config + "/zorgul/directory") + ")\n"}},
       {"the current folder", {}, {"ZORGUL_DIRECTORY=", "XDG_CONFIG_HOME=" + empty},
-       {"/phone.dbf: cannot be opened",
-        "(the current folder; none is named in ZORGUL_DIRECTORY or " + empty + "/zorgul/directory)\n"}},
+       {SystemPath("/phone.dbf: cannot be opened"),
+        "(the current folder; none is named in ZORGUL_DIRECTORY or " + SystemPath(empty + "/zorgul/directory") + ")\n"}},
       {"a configuration file that cannot be used", {}, {"ZORGUL_DIRECTORY=", "XDG_CONFIG_HOME=" + unusable},
-       {"zorgul-find: the configuration file " + unusable + "/zorgul/directory cannot be read"}},
+       {"zorgul-find: the configuration file " + SystemPath(unusable + "/zorgul/directory") + " cannot be read"}},
       {"-C names no rule", {"-C", missing}, {"ZORGUL_DIRECTORY=" + missing},
-       {missing + "/phone.dbf: cannot be opened"}},
+       {SystemPath(missing + "/phone.dbf") + ": cannot be opened"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -33,6 +33,7 @@
 #include "SaveRows.h"
 #include "SearchCommand.h"
 #include "SortRows.h"
+#include "SystemPath.h"
 #include "RowOutput.h"
 #include "TRowTable.h"
 #include "TStreamDbf.h"
@@ -158,6 +159,18 @@ std::string RootOf(const TestFolder& folder) {
   std::string path = folder.Path("");
   path.pop_back();
   return path;
+}
+
+// text with every run of spaces and line ends as one space: a usage as it
+// reads, whatever the width it was wrapped to.
+std::string Unwrapped(const std::string& text) {
+  std::string read;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\n';
+    if (blank && (read.empty() || read.back() == ' ')) continue;
+    read += blank ? ' ' : c;
+  }
+  return read;
 }
 
 // The lines of bytes: the line ends end (LF unless given) in them.
@@ -686,11 +699,33 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
     }
     for (std::string part : c.in) {
       if (const std::size_t at = part.find('@'); at != std::string::npos) {
-        part.replace(at, 1, folder.Path("phone.dbf"));
+        part.replace(at, 1, SystemPath(folder.Path("phone.dbf")));
       }
       EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
     }
   }
+}
+
+// A folder and the table's name are joined, and named, with the system's
+// separator: a person on Windows reads '\' there, also between the parts of
+// the folder given with '/'.
+TEST(ZorgulFindErrorsTest, AMissingFolderIsNamedWithTheSystemsSeparator) {
+  TestFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  const ChildResult run = RunChild(kProgram, {"-C", folder.Path("нет_такой")}, "", kUtf8Locale);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.out, "");
+  // The system's reason follows: on Windows a missing folder's own words.
+#ifdef _WIN32
+  std::string root = RootOf(folder);
+  for (char& c : root) c = c == '/' ? '\\' : c;
+  const std::string named = root + "\\нет_такой\\phone.dbf";
+  EXPECT_EQ(run.err.find('/'), std::string::npos) << run.err;
+#else
+  const std::string named = RootOf(folder) + "/нет_такой/phone.dbf";
+#endif
+  EXPECT_EQ(run.err.rfind("zorgul-find: " + named + ": cannot be opened: ", 0), 0u) << run.err;
+  EXPECT_EQ(Split(run.err, '\n').size(), 1u) << run.err;
 }
 
 TEST(ZorgulFindErrorsTest, ATableHeldByAnotherProgram) {
@@ -798,12 +833,38 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
         "(phone, name, street,\n                  house and flat)",
         "a tab, LF, CR or backslash in a cell is written as\n"
         "                  \\t, \\n, \\r or \\\\\n",
+#ifndef _WIN32
         "locale (the default: the\n                  locale's, with ? for a character",
         "but in the locale's encoding\n"
         "(UTF-8 in the C or POSIX locale) and ended by LF, wherever they go,",
+#endif
         "\n  zorgul-find --encoding saved > list.txt\n"}) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
   }
+  // What it says of the texts given and of the output's encoding, as the
+  // system's terminal takes them, read across its line breaks: Windows gives
+  // the arguments in UTF-16 and a console takes characters, so there the
+  // output's encoding is a file's or a pipe's, and no locale is spoken of.
+  const std::string read = Unwrapped(run.out);
+#ifdef _WIN32
+  const std::vector<std::string> said = {
+      "Texts are taken as Windows gives them, in UTF-16, so that every character arrives whole "
+      "whatever the console's code page, and looked up in Windows-1251.",
+      "--encoding E the encoding of the output to a file or a pipe (a console is written in "
+      "characters, which it shows whatever its code page): locale (the default: the console's code "
+      "page, or the ANSI code page without a console, with ? for a character that it lacks)",
+      "A console gets them as characters, in the window's letters whatever its code page; a file or "
+      "a pipe gets them in the console's code page (the ANSI code page without a console)",
+      "--encoding saved writes the saved file's own bytes (Windows-1251, CR LF) to a file or a pipe"};
+  const std::vector<std::string> unsaid = {"locale's", "C or POSIX", "terminal's encoding"};
+#else
+  const std::vector<std::string> said = {
+      "Texts are taken in the terminal's encoding (UTF-8 in the C or POSIX locale) and looked up in "
+      "Windows-1251."};
+  const std::vector<std::string> unsaid = {"UTF-16", "code page", "console"};
+#endif
+  for (const std::string& part : said) EXPECT_NE(read.find(part), std::string::npos) << part << "\n" << read;
+  for (const std::string& part : unsaid) EXPECT_EQ(read.find(part), std::string::npos) << part;
   // It ends with where the manual is.
   const std::string manual = "\nThe manual: man zorgul-find\n";
   ASSERT_GE(run.out.size(), manual.size());
@@ -1338,7 +1399,7 @@ TEST(ZorgulFindCutTableTest, SaysHowManyOfItsRecordsTheFileHolds) {
     if (c.held == c.counted) {
       EXPECT_EQ(run.err, "");
     } else {
-      EXPECT_EQ(run.err, "zorgul-find: warning: " + path + ": holds only " + std::to_string(c.held) +
+      EXPECT_EQ(run.err, "zorgul-find: warning: " + SystemPath(path) + ": holds only " + std::to_string(c.held) +
                              " of the " + std::to_string(c.counted) +
                              " records that its header counts; the rest are missing, and no "
                              "search finds them\n");

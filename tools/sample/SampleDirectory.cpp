@@ -9,6 +9,7 @@
 #include "DirectoryFields.h"
 #include "SampleWords.h"
 #include "SplitMix64.h"
+#include "SystemPath.h"
 #include "TFileReplacement.h"
 #include "TStreamFile.h"
 #include "TString.h"
@@ -259,9 +260,11 @@ std::vector<DbfFieldSpec> SampleFields() {
   return fields;
 }
 
-bool WriteSampleDirectory(const std::string& dir, const SampleOptions& options,
+bool WriteSampleDirectory(const std::string& given, const SampleOptions& options,
                           std::string& error) {
   error.clear();
+  // Made, opened and named in the system's form, in which a person reads it.
+  const std::string dir = SystemPath(given);
   if (options.records > kMaxSampleRecords) {
     error = Substituted(Translated("at most %s records fit in a table below 4 GiB"),
                         {std::to_string(kMaxSampleRecords)});
@@ -275,7 +278,7 @@ bool WriteSampleDirectory(const std::string& dir, const SampleOptions& options,
     error = dir + ": " + Translated("cannot be made") + ": " + made.message();
     return false;
   }
-  const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  const std::string prefix = dir.empty() || dir.back() == kPathSeparator ? dir : dir + kPathSeparator;
   // Both old files are held before anything is written, and both new ones
   // are complete before either takes its place.
   Replacement table(prefix + "phone.dbf");

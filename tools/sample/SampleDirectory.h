@@ -34,7 +34,8 @@ std::vector<DbfFieldSpec> SampleFields();
 
 // Writes dir/phone.dbf and dir/streets.bin, making dir when it is missing and
 // replacing files of those names. True on success; otherwise false, with
-// error naming the file and the system's reason. The new files are written
+// error naming the file (in the system's form, SystemPath) and the system's
+// reason. The new files are written
 // beside the old ones under temporary names and take their places only when
 // both are complete and flushed, so that a run that fails or is killed midway
 // leaves the old files whole (TFileReplacement); a failed run removes what it

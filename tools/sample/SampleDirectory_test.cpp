@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "StreetList.h"
+#include "SystemPath.h"
 #include "TStreamDbf.h"
 #include "TSubscriber.h"
 #include "TestFolder.h"
@@ -297,8 +298,8 @@ TEST(SampleDirectoryBytesTest, FailuresNameTheFile) {
   };
   const Case cases[] = {
       {"too many records", folder.Path("big"), kMaxSampleRecords + 1, "4 GiB"},
-      {"a file where the folder should be", folder.Path("plain"), 10, folder.Path("plain")},
-      {"a folder inside a file", folder.Path("plain/sub"), 10, folder.Path("plain/sub")},
+      {"a file where the folder should be", folder.Path("plain"), 10, SystemPath(folder.Path("plain"))},
+      {"a folder inside a file", folder.Path("plain/sub"), 10, SystemPath(folder.Path("plain/sub"))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -44,12 +44,26 @@ std::string UsageText() {
                  "missing): phone.dbf, a dBase III table of %s character fields (%s) in "
                  "Windows-1251, and"),
       {Translated(FieldCountWords().Data()), meanings});
+  // Windows gives the arguments in UTF-16 whatever the console's code page
+  // (TerminalWin32.cpp), so a folder's name in any letters is the one typed,
+  // which a console's code page would make doubtful; on POSIX the name's bytes
+  // are the file name's, and there is nothing to say.
+#ifdef _WIN32
+  const std::string arguments =
+      WrappedItems(Words(Translated("DIR is taken as Windows gives it, in UTF-16, so that a folder's "
+                                    "name in any letters arrives whole whatever the console's code "
+                                    "page.")),
+                   0) +
+      "\n";
+#else
+  const std::string arguments;
+#endif
   const std::string start = std::string(Translated("Usage:")) + " ";
   const std::size_t indent = CharacterCount(start);
   return start + "zorgul-sample [--records N] [--seed S] DIR\n" + std::string(indent, ' ') +
          "zorgul-sample --help | --version\n" + WrappedItems(Words(table), 0) + "\n" +
          WrappedItems(Words(Translated("streets.bin, the city's street names for the street box.")), 0) +
-         "\n\n" +
+         "\n" + arguments + "\n" +
          OptionLine("--records N", Translated("the number of records (default 200000, at most 50000000)")) +
          OptionLine("--seed S", Translated("the seed of the made-up data (default 1); the same seed "
                                            "gives the same files")) +

@@ -19,6 +19,7 @@
 
 #include "ChildProcess.h"
 #include "SampleDirectory.h"
+#include "SystemPath.h"
 #include "TStreamFile.h"
 #include "TString.h"
 #include "TestFolder.h"
@@ -112,7 +113,7 @@ TEST(ZorgulSampleTest, HelpAndUsageErrors) {
        "zorgul-sample (Зоргуль) " ZORGUL_VERSION "\n" + kCopyright},
       {"a bad SOURCE_DATE_EPOCH", {folder.Path("a")}, {"SOURCE_DATE_EPOCH=yesterday"}, 2,
        "SOURCE_DATE_EPOCH"},
-      {"a folder that cannot be made", {"--records", "1", unmade}, {}, 2, unmade + ": cannot be made"},
+      {"a folder that cannot be made", {"--records", "1", unmade}, {}, 2, SystemPath(unmade) + ": cannot be made"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,6 +143,21 @@ TEST(ZorgulSampleTest, HelpDescribesTheTablesFields) {
                          "streets.bin, the city's street names for the street box.\n"),
             std::string::npos)
       << run.out;
+  // Windows says that the folder's name comes whole, as the system gives it
+  // in UTF-16, whatever the console's code page; read across its line breaks.
+  std::string read;
+  for (const char c : run.out) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank || (!read.empty() && read.back() != ' ')) read += blank ? ' ' : c;
+  }
+  const std::string arguments =
+      "DIR is taken as Windows gives it, in UTF-16, so that a folder's name in any letters arrives "
+      "whole whatever the console's code page.";
+#ifdef _WIN32
+  EXPECT_NE(read.find(arguments), std::string::npos) << run.out;
+#else
+  EXPECT_EQ(read.find("UTF-16"), std::string::npos) << run.out;
+#endif
   // It ends with where the manual is.
   const std::string manual = "\nThe manual: man zorgul-sample\n";
   ASSERT_GE(run.out.size(), manual.size());
@@ -245,7 +261,7 @@ TEST(ZorgulSampleTest, AFileHeldByAnotherProgramIsRefusedAndLeftWhole) {
       const ChildResult run = RunChild(kProgram, {"--records", "100", RootOf(folder)}, "", {"LC_ALL=C.UTF-8"});
       EXPECT_NE(run.status, 0);
       EXPECT_EQ(run.out, "");
-      EXPECT_NE(run.err.find(path + ": cannot be replaced: it is held by another program"),
+      EXPECT_NE(run.err.find(SystemPath(path) + ": cannot be replaced: it is held by another program"),
                 std::string::npos)
           << run.err;
       stream.Close();
