@@ -31,7 +31,7 @@ class ReplaceAskingDialog : public QFileDialog {
         const QString question = QFileDialog::tr("%1 already exists.\nDo you want to replace it?");
         if (QMessageBox::warning(this, windowTitle(), question.arg(chosen.fileName()),
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes) {
-          QDialog::accept();
+          QFileDialog::accept();
         }
         return;
       }
