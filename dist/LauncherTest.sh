@@ -5,22 +5,37 @@
 # makes of a configuration file that cannot be used, and what it says on
 # standard error when the folder lacks the directory's files. The box itself
 # is tested through its widgets (launcher/LaunchBox_test.cpp); here, with
-# no display, one that cannot be reached, and a first start on Xvfb.
+# no display, one that cannot be reached, and a first start on Xvfb. The
+# runs are in a Russian locale (made by localedef for the test), with the
+# message catalogue beside the launcher as it is installed, and read the
+# Russian words; a few under the C locale read the English ones.
 #
-# Usage: LauncherTest.sh LAUNCHER
+# Usage: LauncherTest.sh LAUNCHER CATALOGUE_FOLDER
+# (CATALOGUE_FOLDER: the build's share/locale, which holds LANGUAGE/LC_MESSAGES/zorgul.mo)
 # The checks are single-quoted on purpose: check evaluates them.
 # shellcheck disable=SC2016,SC2088
 set -uo pipefail
 
 launcher=$(readlink -f "$1")
+catalogues=$(readlink -f "$2")
 t=$(mktemp -d)
 trap 'rm -rf "$t"' EXIT
 failures=0
 cases=0
 
-# The launcher and the stand-in, side by side as they are installed.
-mkdir -p "$t/bin" "$t/tools" "$t/home" "$t/config/zorgul"
+# The launcher and the stand-in, side by side as they are installed, and the
+# catalogues where the launcher looks for them (../share/locale).
+mkdir -p "$t/bin" "$t/tools" "$t/home" "$t/config/zorgul" "$t/share" "$t/locale"
 cp "$launcher" "$t/bin/zorgul-launch"
+cp -r "$catalogues" "$t/share/locale"
+# The Russian locale, in a folder of the test's own (LOCPATH): nothing is
+# installed on the machine.
+if ! localedef -i ru_RU -f UTF-8 "$t/locale/ru_RU.UTF-8" >"$t/localedef" 2>&1; then
+  echo "localedef ru_RU.UTF-8 failed (the locales package: bash scripts/install-deps.sh):"
+  cat "$t/localedef"
+  exit 1
+fi
+russian=(LOCPATH="$t/locale" LC_ALL=ru_RU.UTF-8)
 cat >"$t/bin/zorgul" <<'STANDIN'
 #!/bin/sh
 pwd >"$STARTED"
@@ -49,13 +64,14 @@ directory "$t/space dir" phone.dbf streets.bin
 config=$t/config/zorgul/directory
 
 # run NAME CWD [NAME=VALUE]... : runs the launcher from CWD with a clean
-# environment (no display) and the settings given. Leaves status, started
-# (the stand-in's folder, empty when it did not run) and err.
+# environment (no display, the Russian locale) and the settings given (which
+# may set another LC_ALL). Leaves status, started (the stand-in's folder,
+# empty when it did not run) and err.
 run() {
   local name=$1 cwd=$2
   shift 2
   rm -f "$t/started"
-  (cd "$cwd" && env -i HOME="$t/home" PATH=/usr/bin:/bin STARTED="$t/started" "$@" \
+  (cd "$cwd" && env -i HOME="$t/home" PATH=/usr/bin:/bin STARTED="$t/started" "${russian[@]}" "$@" \
     timeout 20 "${LAUNCH:-$t/bin/zorgul-launch}") >"$t/out" 2>"$t/err"
   status=$?
   started=$(cat "$t/started" 2>/dev/null)
@@ -144,6 +160,20 @@ refuses "В папке справочника нет файлов phone.dbf и s
 run "current folder lacks files" "$t/empty" XDG_CONFIG_HOME="$t/nowhere"
 refuses "нет файлов phone.dbf и streets.bin:"$'\n'"$t/empty" "Это текущая папка"
 
+# Under the C locale, and in a locale of a language without a catalogue,
+# the same words are English, the source, whole.
+nl=$'\n'
+english="zorgul-launch: The directory's folder has no file streets.bin:$nl$t/half$nl$nl"
+english+="This folder was named by the environment variable ZORGUL_DIRECTORY.$nl$nl"
+english+="The directory's folder is set by the environment variable ZORGUL_DIRECTORY or by the first"
+english+=" line of the file $t/home/.config/zorgul/directory."
+for plain in C C.UTF-8; do
+  run "one file missing, $plain locale" "$t/cur" ZORGUL_DIRECTORY="$t/half" LC_ALL=$plain
+  check '[ "$status" = 1 ] && [ -z "$started" ] && [ "$err" = "$english" ]'
+done
+run "no folder, C locale" "$t/empty" XDG_CONFIG_HOME="$t/nowhere" ZORGUL_DIRECTORY="$t/missing" LC_ALL=C
+refuses "The directory's folder does not exist:"$'\n'"$t/missing"
+
 run "a folder that does not exist" "$t/cur" ZORGUL_DIRECTORY="$t/missing"
 refuses "Папки справочника нет:"$'\n'"$t/missing"
 
@@ -152,12 +182,16 @@ refuses "Папки справочника нет:"$'\n'"$t/missing"
 # folder, here a whole directory).
 rm -f "$config"
 mkdir "$config"
+# The system's reason in the parentheses is in the locale's language too,
+# where the C library has a translation; under C it is English.
 run "a folder in the configuration file's place" "$t/cur" XDG_CONFIG_HOME="$t/config"
-refuses "Файл настройки не прочесть (Is a directory):"$'\n'"$config"
+refuses "Файл настройки не прочесть (" "):"$'\n'"$config"$'\n\n'"В его первой строке записана папка справочника."
+run "a folder in the configuration file's place, C locale" "$t/cur" XDG_CONFIG_HOME="$t/config" LC_ALL=C
+refuses "zorgul-launch: The configuration file cannot be read (Is a directory):"$'\n'"$config"$'\n\n'"Its first line names the directory's folder."
 rmdir "$config"
 ln -s "$config" "$config"
-run "a configuration file that is a loop of links" "$t/cur" XDG_CONFIG_HOME="$t/config"
-refuses "Файл настройки не прочесть (Too many levels of symbolic links):"$'\n'"$config"
+run "a configuration file that is a loop of links" "$t/cur" XDG_CONFIG_HOME="$t/config" LC_ALL=C
+refuses "The configuration file cannot be read (Too many levels of symbolic links):"$'\n'"$config"
 rm "$config"
 mkfifo "$config"
 run "a FIFO is not read (the launcher would wait)" "$t/cur" XDG_CONFIG_HOME="$t/config"
@@ -180,7 +214,9 @@ refuses "В папке справочника нет файла streets.bin:"
 # zorgul missing beside the launcher: said, with status 1.
 mv "$t/bin/zorgul" "$t/bin/zorgul.away"
 run "no zorgul beside the launcher" "$t/cur" ZORGUL_DIRECTORY="$t/env"
-refuses "Зоргуль не запустить (No such file or directory):"$'\n'"$t/bin/zorgul"
+refuses "Зоргуль не запустить (" "):"$'\n'"$t/bin/zorgul"
+run "no zorgul beside the launcher, C locale" "$t/cur" ZORGUL_DIRECTORY="$t/env" LC_ALL=C
+refuses "Зоргуль cannot be started (No such file or directory):"$'\n'"$t/bin/zorgul"
 mv "$t/bin/zorgul.away" "$t/bin/zorgul"
 
 # The first start from the menu on a display (Xvfb): the box opens, Enter
@@ -203,7 +239,8 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     current=$1
     shift 2
     rm -f "$t/started" "$t/xstatus"
-    (cd "$cwd" && env -i HOME="$t/xhome" PATH=/usr/bin:/bin STARTED="$t/started"       DISPLAY="$display" XDG_RUNTIME_DIR="$t/run" "$@"       timeout 60 "$t/bin/zorgul-launch" >"$t/out" 2>"$t/err"; echo $? >"$t/xstatus") &
+    (cd "$cwd" && env -i HOME="$t/xhome" PATH=/usr/bin:/bin STARTED="$t/started" "${russian[@]}" \
+      DISPLAY="$display" XDG_RUNTIME_DIR="$t/run" "$@" timeout 60 "$t/bin/zorgul-launch" >"$t/out" 2>"$t/err"; echo $? >"$t/xstatus") &
     launched=$!
   }
   # window [SHOWN] : waits until a window of the launcher other than SHOWN is

@@ -160,14 +160,27 @@ for size in 16 32 48 64 128 256; do
 done
 # The sample maker's folder, started through the installed launcher: the
 # launcher finds the installed zorgul beside it, and the box names the
-# missing file.
+# missing file, in English under C.UTF-8 and in Russian in a Russian locale
+# (made by localedef for the test), from the installed catalogue.
 "$root/usr/bin/zorgul-sample" --records 10 "$t/directory" >/dev/null
 rm "$t/directory/streets.bin"
-launch_err=$(env -u DISPLAY -u WAYLAND_DISPLAY ZORGUL_DIRECTORY="$t/directory" \
-  "$root/usr/bin/zorgul-launch" 2>&1 >/dev/null)
-launch_status=$?
+launch() {
+  env -u DISPLAY -u WAYLAND_DISPLAY ZORGUL_DIRECTORY="$t/directory" "$@" \
+    "$root/usr/bin/zorgul-launch" 2>&1 >/dev/null
+}
 nl=$'\n'
-check '[ "$launch_status" -eq 1 ] && [[ $launch_err == *"нет файла streets.bin:$nl$t/directory"* ]]'
+launch_err=$(launch)
+launch_status=$?
+check '[ "$launch_status" -eq 1 ] && [[ $launch_err == *"has no file streets.bin:$nl$t/directory"* ]]'
+mkdir -p "$t/locale"
+if localedef -i ru_RU -f UTF-8 "$t/locale/ru_RU.UTF-8" >"$t/localedef.log" 2>&1; then
+  launch_err=$(launch LOCPATH="$t/locale" LC_ALL=ru_RU.UTF-8)
+  launch_status=$?
+  check '[ "$launch_status" -eq 1 ] && [[ $launch_err == *"нет файла streets.bin:$nl$t/directory"* ]]'
+else
+  cat "$t/localedef.log"
+  check false
+fi
 # The installed lookup reads the installed sample maker's table.
 check '[ "$("$root/usr/bin/zorgul-find" -C "$t/directory" --all --tsv | wc -l)" -eq 11 ]'
 # grep reads each page to its end (no -q): a grep that stopped at its match

@@ -5,13 +5,12 @@
 #include <QPushButton>
 
 #include "LaunchFolder.h"
+#include "Translation.h"
 
 namespace {
 
+// The program's name, the same in every language.
 const char kTitle[] = "Зоргуль";
-const char kAsk[] =
-    "Выберите папку справочника, в которой лежат файлы phone.dbf и streets.bin: "
-    "Зоргуль запомнит её и дальше будет открывать сразу.";
 
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -25,7 +24,7 @@ std::string ToUtf8(const QString& text) {
 }  // namespace
 
 QString PickFolderWithDialog(QWidget* parent, const QString& start) {
-  return QFileDialog::getExistingDirectory(parent, QString::fromUtf8("Папка справочника"), start);
+  return QFileDialog::getExistingDirectory(parent, QString::fromUtf8(Translated("The directory's folder")), start);
 }
 
 std::string AskDirectoryFolder(const std::string& text, const std::string& start,
@@ -34,11 +33,14 @@ std::string AskDirectoryFolder(const std::string& text, const std::string& start
   QString from = FromUtf8(start);
   for (;;) {
     QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kTitle),
-                    FromUtf8(shown) + QStringLiteral("\n\n") + QString::fromUtf8(kAsk));
+                    FromUtf8(shown) + QStringLiteral("\n\n") +
+                        QString::fromUtf8(Translated("Choose the directory's folder, the one that holds the "
+                                                     "files phone.dbf and streets.bin: Зоргуль will remember "
+                                                     "it and open it straight away from then on.")));
     box.setTextFormat(Qt::PlainText);
     QPushButton* choose =
-        box.addButton(QString::fromUtf8("Выбрать папку…"), QMessageBox::AcceptRole);
-    QPushButton* leave = box.addButton(QString::fromUtf8("Выход"), QMessageBox::RejectRole);
+        box.addButton(QString::fromUtf8(Translated("Choose a folder…")), QMessageBox::AcceptRole);
+    QPushButton* leave = box.addButton(QString::fromUtf8(Translated("Quit")), QMessageBox::RejectRole);
     box.setDefaultButton(choose);
     box.setEscapeButton(leave);
     box.exec();
@@ -49,7 +51,7 @@ std::string AskDirectoryFolder(const std::string& text, const std::string& start
     from = picked;
     const std::string fault = FolderFault(folder);
     if (fault.empty()) return folder;
-    shown = fault + ":\n" + folder + "\n\nЭту папку выбрали в окне выбора.";
+    shown = fault + ":\n" + folder + "\n\n" + Translated("This folder was chosen in the folder dialog.");
   }
 }
 

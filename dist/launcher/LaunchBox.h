@@ -1,7 +1,8 @@
 // The launcher's box, over Qt Widgets: says why the window cannot start yet
-// and offers «Выбрать папку…» and «Выход», until a folder that holds the
-// directory's files is chosen or the user leaves. Needs the application
-// object; not thread-safe, as no widget is.
+// and offers "Choose a folder…" and "Quit" (in the user's language,
+// Translation.h), until a folder that holds the directory's files is chosen
+// or the user leaves. Needs the application object; not thread-safe, as no
+// widget is.
 #pragma once
 
 #include <QString>
@@ -18,10 +19,10 @@ using TFolderPicker = std::function<QString(QWidget* parent, const QString& star
 // The system's folder dialog.
 QString PickFolderWithDialog(QWidget* parent, const QString& start);
 
-// Shows text (UTF-8) with the two buttons. «Выбрать папку…» calls pick; a
+// Shows text (UTF-8) with the two buttons. "Choose a folder…" calls pick; a
 // folder that lacks the files is named in the box again, a cancelled pick
 // shows the box as it was. Gives the folder chosen (UTF-8), or an empty
-// text when the user chose «Выход» or closed the box.
+// text when the user chose "Quit" or closed the box.
 std::string AskDirectoryFolder(const std::string& text, const std::string& start,
                                const TFolderPicker& pick);
 

@@ -1,6 +1,7 @@
 // The launcher's box through the real widgets on the offscreen platform: a
 // driver answers each box that opens with the button named, and a stand-in
-// for the folder dialog gives the folders of the test.
+// for the folder dialog gives the folders of the test. In the tests' Russian
+// locale the box reads Russian; under the C locale, English.
 #include "LaunchBox.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "LaunchFolder.h"
+#include "LaunchTestLocale.h"
 #include "TestFolder.h"
 
 namespace {
@@ -111,4 +114,30 @@ TEST(AskDirectoryFolderTest, AFolderWithoutTheFilesIsNamedUntilOneHasThem) {
   EXPECT_NE(driver.texts[2].find("нет файла streets.bin:\n" + half), std::string::npos);
   // The dialog starts where the user was last.
   EXPECT_EQ(picker.starts, (std::vector<std::string>{"/h", "/h", half}));
+}
+
+TEST(AskDirectoryFolderTest, TheBoxIsEnglishUnderTheCLocale) {
+  TestFolder base;
+  ASSERT_TRUE(base.Ok());
+  const std::string half = base.Path("half");
+  std::filesystem::create_directories(TestFolder::Utf8Path(half));
+  TestFolder::WriteBytes(half + "/phone.dbf", {});
+  ScopedLocale plain("C");
+  const QString choose = QStringLiteral("Choose a folder…");
+  const QString quit = QStringLiteral("Quit");
+  BoxDriver driver({choose, quit});
+  StagedPicker picker{{half}, {}};
+  EXPECT_EQ(AskDirectoryFolder(FolderFault(base.Path("gone")) + ":\n/gone", "/h", picker.Picker()), "");
+  ASSERT_EQ(driver.texts.size(), 2u);
+  EXPECT_EQ(driver.buttons[0], QStringList({choose, quit}));
+  EXPECT_EQ(driver.buttons[1], QStringList({choose, quit}));
+  EXPECT_EQ(driver.texts[0],
+            "The directory's folder does not exist:\n/gone\n\nChoose the directory's folder, the one that "
+            "holds the files phone.dbf and streets.bin: Зоргуль will remember it and open it straight away "
+            "from then on.");
+  EXPECT_EQ(driver.texts[1].rfind("The directory's folder has no file streets.bin:\n" + half +
+                                      "\n\nThis folder was chosen in the folder dialog.\n\nChoose the",
+                                  0),
+            0u)
+      << driver.texts[1];
 }

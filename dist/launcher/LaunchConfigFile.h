@@ -8,5 +8,5 @@
 
 // Writes text into the file at path (UTF-8), making its folder first when it
 // is missing. An empty text when the file was replaced, else the reason in
-// Russian, for the user.
+// the user's language, for the user.
 std::string WriteDirectoryConfig(const std::string& path, const std::string& text);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Translation.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,50 +28,54 @@ std::string FolderFault(const std::string& folder) {
   const fs::path path = PathOf(folder);
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
-  if (status.type() == fs::file_type::not_found) return "Папки справочника нет";
-  if (error) return "Папку справочника не открыть (" + Reason(error) + ")";
+  if (status.type() == fs::file_type::not_found) return Translated("The directory's folder does not exist");
+  if (error) return Substituted(Translated("The directory's folder cannot be opened (%s)"), {Reason(error)});
   if (status.type() != fs::file_type::directory)
-    return "Папку справочника не открыть: это не папка";
+    return Translated("The directory's folder cannot be opened: it is not a folder");
   const bool phone = HoldsFile(path, "phone.dbf");
   const bool streets = HoldsFile(path, "streets.bin");
-  if (!phone && !streets) return "В папке справочника нет файлов phone.dbf и streets.bin";
-  if (!phone) return "В папке справочника нет файла phone.dbf";
-  if (!streets) return "В папке справочника нет файла streets.bin";
+  if (!phone && !streets) return Translated("The directory's folder holds neither phone.dbf nor streets.bin");
+  const char* missing = !phone ? "phone.dbf" : !streets ? "streets.bin" : nullptr;
+  if (missing != nullptr) return Substituted(Translated("The directory's folder has no file %s"), {missing});
   return {};
 }
 
 std::string LaunchFaultText(const TDirectoryFolderChoice& choice, const std::string& folderFault) {
   const std::string file =
       choice.ConfigPath.empty() ? std::string("~/.config/zorgul/directory") : choice.ConfigPath;
+  const std::string namesTheFolder = Translated("Its first line names the directory's folder.");
   std::string text;
   switch (choice.Problem) {
     case TDirectoryConfigProblem::kNone:
       text = folderFault + ":\n" + choice.Folder + "\n\n";
       break;
     case TDirectoryConfigProblem::kUnreadable:
-      return "Файл настройки не прочесть (" + choice.Reason + "):\n" + file +
-             "\n\nВ его первой строке записана папка справочника.";
+      return Substituted(Translated("The configuration file cannot be read (%s)"), {choice.Reason}) + ":\n" +
+             file + "\n\n" + namesTheFolder;
     case TDirectoryConfigProblem::kNotRegular:
-      return "Файл настройки не прочесть: это не обычный файл:\n" + file +
-             "\n\nВ его первой строке записана папка справочника.";
+      return std::string(Translated("The configuration file cannot be read: it is not a regular file")) + ":\n" +
+             file + "\n\n" + namesTheFolder;
     case TDirectoryConfigProblem::kLineTooLong:
-      return "Первая строка файла настройки длиннее " + std::to_string(kMaxDirectoryLineBytes) +
-             " байт, это не имя папки:\n" + file;
+      return Substituted(Translated("The configuration file's first line is longer than %s bytes: it is not "
+                                    "a folder's name"),
+                         {std::to_string(kMaxDirectoryLineBytes)}) +
+             ":\n" + file;
     case TDirectoryConfigProblem::kNulByte:
-      return "В первой строке файла настройки есть нулевой байт, это не имя папки:\n" + file;
+      return std::string(Translated("The configuration file's first line holds a NUL byte: it is not a "
+                                    "folder's name")) +
+             ":\n" + file;
   }
   switch (choice.Source) {
     case TDirectoryFolderSource::kEnvironment:
-      text += "Эту папку назвала переменная окружения ZORGUL_DIRECTORY.";
+      text += Translated("This folder was named by the environment variable ZORGUL_DIRECTORY.");
       break;
     case TDirectoryFolderSource::kConfigFile:
-      text += "Эту папку назвал файл настройки " + file + ".";
+      text += Substituted(Translated("This folder was named by the configuration file %s."), {file});
       break;
     case TDirectoryFolderSource::kCurrentFolder:
-      text +=
-          "Это текущая папка: другую не назвали ни переменная окружения ZORGUL_DIRECTORY, "
-          "ни файл настройки " +
-          file + ".";
+      text += Substituted(Translated("This is the current folder: neither the environment variable "
+                                     "ZORGUL_DIRECTORY nor the configuration file %s named another."),
+                          {file});
       break;
   }
   return text;
@@ -78,13 +84,14 @@ std::string LaunchFaultText(const TDirectoryFolderChoice& choice, const std::str
 std::string DirectoryConfigText(const std::string& folder, std::string& why) {
   why.clear();
   if (folder.empty() || folder[0] != '/') {
-    why = "путь к папке не от корня";
+    why = Translated("the folder's path is not absolute");
   } else if (folder.find_first_of(std::string("\n\r\0", 3)) != std::string::npos) {
-    why = "в имени папки есть перевод строки или нулевой байт";
+    why = Translated("the folder's name holds a line end or a NUL byte");
   } else if (folder.back() == ' ' || folder.back() == '\t') {
-    why = "имя папки кончается пробелом";
+    why = Translated("the folder's name ends with a space or a tab");
   } else if (folder.size() > kMaxDirectoryLineBytes) {
-    why = "путь к папке длиннее " + std::to_string(kMaxDirectoryLineBytes) + " байт";
+    why = Substituted(Translated("the folder's path is longer than %s bytes"),
+                      {std::to_string(kMaxDirectoryLineBytes)});
   }
   if (!why.empty()) return {};
   return folder + "\n";

@@ -1,6 +1,7 @@
 // What the menu entry's launcher says about the directory's folder that it
-// chose: whether the folder holds the directory's two files, and the Russian
-// words for the box and standard error when it does not. Window-free and
+// chose: whether the folder holds the directory's two files, and the words
+// for the box and standard error when it does not, in the user's language
+// (Translation.h: English, Russian in a Russian locale). Window-free and
 // stateless.
 #pragma once
 
@@ -9,8 +10,9 @@
 #include "DirectoryFolder.h"
 
 // The launcher's words for the fault of folder, or an empty text when folder
-// is a folder that holds phone.dbf and streets.bin as files: "Папки
-// справочника нет: …", "В папке справочника нет файла streets.bin", …
+// is a folder that holds phone.dbf and streets.bin as files: "The
+// directory's folder does not exist", "The directory's folder has no file
+// streets.bin", …
 std::string FolderFault(const std::string& folder);
 
 // The whole message about a choice that cannot be started: the fault (of the

@@ -4,18 +4,20 @@
 // the configuration file, else the current folder), entered, and zorgul,
 // which lies beside this program, replaces it there. When the folder cannot
 // be used, or the configuration file cannot be read, the reason goes to
-// standard error and, on a display, into a box that offers «Выбрать папку…»
-// (the folder chosen is written to the configuration file and the window
-// starts in it) and «Выход». Exit status 1 when nothing was started,
-// otherwise zorgul's.
+// standard error and, on a display, into a box that offers "Choose a
+// folder…" (the folder chosen is written to the configuration file and the
+// window starts in it) and "Quit". Its texts are in the user's language,
+// from the tools' message catalogue (Translation.h), and Qt's own dialogs
+// follow that language. Exit status 1 when nothing was started, otherwise
+// zorgul's.
 #include <QApplication>
 #include <QLibraryInfo>
-#include <QLocale>
 #include <QTranslator>
 
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,8 @@
 #include "LaunchBox.h"
 #include "LaunchConfigFile.h"
 #include "LaunchFolder.h"
+#include "LaunchLanguage.h"
+#include "Translation.h"
 
 namespace {
 
@@ -57,6 +61,18 @@ void WriteError(const std::string& text) {
   std::fflush(stderr);
 }
 
+// The locale from the environment, and the catalogue of its language. A
+// locale that is not installed leaves the C library's default in place;
+// the two categories that the launcher's texts need are still taken from
+// the environment where they are installed.
+void StartLanguage() {
+  if (std::setlocale(LC_ALL, "") == nullptr) {
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
+  }
+  StartTranslation();
+}
+
 // Enters folder and replaces this program with zorgul; returns only when
 // that failed, with the reason, and says in entered whether the folder was
 // entered.
@@ -64,18 +80,19 @@ std::string StartZorgul(const std::string& program, const std::string& folder, b
   entered = false;
   // chdir, not a shell's cd: no CDPATH, and "-" is a folder of that name.
   if (::chdir(folder.c_str()) != 0) {
-    return std::string("Папку справочника не открыть (") + std::strerror(errno) + ")";
+    return Substituted(Translated("The directory's folder cannot be opened (%s)"), {std::strerror(errno)});
   }
   entered = true;
   std::fflush(nullptr);
   char* const arguments[] = {const_cast<char*>("zorgul"), nullptr};
   ::execv(program.c_str(), arguments);
-  return std::string("Зоргуль не запустить (") + std::strerror(errno) + "):\n" + program;
+  return Substituted(Translated("Зоргуль cannot be started (%s)"), {std::strerror(errno)}) + ":\n" + program;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartLanguage();
   const std::string program = ZorgulProgram(argv[0]);
   const TDirectoryFolderChoice choice = ChooseDirectoryFolder();
   std::string fault;
@@ -93,17 +110,20 @@ int main(int argc, char** argv) {
   const std::string text = LaunchFaultText(choice, fault);
   const std::string file =
       choice.ConfigPath.empty() ? std::string("~/.config/zorgul/directory") : choice.ConfigPath;
-  WriteError(text +
-             "\n\nПапку справочника задаёт переменная окружения ZORGUL_DIRECTORY "
-             "или первая строка файла " +
-             file + ".");
+  WriteError(text + "\n\n" +
+             Substituted(Translated("The directory's folder is set by the environment variable "
+                                    "ZORGUL_DIRECTORY or by the first line of the file %s."),
+                         {file}));
   if (!HasDisplay()) return 1;
 
   qInstallMessageHandler(EndOnFatal);
   QApplication application(argc, argv);
   qInstallMessageHandler(nullptr);
+  // Qt's own texts (the folder dialog's) in the language of the launcher's.
+  const std::string language = CatalogueLanguage();
   QTranslator translator;
-  if (translator.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+  if (!language.empty() &&
+      translator.load(QStringLiteral("qtbase_") + QString::fromStdString(language),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QApplication::installTranslator(&translator);
   }
@@ -116,13 +136,15 @@ int main(int argc, char** argv) {
   std::string why;
   const std::string line = DirectoryConfigText(folder, why);
   if (choice.ConfigPath.empty()) {
-    why = "не задана домашняя папка (HOME)";
+    why = Translated("the home folder (HOME) is not set");
   } else if (why.empty()) {
     why = WriteDirectoryConfig(choice.ConfigPath, line);
   }
   if (!why.empty()) {
-    const std::string note = "Папку справочника не запомнить в файле " + file + " (" + why +
-                             "); Зоргуль откроется в ней только сейчас.";
+    const std::string note =
+        Substituted(Translated("The directory's folder cannot be remembered in the file %s (%s); "
+                               "Зоргуль opens in it this time only."),
+                    {file, why});
     WriteError(note);
     TellUser(note);
   }
