@@ -211,7 +211,9 @@ TEST_F(CopyTest, EveryByteOfTheCodePageReachesTheClipboardAsItsCharacter) {
     WindowDriver::ClickRow(List(), static_cast<int>(r));
     WindowDriver::PressKeyWith(List(), 'C', WindowDriver::kControl);
     const std::string text = ClipboardTextUtf8();
-    if (!shown[r].empty()) EXPECT_EQ(text, records[r][0] + "\t\t" + shown[r] + "\t\t");
+    if (!shown[r].empty()) {
+      EXPECT_EQ(text, records[r][0] + "\t\t" + shown[r] + "\t\t");
+    }
     std::string back;
     Windows1251Refusal refusal;
     ASSERT_TRUE(Utf8ToWindows1251(text, back, refusal)) << refusal.position;

@@ -80,7 +80,8 @@ TEST(ZorgulIcons, ScalesTheIconDataByWholeNumbersForTheSizesItLacks) {
     for (int y = 0; y < c.size; ++y) {
       for (int x = 0; x < c.size; ++x) {
         const std::uint32_t expected =
-            data[static_cast<std::size_t>((y / factor) * side + x / factor)];
+            data[static_cast<std::size_t>(y / factor) * static_cast<std::size_t>(side) +
+                 static_cast<std::size_t>(x / factor)];
         const QRgb pixel = written.pixel(x, y);
         // A transparent pixel's colour is no one's to see.
         const bool same = qAlpha(expected) == 0 ? qAlpha(pixel) == 0 : pixel == expected;

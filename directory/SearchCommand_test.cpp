@@ -451,10 +451,10 @@ TEST_F(SearchCommandTest, EachSearchReadsWhatTheFileHoldsNow) {
          return bytes;
        },
        10, entries},
-      {"emptied", [](std::vector<std::uint8_t>) { return std::vector<std::uint8_t>(); }, 0, entries},
+      {"emptied", [](const std::vector<std::uint8_t>&) { return std::vector<std::uint8_t>(); }, 0, entries},
       // Read with the layout of the open table: as many records as fit whole.
       {"a table of another layout copied over",
-       [&](std::vector<std::uint8_t>) { return otherBytes; }, (otherBytes.size() - header) / record,
+       [&](const std::vector<std::uint8_t>&) { return std::vector<std::uint8_t>(otherBytes); }, (otherBytes.size() - header) / record,
        {}},
   };
   for (const auto& c : cases) {

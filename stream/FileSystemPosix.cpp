@@ -307,7 +307,8 @@ std::uint32_t PosixFileSystem::LinkTarget(const char* name, std::string& target)
     if (length < 0) return ErrorResult();
     link.resize(static_cast<std::size_t>(length));
     // A relative link is read from the folder that holds it.
-    path = !link.empty() && link[0] == '/' ? link : FolderOf(path) + link;
+    if (link.empty() || link[0] != '/') link.insert(0, FolderOf(path));
+    path = link;
   }
   target = path;
   return 0;

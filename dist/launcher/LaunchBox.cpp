@@ -47,11 +47,12 @@ std::string AskDirectoryFolder(const std::string& text, const std::string& start
     if (box.clickedButton() != choose) return {};
     const QString picked = pick(&box, from);
     if (picked.isEmpty()) continue;
-    const std::string folder = ToUtf8(picked);
+    std::string folder = ToUtf8(picked);
     from = picked;
     const std::string fault = FolderFault(folder);
     if (fault.empty()) return folder;
-    shown = fault + ":\n" + folder + "\n\n" + Translated("This folder was chosen in the folder dialog.");
+    shown = fault;
+    shown.append(":\n").append(folder).append("\n\n").append(Translated("This folder was chosen in the folder dialog."));
   }
 }
 

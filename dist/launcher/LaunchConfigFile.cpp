@@ -19,7 +19,7 @@ std::string WriteDirectoryConfig(const std::string& path, const std::string& tex
   if (!file.open(QIODevice::WriteOnly)) return file.errorString().toStdString();
   const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
   if (file.write(bytes) != bytes.size()) {
-    const std::string reason = file.errorString().toStdString();
+    std::string reason = file.errorString().toStdString();
     file.cancelWriting();
     return reason;
   }

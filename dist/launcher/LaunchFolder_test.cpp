@@ -15,13 +15,14 @@ namespace {
 // is made a folder instead).
 std::string MakeDirectory(const TestFolder& base, const std::string& name,
                           const std::vector<std::string>& files) {
-  const std::string folder = base.Path(name);
+  std::string folder = base.Path(name);
   std::filesystem::create_directories(TestFolder::Utf8Path(folder));
   for (const std::string& file : files) {
+    const std::string path = folder + "/";
     if (!file.empty() && file.back() == '/') {
-      std::filesystem::create_directories(TestFolder::Utf8Path(folder + "/" + file));
+      std::filesystem::create_directories(TestFolder::Utf8Path(path + file));
     } else {
-      TestFolder::WriteBytes(folder + "/" + file, {});
+      TestFolder::WriteBytes(path + file, {});
     }
   }
   return folder;

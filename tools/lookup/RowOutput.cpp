@@ -48,8 +48,8 @@ void AppendImageRowBytes(const TStreamDbf& table, const char* image, const RowOu
   const std::uint32_t fields = std::min<std::uint32_t>(table.Fields.Count, TRowStore::kColumns);
   // The line is written through a pointer into room made once for the
   // longest line that the fields can give (a TSV cell at most doubles).
-  std::size_t most = rowEnd.size() + 2 * TRowStore::kColumns;
-  for (std::uint32_t c = 0; c < fields; ++c) most += (tsv ? 2u : 1u) * table.Fields.Get(c)->Width;
+  std::size_t most = rowEnd.size() + std::size_t{2} * TRowStore::kColumns;
+  for (std::uint32_t c = 0; c < fields; ++c) most += std::size_t{tsv ? 2u : 1u} * table.Fields.Get(c)->Width;
   const std::size_t was = line.size();
   line.resize(was + most);
   char* out = line.data() + was;

@@ -1182,7 +1182,7 @@ TEST(ZorgulFindOutputTest, OutputThatIsGoneEndsTheLookupAtOnce) {
     options.env = kUtf8Locale;
     options.stdoutStream = ends[1];
     options.ignoredSignals = {SIGPIPE};
-    if (c.output == kFileBeyondTheLimit) options.fileSizeLimit = 64 * 1024;
+    if (c.output == kFileBeyondTheLimit) options.fileSizeLimit = rlim_t{64} * 1024;
     options.seconds = 60;
     const ChildResult run = RunChild(kProgram, c.args, options);
     close(ends[1]);
