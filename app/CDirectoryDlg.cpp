@@ -100,8 +100,7 @@ void CDirectoryDlg::DoDataExchange(CDataExchange* dx) {
   for (const QueryInputSlot& input : QueryInputs()) DDX_Control(dx, input.id, *input.control);
 }
 
-std::array<CDirectoryDlg::QueryInputSlot, TSubscriber::kFieldCount>
-CDirectoryDlg::QueryInputs() {
+std::array<CDirectoryDlg::QueryInputSlot, TSubscriber::kFieldCount> CDirectoryDlg::QueryInputs() {
   const QueryInputSlot inputs[] = {
       {IDC_PHONE, &m_Phone}, {IDC_NAME, &m_Surname}, {IDC_STREET, &m_Street},
       {IDC_HOUSE, &m_House}, {IDC_FLAT, &m_Flat},
@@ -132,8 +131,7 @@ bool CDirectoryDlg::OnInitDialog() {
 
   // One column per field, in the order of the record's fields.
   for (const DirectoryField& field : kDirectoryFields) {
-    m_Results.InsertColumn(static_cast<int>(field.key), field.title, LVCFMT_LEFT,
-                           field.columnWidth, -1);
+    m_Results.InsertColumn(static_cast<int>(field.key), field.title, LVCFMT_LEFT, field.columnWidth, -1);
   }
 
   // A selected row is highlighted across all its cells, and the list and

@@ -239,8 +239,7 @@ TEST_F(CommandsTest, ASearchAfterTheTableWasCutListsWhatIsLeftAndWarns) {
   // Windows keeps every other open off a file that is open for exclusive use.
   if (error) GTEST_SKIP() << "the system keeps other programs off the open table";
 
-  const std::string warning =
-      "warning: phone.dbf: holds only 3 of the 6 records that its header counts";
+  const std::string warning = "warning: phone.dbf: holds only 3 of the 6 records that its header counts";
   for (const bool warned : {true, false}) {
     SCOPED_TRACE(warned ? "the first search after the cut" : "the next one");
     testing::internal::CaptureStderr();
@@ -272,7 +271,8 @@ TEST_F(CommandsTest, ProgressBarMovesDuringTheScanAndEndsAtZero) {
 }
 
 TEST_F(CommandsTest, HeaderClickSortsWithEqualKeysChangingPlaces) {
-  ASSERT_NO_FATAL_FAILURE(Open({{"1", "x", "a", "", ""}, {"2", "x", "b", "", ""}, {"3", "x", "c", "", ""}}));
+  ASSERT_NO_FATAL_FAILURE(
+      Open({{"1", "x", "a", "", ""}, {"2", "x", "b", "", ""}, {"3", "x", "c", "", ""}}));
   Search({});
   ASSERT_EQ(Column(0), (std::vector<std::string>{"1", "2", "3"}));
   ClickHeader(1);
@@ -291,7 +291,8 @@ TEST_F(CommandsTest, HeaderClickSortsWholeRowsByBytes) {
   };
   const Case cases[] = {
       {"numbers as text", 3, {"9", "10", "", "1"}, {"", "1", "10", "9"}},
-      {"Windows-1251 byte order", 1,
+      {"Windows-1251 byte order",
+       1,
        {Cp1251("а"), Cp1251("Я"), Cp1251("ё"), Cp1251("Ё"), "A", Cp1251("Б")},
        {"A", Cp1251("Ё"), Cp1251("ё"), Cp1251("Б"), Cp1251("Я"), Cp1251("а")}},
       {"prefix first", 2, {"ab", "a", "abc"}, {"a", "ab", "abc"}},
@@ -357,8 +358,7 @@ TEST_F(CommandsTest, LongCellsKeepEveryByteWhenSortedAndSaved) {
   ClickHeader(1);
   EXPECT_EQ(Column(1), (std::vector<std::string>{a, b}));
   Save(folder_.Path("long.txt"));
-  EXPECT_EQ(ReadBytes(folder_.Path("long.txt")),
-            "2  " + a + "        \r\n" + "1  " + b + "        \r\n");
+  EXPECT_EQ(ReadBytes(folder_.Path("long.txt")), "2  " + a + "        \r\n" + "1  " + b + "        \r\n");
 }
 
 TEST_F(CommandsTest, SaveWritesEveryRowInListOrder) {
@@ -378,7 +378,8 @@ TEST_F(CommandsTest, SaveWritesEveryRowInListOrder) {
 }
 
 TEST_F(CommandsTest, SaveFollowsTheSortAndGivesTheSameBytesTwice) {
-  ASSERT_NO_FATAL_FAILURE(Open({{"2", Cp1251("Петров"), "", "", ""}, {"1", Cp1251("Иванов"), "", "", "7"}}));
+  ASSERT_NO_FATAL_FAILURE(
+      Open({{"2", Cp1251("Петров"), "", "", ""}, {"1", Cp1251("Иванов"), "", "", "7"}}));
   Search({});
   Save(folder_.Path("found.txt"));
   const std::string found = ReadBytes(folder_.Path("found.txt"));
@@ -534,7 +535,9 @@ TEST_F(CommandsTest, AFullDiskKeepsTheOldListWhole) {
     EXPECT_EQ(boxes_[0].type, MB_OK);
     EXPECT_TRUE(boxes_[0].hasOwner);
     EXPECT_EQ(FirstLine(err),
-              path + ": " + TStreamFile::ErrorText(SystemFileSystem().ErrorOf(TFileSystem::kNoSpace)).Data() + "\n");
+              path + ": " +
+                  TStreamFile::ErrorText(SystemFileSystem().ErrorOf(TFileSystem::kNoSpace)).Data() +
+                  "\n");
     if (existed) {
       EXPECT_EQ(ReadBytes(path), oldList);
     } else {
@@ -560,11 +563,14 @@ TEST_F(CommandsTest, SaveReportsAWriteOrFlushThatTheSystemFails) {
   const Case cases[] = {
       {"ENOSPC from the fifth write on", [](F& f) { f.Fail(F::kWrite, 5, TFileSystem::kNoSpace, true); },
        TFileSystem::kNoSpace},
-      {"one failed write", [](F& f) { f.Fail(F::kWrite, 3, TFileSystem::kIoFailure); }, TFileSystem::kIoFailure},
-      {"the flush fails", [](F& f) { f.Fail(F::kFlush, 1, TFileSystem::kIoFailure); }, TFileSystem::kIoFailure},
+      {"one failed write", [](F& f) { f.Fail(F::kWrite, 3, TFileSystem::kIoFailure); },
+       TFileSystem::kIoFailure},
+      {"the flush fails", [](F& f) { f.Fail(F::kFlush, 1, TFileSystem::kIoFailure); },
+       TFileSystem::kIoFailure},
       {"a disk full found only by the flush", [](F& f) { f.Fail(F::kFlush, 1, TFileSystem::kNoSpace); },
        TFileSystem::kNoSpace},
-      {"the rename fails", [](F& f) { f.Fail(F::kReplace, 1, TFileSystem::kIoFailure); }, TFileSystem::kIoFailure},
+      {"the rename fails", [](F& f) { f.Fail(F::kReplace, 1, TFileSystem::kIoFailure); },
+       TFileSystem::kIoFailure},
       {"an interrupted write", [](F& f) { f.Fail(F::kWrite, 2, TFileSystem::kInterrupted); },
        TFileSystem::kOtherFailure},
   };
@@ -586,8 +592,9 @@ TEST_F(CommandsTest, SaveReportsAWriteOrFlushThatTheSystemFails) {
       EXPECT_EQ(boxes_[0].text, "Немогу записать файл по адресу " + path);
       EXPECT_EQ(boxes_[0].caption, "Ошибка");
       EXPECT_EQ(boxes_[0].type, MB_OK);
-      EXPECT_EQ(FirstLine(err),
-                path + ": " + TStreamFile::ErrorText(SystemFileSystem().ErrorOf(c.reported)).Data() + "\n");
+      EXPECT_EQ(
+          FirstLine(err),
+          path + ": " + TStreamFile::ErrorText(SystemFileSystem().ErrorOf(c.reported)).Data() + "\n");
       EXPECT_EQ(ReadBytes(path), old);
     } else {
       EXPECT_TRUE(boxes_.empty());

@@ -120,7 +120,8 @@ TEST_F(CopyTest, CtrlCAndCtrlInsertCopyTheSelectedRowAsTabSeparatedCells) {
     WindowDriver::PressKeyWith(List(), c.key, WindowDriver::kControl);
     EXPECT_EQ(ClipboardTextUtf8(), TabLine(kRecords[static_cast<std::size_t>(c.row)]));
   }
-  EXPECT_EQ(ClipboardTextUtf8(), "44\t" + Utf8(Cp1251("Ёлкина Ё.")) + "\t" + Utf8(Cp1251("Садовая")) + "\t7\t8");
+  EXPECT_EQ(ClipboardTextUtf8(),
+            "44\t" + Utf8(Cp1251("Ёлкина Ё.")) + "\t" + Utf8(Cp1251("Садовая")) + "\t7\t8");
   // The plain key, or another modifier, copies nothing.
   ASSERT_TRUE(SetClipboardText(*dialog_, kBefore));
   WindowDriver::PressKeyWith(List(), 'C', WindowDriver::kNoModifier);
@@ -170,11 +171,13 @@ TEST_F(CopyTest, OnAnEmptyPlaceOfTheListNoMenuAppears) {
 TEST_F(CopyTest, ShiftF10AndTheMenuKeyOpenTheMenuAtTheSelectedRow) {
   OpenAndSearch(kRecords);
   WindowDriver::ClickRow(List(), 2);
-  EXPECT_EQ(WithMenu(0, [this] { WindowDriver::PressKeyWith(List(), VK_F10, WindowDriver::kShift); }), kMenu);
+  EXPECT_EQ(WithMenu(0, [this] { WindowDriver::PressKeyWith(List(), VK_F10, WindowDriver::kShift); }),
+            kMenu);
   EXPECT_EQ(ClipboardTextUtf8(), TabLine(kRecords[2]));
   WindowDriver::ClickRow(List(), 3);
-  EXPECT_EQ(WithMenu(1, [this] { WindowDriver::PressKeyWith(List(), VK_APPS, WindowDriver::kNoModifier); }),
-            kMenu);
+  EXPECT_EQ(
+      WithMenu(1, [this] { WindowDriver::PressKeyWith(List(), VK_APPS, WindowDriver::kNoModifier); }),
+      kMenu);
   EXPECT_EQ(ClipboardTextUtf8(), "44");
 }
 
@@ -220,7 +223,7 @@ TEST_F(CopyTest, EveryByteOfTheCodePageReachesTheClipboardAsItsCharacter) {
     EXPECT_EQ(back, records[r][0] + "\t\t" + records[r][2] + "\t\t");
     all += text;
   }
-  EXPECT_NE(all.find("\xC2\x98"), std::string::npos);  // U+0098
+  EXPECT_NE(all.find("\xC2\x98"), std::string::npos);      // U+0098
   EXPECT_NE(all.find("\xE2\x82\xAC"), std::string::npos);  // the euro sign, from 0x88
 }
 
@@ -231,8 +234,11 @@ TEST_F(CopyTest, TheListShowsWholeRowsSelectedAndTheInputsAreNamedByTheirLabels)
     int id;
     const char* label;
   };
-  const Case cases[] = {{IDC_PHONE, "Телефон"}, {IDC_NAME, "Фимилия И.О."}, {IDC_STREET, "Улица"},
-                        {IDC_HOUSE, "Дом"},     {IDC_FLAT, "Квартира"}};
+  const Case cases[] = {{IDC_PHONE, "Телефон"},
+                        {IDC_NAME, "Фимилия И.О."},
+                        {IDC_STREET, "Улица"},
+                        {IDC_HOUSE, "Дом"},
+                        {IDC_FLAT, "Квартира"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const CWnd& input = *dialog_->GetDlgItem(c.id);

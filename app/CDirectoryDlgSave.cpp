@@ -10,8 +10,8 @@
 #include "ListRowStore.h"
 #include "SaveRows.h"
 #include "TFileReplacement.h"
-#include "TStreamSink.h"
 #include "TStreamFile.h"
+#include "TStreamSink.h"
 
 namespace {
 

@@ -89,11 +89,16 @@ TEST_F(MainDialogTest, HasEveryControlOfItsTemplate) {
     const char* text;  // program text (UTF-8) or directory text (ASCII here)
   };
   const Case cases[] = {
-      {IDC_PHONE, ControlClass::Edit, ""},          {IDC_NAME, ControlClass::Edit, ""},
-      {IDC_STREET, ControlClass::ComboBox, ""},     {IDC_HOUSE, ControlClass::Edit, ""},
-      {IDC_FLAT, ControlClass::Edit, ""},           {IDC_RESULTS, ControlClass::ListView, "List2"},
-      {IDC_SEARCH, ControlClass::Button, "Поиск"},  {IDC_SAVE, ControlClass::Button, "Сохранить"},
-      {IDC_ABOUT, ControlClass::Button, "О программе"}, {IDOK, ControlClass::Button, "Выход"},
+      {IDC_PHONE, ControlClass::Edit, ""},
+      {IDC_NAME, ControlClass::Edit, ""},
+      {IDC_STREET, ControlClass::ComboBox, ""},
+      {IDC_HOUSE, ControlClass::Edit, ""},
+      {IDC_FLAT, ControlClass::Edit, ""},
+      {IDC_RESULTS, ControlClass::ListView, "List2"},
+      {IDC_SEARCH, ControlClass::Button, "Поиск"},
+      {IDC_SAVE, ControlClass::Button, "Сохранить"},
+      {IDC_ABOUT, ControlClass::Button, "О программе"},
+      {IDOK, ControlClass::Button, "Выход"},
       {IDC_PROGRESS, ControlClass::Progress, "Progress1"},
   };
   for (const Case& c : cases) {
@@ -127,8 +132,11 @@ TEST_F(MainDialogTest, LabelsStandAboveTheirInputsInsideTheGroupBox) {
     const char* label;
     int input;
   };
-  const Case cases[] = {{"Телефон", IDC_PHONE}, {"Фимилия И.О.", IDC_NAME}, {"Улица", IDC_STREET},
-                        {"Дом", IDC_HOUSE},     {"Квартира", IDC_FLAT}};
+  const Case cases[] = {{"Телефон", IDC_PHONE},
+                        {"Фимилия И.О.", IDC_NAME},
+                        {"Улица", IDC_STREET},
+                        {"Дом", IDC_HOUSE},
+                        {"Квартира", IDC_FLAT}};
   std::vector<ControlInfo> labels;
   std::vector<ControlInfo> groups;
   for (const ControlInfo& info : WindowDriver::Controls(*dialog_)) {
@@ -222,7 +230,8 @@ TEST_F(MainDialogTest, StreetBoxHoldsTheNamesOfTheFileInFileOrder) {
       {"one empty name", Bytes("\0", 1), {""}},
       // A last name without its NUL is still a name.
       {"last name unterminated", Bytes("A\0BC", 4), {"A", "BC"}},
-      {"Cyrillic", Cp1251("Ёлочная") + '\0' + Cp1251("Абрикосовая") + '\0',
+      {"Cyrillic",
+       Cp1251("Ёлочная") + '\0' + Cp1251("Абрикосовая") + '\0',
        {Cp1251("Ёлочная"), Cp1251("Абрикосовая")}},
   };
   for (const Case& c : cases) {
@@ -231,7 +240,8 @@ TEST_F(MainDialogTest, StreetBoxHoldsTheNamesOfTheFileInFileOrder) {
     Open();
     EXPECT_EQ(StreetEntries(), c.entries);
     for (int i = 0; i < static_cast<int>(c.entries.size()); ++i) {
-      EXPECT_EQ(WindowDriver::ShownEntry(dialog_->m_Street, i), Utf8(c.entries[static_cast<std::size_t>(i)]));
+      EXPECT_EQ(WindowDriver::ShownEntry(dialog_->m_Street, i),
+                Utf8(c.entries[static_cast<std::size_t>(i)]));
     }
     // The street input itself starts empty.
     EXPECT_EQ(dialog_->m_Street.GetWindowTextLength(), 0);

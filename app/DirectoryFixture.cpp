@@ -109,8 +109,7 @@ std::string Cp1251(const char* utf8) {
   return bytes;
 }
 
-void TypeQuery(const CDirectoryDlg& dialog,
-               const std::string (&texts)[TSubscriber::kFieldCount]) {
+void TypeQuery(const CDirectoryDlg& dialog, const std::string (&texts)[TSubscriber::kFieldCount]) {
   for (std::uint32_t i = 0; i < TSubscriber::kFieldCount; ++i) {
     CWnd* input = dialog.GetDlgItem(kQueryInputs[i]);
     WindowDriver::ClearText(*input);

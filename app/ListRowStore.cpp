@@ -1,8 +1,6 @@
 #include "ListRowStore.h"
 
-std::uint32_t ListRowStore::RowCount() const {
-  return static_cast<std::uint32_t>(list_.GetItemCount());
-}
+std::uint32_t ListRowStore::RowCount() const { return static_cast<std::uint32_t>(list_.GetItemCount()); }
 
 TString ListRowStore::CellText(std::uint32_t row, std::uint32_t column) const {
   const int r = static_cast<int>(row);

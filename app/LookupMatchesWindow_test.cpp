@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
 #include "CDirectoryDlg.h"
+#include "ChildProcess.h"
 #include "DirectoryFixture.h"
 #include "Resources.h"
 #include "WinHooks.h"
@@ -77,8 +77,7 @@ class LookupMatchesWindowTest : public testing::Test {
     TypeQuery(*dialog_, typed);
     // The query the window takes is what was typed: nothing completed it.
     for (int i = 0; i < 5; ++i) {
-      EXPECT_EQ(std::string(GetControlText(*dialog_->GetDlgItem(kQueryInputs[i])).Data()),
-                typed[i]);
+      EXPECT_EQ(std::string(GetControlText(*dialog_->GetDlgItem(kQueryInputs[i])).Data()), typed[i]);
     }
     WindowDriver::PressKey(*dialog_->GetDlgItem(IDC_NAME), WindowDriver::Key::Enter);
     if (query.sortColumn >= 0) WindowDriver::ClickHeader(dialog_->m_Results, query.sortColumn);
@@ -91,9 +90,11 @@ class LookupMatchesWindowTest : public testing::Test {
   std::vector<std::string> LookupArguments(const Query& query) const {
     // The saved file's own bytes, which the window writes.
     std::vector<std::string> args = {"-C", folder_.Root(), "--encoding", "saved"};
-    const std::pair<const char*, const std::string*> inputs[] = {
-        {"--phone", &query.phone}, {"--name", &query.surname}, {"--street", &query.street},
-        {"--house", &query.house}, {"--flat", &query.flat}};
+    const std::pair<const char*, const std::string*> inputs[] = {{"--phone", &query.phone},
+                                                                 {"--name", &query.surname},
+                                                                 {"--street", &query.street},
+                                                                 {"--house", &query.house},
+                                                                 {"--flat", &query.flat}};
     for (const auto& [option, text] : inputs) {
       if (text->empty()) continue;
       args.push_back(option);

@@ -1,5 +1,3 @@
 #include "ProgressBarSink.h"
 
-void ProgressBarSink::SetPosition(std::uint32_t percent) {
-  bar_.SetPos(static_cast<int>(percent));
-}
+void ProgressBarSink::SetPosition(std::uint32_t percent) { bar_.SetPos(static_cast<int>(percent)); }

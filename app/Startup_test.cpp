@@ -114,11 +114,16 @@ TEST(StartupDeathTest, EachFailureShowsItsBoxWritesItsReasonAndExitsWithCode1) {
          ASSERT_TRUE(WriteBytes("phone.dbf", std::string("\x03\x66\x01\x01\xFF\xFF", 6)));
          WriteStreets();
        },
-       tableBox, R"(phone\.dbf: is damaged: it ends after 6 bytes, before the 32 bytes of a dBase III header)"},
+       tableBox,
+       R"(phone\.dbf: is damaged: it ends after 6 bytes, before the 32 bytes of a dBase III header)"},
       {"a table with six fields",
        [] {
-         DbfWriter table({{"PHONE", 'C', 8}, {"NAME", 'C', 20}, {"STREET", 'C', 20},
-                          {"HOUSE", 'C', 4}, {"FLAT", 'C', 4}, {"EXTRA", 'C', 4}});
+         DbfWriter table({{"PHONE", 'C', 8},
+                          {"NAME", 'C', 20},
+                          {"STREET", 'C', 20},
+                          {"HOUSE", 'C', 4},
+                          {"FLAT", 'C', 4},
+                          {"EXTRA", 'C', 4}});
          table.Add({"1", "a", "b", "c", "d", "e"});
          ASSERT_TRUE(table.WriteTo("phone.dbf"));
          WriteStreets();
@@ -126,8 +131,11 @@ TEST(StartupDeathTest, EachFailureShowsItsBoxWritesItsReasonAndExitsWithCode1) {
        tableBox, misfit + "it has 6 fields"},
       {"a table with a numeric field",
        [] {
-         DbfWriter table({{"PHONE", 'N', 8}, {"NAME", 'C', 20}, {"STREET", 'C', 20},
-                          {"HOUSE", 'C', 4}, {"FLAT", 'C', 4}});
+         DbfWriter table({{"PHONE", 'N', 8},
+                          {"NAME", 'C', 20},
+                          {"STREET", 'C', 20},
+                          {"HOUSE", 'C', 4},
+                          {"FLAT", 'C', 4}});
          table.Add({"1", "a", "b", "c", "d"});
          ASSERT_TRUE(table.WriteTo("phone.dbf"));
          WriteStreets();
@@ -145,7 +153,8 @@ TEST(StartupDeathTest, EachFailureShowsItsBoxWritesItsReasonAndExitsWithCode1) {
     WorkingFolder folder;
     ASSERT_TRUE(folder.Ok());
     ASSERT_NO_FATAL_FAILURE(c.makeFiles());
-    EXPECT_EXIT(RunApplication(folder.Root()), testing::ExitedWithCode(1), c.box + "\n" + c.reason + "\n");
+    EXPECT_EXIT(RunApplication(folder.Root()), testing::ExitedWithCode(1),
+                c.box + "\n" + c.reason + "\n");
   }
 }
 
@@ -267,10 +276,11 @@ TEST(StartupDeathTest, ACutTableIsShownWithAWarningOnStandardError) {
   // Three whole records and a part of the fourth.
   ASSERT_TRUE(WriteBytes("phone.dbf", std::string(bytes.begin(), bytes.end() - recordBytes - 10)));
   ASSERT_NO_FATAL_FAILURE(WriteStreets());
-  EXPECT_EXIT(RunApplicationAndClose(folder.Root()), testing::ExitedWithCode(0),
-              std::string("warning: phone\\.dbf: holds only 3 of the 5 records that its header counts; the "
-                          "rest are missing, and no search finds them") +
-                  kAnyLines + "\\[shown with 1 streets\\]");
+  EXPECT_EXIT(
+      RunApplicationAndClose(folder.Root()), testing::ExitedWithCode(0),
+      std::string("warning: phone\\.dbf: holds only 3 of the 5 records that its header counts; the "
+                  "rest are missing, and no search finds them") +
+          kAnyLines + "\\[shown with 1 streets\\]");
 }
 
 TEST(StartupDeathTest, FailureIsAlsoWrittenToStandardError) {
@@ -287,7 +297,10 @@ TEST(StartupDeathTest, NormalEndExitsWithCode0) {
   };
   const Case cases[] = {
       {"Выход", [](CWnd& window) { WindowDriver::Click(*window.GetDlgItem(IDOK)); }},
-      {"Esc", [](CWnd& window) { WindowDriver::PressKey(*window.GetDlgItem(IDC_PHONE), WindowDriver::Key::Escape); }},
+      {"Esc",
+       [](CWnd& window) {
+         WindowDriver::PressKey(*window.GetDlgItem(IDC_PHONE), WindowDriver::Key::Escape);
+       }},
       {"close box", [](CWnd& window) { WindowDriver::Close(window); }},
   };
   for (const Case& c : cases) {
@@ -338,7 +351,8 @@ TEST(StartupDeathTest, AFileSizeLimitFailsTheSaveAndKeepsTheOldList) {
       {
         WorkingFolder folder;
         DbfWriter table = DirectoryTable();
-        for (int i = 0; i < 200; ++i) table.Add({std::to_string(10000 + i), "Name", "Street", "12", "34"});
+        for (int i = 0; i < 200; ++i)
+          table.Add({std::to_string(10000 + i), "Name", "Street", "12", "34"});
         if (!folder.Ok() || !table.WriteTo("phone.dbf")) std::exit(3);
         WriteStreets();
         // The list goes to a folder of its own: the working folder goes with
@@ -366,7 +380,8 @@ TEST(StartupDeathTest, AFileSizeLimitFailsTheSaveAndKeepsTheOldList) {
       },
       testing::ExitedWithCode(0),
       std::string("/list\\.txt: File too large\n") +
-          "(.|\n)*\\[box Ошибка \\| Немогу записать файл по адресу [^\n]*/list\\.txt \\| owner 1 \\| visible 1\\]" +
+          "(.|\n)*\\[box Ошибка \\| Немогу записать файл по адресу [^\n]*/list\\.txt \\| owner 1 \\| "
+          "visible 1\\]" +
           "(.|\n)*\\[after the save: the old list\r\n \\| list\\.txt\\]");
 }
 
@@ -381,8 +396,11 @@ TEST(StartupTest, WithoutADisplayTheProgramSaysSoAndExitsWithCode1) {
     const char* reason;  // a part of the toolkit's reason
   };
   const Case cases[] = {
-      {"no display named", {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=xcb"}, "could not connect to display"},
-      {"a display that is not there", {"DISPLAY=:987", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=xcb"},
+      {"no display named",
+       {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=xcb"},
+       "could not connect to display"},
+      {"a display that is not there",
+       {"DISPLAY=:987", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=xcb"},
        "could not connect to display :987"},
       {"a platform that does not exist", {"QT_QPA_PLATFORM=nosuch"}, "nosuch"},
   };
@@ -421,7 +439,8 @@ TEST(StartupTest, TooFewFileDescriptorsEndTheProgramWithTheirCause) {
     options.env = {"QT_QPA_PLATFORM=offscreen"};
     options.seconds = 15;
     const ChildResult run = RunChild(
-        "/bin/sh", {"-c", "ulimit -n " + std::to_string(limit) + " && exec \"$0\"", ZORGUL_BINARY}, options);
+        "/bin/sh", {"-c", "ulimit -n " + std::to_string(limit) + " && exec \"$0\"", ZORGUL_BINARY},
+        options);
     EXPECT_FALSE(run.killed) << run.err;
     EXPECT_EQ(run.signal, 0) << run.err;
     EXPECT_EQ(run.status, 1) << run.err;

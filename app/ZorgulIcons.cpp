@@ -21,8 +21,7 @@ int main(int argc, char** argv) {
     char* end = nullptr;
     const long size = std::strtol(argv[i], &end, 10);
     if (*argv[i] == '\0' || *end != '\0' || size < 1 || size > 256) {
-      std::fprintf(stderr, "zorgul-icons: the size must be a number from 1 to 256, not '%s'\n",
-                   argv[i]);
+      std::fprintf(stderr, "zorgul-icons: the size must be a number from 1 to 256, not '%s'\n", argv[i]);
       return 2;
     }
     if (!SavePngIcon(icon, static_cast<int>(size), argv[i + 1])) {

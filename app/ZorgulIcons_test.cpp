@@ -1,10 +1,10 @@
 // The icon files of the menu entry, written by zorgul-icons as the build
 // writes them: at the sizes the icon has, the window's own icon pixel for
 // pixel; at a size it lacks, a picture of its own scaled by a whole number.
+#include <gtest/gtest.h>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -35,8 +35,7 @@ QImage FileImage(const std::string& path) {
 TEST(ZorgulIcons, WritesTheWindowsIconPixelForPixel) {
   TestFolder folder;
   ASSERT_TRUE(folder.Ok());
-  const ChildResult run = RunChild(
-      kProgram, {"16", folder.Path("16.png"), "32", folder.Path("32.png")});
+  const ChildResult run = RunChild(kProgram, {"16", folder.Path("16.png"), "32", folder.Path("32.png")});
   ASSERT_EQ(run.status, 0) << run.err;
   for (const int side : {16, 32}) {
     SCOPED_TRACE(side);
@@ -105,8 +104,7 @@ TEST(ZorgulIcons, ScalesByNearestPixelForASizeThatNoPictureDivides) {
   for (int y = 0; y < 40; ++y) {
     for (int x = 0; x < 40; ++x) {
       const QRgb pixel = written.pixel(x, y);
-      const bool known =
-          qAlpha(pixel) == 0 || std::find(data.begin(), data.end(), pixel) != data.end();
+      const bool known = qAlpha(pixel) == 0 || std::find(data.begin(), data.end(), pixel) != data.end();
       EXPECT_TRUE(known) << "pixel " << x << "," << y;
     }
   }

@@ -6,15 +6,15 @@
 //
 // The table is made once into a temporary folder by the sample maker, unless
 // --table_dir=DIR names a folder that holds phone.dbf and streets.bin.
-#include <QApplication>
 #include <benchmark/benchmark.h>
+#include <QApplication>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "CDirectoryDlg.h"
@@ -46,8 +46,8 @@ std::string g_common;
 // prefix matched nothing (a common prefix stops at the 257th row).
 void CountRecords(benchmark::State& state, std::uint32_t rows, std::uint32_t records) {
   if (rows != 0) return;
-  state.counters["records"] = benchmark::Counter(static_cast<double>(records) * state.iterations(),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["records"] =
+      benchmark::Counter(static_cast<double>(records) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
 // The lookup's search: the table opened once, RunSearch into a row table.
@@ -76,8 +76,7 @@ void LookupScan(benchmark::State& state, const std::string* prefix, std::uint32_
   state.SetLabel(std::to_string(rows.RowCount()) + " rows");
 }
 
-void LookupSearch(benchmark::State& state, const std::string* prefix,
-                  std::uint32_t recordsPerRead) {
+void LookupSearch(benchmark::State& state, const std::string* prefix, std::uint32_t recordsPerRead) {
   LookupScan(state, prefix, recordsPerRead, nullptr);
 }
 

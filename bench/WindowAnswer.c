@@ -55,8 +55,8 @@ static long WindowPid(Window window) {
   unsigned char* data = NULL;
   long pid = 0;
   const Atom property = XInternAtom(display, "_NET_WM_PID", False);
-  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format,
-                         &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == Success &&
       data != NULL && count == 1 && format == 32) {
     pid = (long)*(unsigned long*)data;
   }
@@ -185,8 +185,7 @@ int main(int argc, char** argv) {
     fflush(stdout);
   }
   qsort(times, (size_t)runs, sizeof *times, Compare);
-  const double median =
-      runs % 2 == 1 ? times[runs / 2] : (times[runs / 2 - 1] + times[runs / 2]) / 2;
+  const double median = runs % 2 == 1 ? times[runs / 2] : (times[runs / 2 - 1] + times[runs / 2]) / 2;
   printf("median %.2f\n", median);
 
   kill(child, SIGTERM);

@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
     perror(argv[1]);
     return 2;
   }
-  const uint32_t records = (uint32_t)header[4] | (uint32_t)header[5] << 8 |
-                           (uint32_t)header[6] << 16 | (uint32_t)header[7] << 24;
+  const uint32_t records = (uint32_t)header[4] | (uint32_t)header[5] << 8 | (uint32_t)header[6] << 16 |
+                           (uint32_t)header[7] << 24;
   const size_t headerLength = (size_t)header[8] | (size_t)header[9] << 8;
   const size_t recordLength = (size_t)header[10] | (size_t)header[11] << 8;
   if (recordLength == 0 || offset + length > recordLength ||

@@ -57,13 +57,11 @@ TEST(CopyBytesTest, OverlappingBlocksCopyStrictlyForwards) {
     std::size_t dest, src, count;
   };
   const Case cases[] = {
-      {0, 1, 9},   {0, 2, 8},    {0, 5, 95},  {3, 4, 60},  {0, 1, 99}, {0, 64, 36},
-      {1, 0, 9},   {2, 0, 8},    {1, 0, 99},  {4, 3, 60},  {8, 0, 92}, {0, 0, 100},
-      {16, 0, 84}, {0, 16, 84},  {7, 0, 93},  {0, 33, 67},
+      {0, 1, 9},  {0, 2, 8},  {0, 5, 95}, {3, 4, 60},  {0, 1, 99},  {0, 64, 36}, {1, 0, 9},  {2, 0, 8},
+      {1, 0, 99}, {4, 3, 60}, {8, 0, 92}, {0, 0, 100}, {16, 0, 84}, {0, 16, 84}, {7, 0, 93}, {0, 33, 67},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "dest " << c.dest << " src " << c.src << " count "
-                                    << c.count);
+    SCOPED_TRACE(testing::Message() << "dest " << c.dest << " src " << c.src << " count " << c.count);
     std::vector<unsigned char> block = Counting(100);
     const std::vector<unsigned char> expected = ForwardModel(block, c.dest, c.src, c.count);
     CopyBytes(block.data() + c.dest, block.data() + c.src, static_cast<std::uint32_t>(c.count));
@@ -82,8 +80,7 @@ TEST(FillBytesTest, SetsExactlyCountBytes) {
     std::uint8_t value;
     std::uint32_t count;
   };
-  for (const Case c : {Case{0x20, 0}, Case{0x20, 1}, Case{0x00, 5}, Case{0xFF, 17},
-                       Case{0x80, 300}}) {
+  for (const Case c : {Case{0x20, 0}, Case{0x20, 1}, Case{0x00, 5}, Case{0xFF, 17}, Case{0x80, 300}}) {
     SCOPED_TRACE(testing::Message() << "value " << int{c.value} << " count " << c.count);
     std::vector<unsigned char> block(c.count + 2, 0x55);
     FillBytes(block.data() + 1, c.value, c.count);
@@ -140,13 +137,10 @@ TEST(CompareBytesTest, FoldedComparisonSeesBytesThroughTheTable) {
     bool differJoined;
   };
   const Case cases[] = {
-      {"abc", "abc", 3, false, false},
-      {"Abc", "abc", 3, true, false},
+      {"abc", "abc", 3, false, false},    {"Abc", "abc", 3, true, false},
       {"aBc", "abc", 3, true, true},  // B is not joined
-      {"x\xC0", "x\xE0", 2, true, false},
-      {"\xE0", "\xC0", 1, true, false},
-      {"Abc", "abc", 0, false, false},
-      {"ab\0A", "ab\0a", 4, true, false},
+      {"x\xC0", "x\xE0", 2, true, false}, {"\xE0", "\xC0", 1, true, false},
+      {"Abc", "abc", 0, false, false},    {"ab\0A", "ab\0a", 4, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "\"" << c.a << "\" \"" << c.b << "\" " << c.count);
@@ -156,8 +150,6 @@ TEST(CompareBytesTest, FoldedComparisonSeesBytesThroughTheTable) {
   }
 }
 
-TEST(CompareBytesTest, CountZeroNeverReadsTheBlocks) {
-  EXPECT_FALSE(CompareBytes(nullptr, nullptr, 0));
-}
+TEST(CompareBytesTest, CountZeroNeverReadsTheBlocks) { EXPECT_FALSE(CompareBytes(nullptr, nullptr, 0)); }
 
 }  // namespace

@@ -65,8 +65,9 @@ ChildOutcome RunInChild(const std::function<void()>& body) {
   ChildOptions options;
   options.env = {"ZORGUL_FATAL_CHILD=" + std::to_string(call)};
   options.seconds = 60;
-  const ChildResult run = RunChild(
-      ThisProgram(), {std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()}, options);
+  const ChildResult run =
+      RunChild(ThisProgram(),
+               {std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()}, options);
   outcome.exited = run.status >= 0;
   outcome.exitCode = run.status;
   outcome.errorOutput = run.err;
@@ -87,8 +88,7 @@ TEST(FatalErrorTest, SharedMessagesAndCaption) {
 }
 
 TEST(FatalErrorDeathTest, EndsTheProcessWithCodeOneAndItsMessage) {
-  EXPECT_EXIT(FatalError("Boundary error"), ::testing::ExitedWithCode(1),
-              "Fatal error: Boundary error");
+  EXPECT_EXIT(FatalError("Boundary error"), ::testing::ExitedWithCode(1), "Fatal error: Boundary error");
   EXPECT_EXIT(FatalError(FatalMessages[kOutOfMemory]), ::testing::ExitedWithCode(1),
               "Fatal error: Out of memory");
 }
@@ -113,8 +113,7 @@ TEST(FatalErrorTest, WritesExactlyTheLineAndTheBoxThenExits) {
     const char* expected;
   };
   const Case cases[] = {
-      {"out of memory, no box", FatalMessages[kOutOfMemory], nullptr,
-       "Fatal error: Out of memory\n"},
+      {"out of memory, no box", FatalMessages[kOutOfMemory], nullptr, "Fatal error: Out of memory\n"},
       {"boundary error with box", FatalMessages[kBoundaryError], RecordingBox,
        "Fatal error: Boundary error\nbox caption=Fatal error message=Boundary error\n"},
       {"caller's own message", "[TStreamDbf::Findvstrings] Out of Memory", RecordingBox,

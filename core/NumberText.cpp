@@ -93,9 +93,7 @@ void AppendIntegerDigits(TString& text, double value) {
 
 TString DecString(std::uint32_t value) { return MagnitudeText(value, 10); }
 
-TString DecString(std::int32_t value) {
-  return SignedText<std::int32_t, std::uint32_t>(value, 10);
-}
+TString DecString(std::int32_t value) { return SignedText<std::int32_t, std::uint32_t>(value, 10); }
 
 TString DecString(double value) {
   if (std::isnan(value)) {
@@ -163,20 +161,14 @@ TString DecString(double value) {
   return text;
 }
 
-TString HexString(std::int32_t value) {
-  return SignedText<std::int32_t, std::uint32_t>(value, 16);
-}
+TString HexString(std::int32_t value) { return SignedText<std::int32_t, std::uint32_t>(value, 16); }
 
 TString HexString(std::uint32_t value) { return MagnitudeText(value, 16); }
 
 TString DecString(std::uint64_t value) { return MagnitudeText(value, 10); }
 
-TString DecString(std::int64_t value) {
-  return SignedText<std::int64_t, std::uint64_t>(value, 10);
-}
+TString DecString(std::int64_t value) { return SignedText<std::int64_t, std::uint64_t>(value, 10); }
 
-TString HexString(std::int64_t value) {
-  return SignedText<std::int64_t, std::uint64_t>(value, 16);
-}
+TString HexString(std::int64_t value) { return SignedText<std::int64_t, std::uint64_t>(value, 16); }
 
 TString HexString(std::uint64_t value) { return MagnitudeText(value, 16); }

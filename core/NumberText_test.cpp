@@ -80,18 +80,14 @@ TEST(NumberTextTest, IntegerEdgeCases) {
       {"hex u32 max", HexString(std::uint32_t{0xFFFFFFFFu}), "FFFFFFFF"},
       {"hex i32 max", HexString(std::int32_t{2147483647}), "7FFFFFFF"},
       {"hex i32 min", HexString(std::numeric_limits<std::int32_t>::min()), "-80000000"},
-      {"dec u64 max", DecString(std::numeric_limits<std::uint64_t>::max()),
-       "18446744073709551615"},
+      {"dec u64 max", DecString(std::numeric_limits<std::uint64_t>::max()), "18446744073709551615"},
       {"hex u64 max", HexString(std::numeric_limits<std::uint64_t>::max()), "FFFFFFFFFFFFFFFF"},
-      {"dec i64 max", DecString(std::numeric_limits<std::int64_t>::max()),
-       "9223372036854775807"},
-      {"dec i64 min", DecString(std::numeric_limits<std::int64_t>::min()),
-       "-9223372036854775808"},
+      {"dec i64 max", DecString(std::numeric_limits<std::int64_t>::max()), "9223372036854775807"},
+      {"dec i64 min", DecString(std::numeric_limits<std::int64_t>::min()), "-9223372036854775808"},
       {"hex i64 min", HexString(std::numeric_limits<std::int64_t>::min()), "-8000000000000000"},
       {"hex i64 -1", HexString(std::int64_t{-1}), "-1"},
       {"dec u64 2^32", DecString(std::uint64_t{0x100000000ull}), "4294967296"},
-      {"hex u64 0xABCDEF0123456789", HexString(std::uint64_t{0xABCDEF0123456789ull}),
-       "ABCDEF0123456789"},
+      {"hex u64 0xABCDEF0123456789", HexString(std::uint64_t{0xABCDEF0123456789ull}), "ABCDEF0123456789"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -176,8 +172,12 @@ TEST(NumberTextTest, DoubleCases) {
 
 // Large integral doubles against the C library's exact fixed-point output.
 TEST(NumberTextTest, LargeDoublesGiveTheirExactDigits) {
-  std::vector<double> values = {DBL_MAX, 1e300, 1e100, 123456789012345678901234567890.0,
-                                std::ldexp(1.0, 1023), std::ldexp(1.0, 200) + std::ldexp(1.0, 150)};
+  std::vector<double> values = {DBL_MAX,
+                                1e300,
+                                1e100,
+                                123456789012345678901234567890.0,
+                                std::ldexp(1.0, 1023),
+                                std::ldexp(1.0, 200) + std::ldexp(1.0, 150)};
   for (int exponent = 53; exponent <= 1023; exponent += 7) {
     values.push_back(std::ldexp(1.0, exponent) * 1.2345678901234567);
   }

@@ -24,5 +24,8 @@ TEST(PrintableTextTest, EscapesAllButPrintableAscii) {
                  c.shown);
   }
   // A TString ends at its first NUL.
-  EXPECT_STREQ(PrintableText(TString("\x01" "A")).Data(), "\\x01A");
+  EXPECT_STREQ(PrintableText(TString("\x01"
+                                     "A"))
+                   .Data(),
+               "\\x01A");
 }

@@ -43,8 +43,7 @@ const char* TextOrEmpty(const char* text) { return text != nullptr ? text : ""; 
 // The intermediate string of a concatenation: both operands' bytes in a block
 // of their total length. The caller returns a copy of it, so that a NUL
 // operand ends the result there.
-TString Joined(const char* left, std::uint32_t leftLength, const char* right,
-               std::uint32_t rightLength) {
+TString Joined(const char* left, std::uint32_t leftLength, const char* right, std::uint32_t rightLength) {
   TString joined;
   joined.Resize(leftLength + rightLength);
   CopyBytes(joined.Data(), left, leftLength);
@@ -61,8 +60,7 @@ TString::TString(const char* text) {
   buffer = CopyToNewBlock(text, TextLength(text));
 }
 
-TString::TString(const TString& other)
-    : buffer(CopyToNewBlock(other.buffer, other.Length())) {}
+TString::TString(const TString& other) : buffer(CopyToNewBlock(other.buffer, other.Length())) {}
 
 TString::~TString() { std::free(buffer); }
 

@@ -9,9 +9,9 @@
 
 class TString {
  public:
-  TString();                     // the empty string
-  TString(const char* text);     // a copy of text up to its NUL; null is empty
-  TString(const TString& other); // a copy of other's bytes
+  TString();                      // the empty string
+  TString(const char* text);      // a copy of text up to its NUL; null is empty
+  TString(const TString& other);  // a copy of other's bytes
   ~TString();
 
   // Both replace the contents with a new block holding a copy of the source;
@@ -45,11 +45,11 @@ class TString {
   // Editing operations. In-place forms return the string; copy forms leave it
   // unchanged. Arguments out of range are brought into range, never refused.
   TString Trimmed() const;
-  TString& Translate(const std::uint8_t* table);   // table of 256 bytes
+  TString& Translate(const std::uint8_t* table);  // table of 256 bytes
   TString Translated(const std::uint8_t* table) const;
   TString& KeepLeft(std::uint32_t n);
   TString Left(std::uint32_t n) const;
-  TString& KeepRight(std::uint32_t n);             // n > L gives the empty string
+  TString& KeepRight(std::uint32_t n);  // n > L gives the empty string
   TString Right(std::uint32_t n) const;
   TString& KeepMiddle(std::uint32_t start, std::uint32_t count);
   TString Middle(std::uint32_t start, std::uint32_t count) const;

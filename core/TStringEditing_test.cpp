@@ -35,8 +35,8 @@ TEST(TStringEditingTest, TrimmedCopies) {
     const char* trimmed;
   };
   const Case cases[] = {
-      {"", ""},          {"   ", ""},          {"  ab c  ", "ab c"}, {"\tab ", "\tab"},
-      {"ab", "ab"},      {" a", "a"},          {"a ", "a"},          {"\xA0x ", "\xA0x"},
+      {"", ""},     {"   ", ""}, {"  ab c  ", "ab c"}, {"\tab ", "\tab"},
+      {"ab", "ab"}, {" a", "a"}, {"a ", "a"},          {"\xA0x ", "\xA0x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "\"" << c.source << "\"");
@@ -175,12 +175,24 @@ TEST(TStringEditingTest, FindFromTheEdgeCaseTable) {
     std::int32_t found;
   };
   const Case cases[] = {
-      {"abcb", 0, "b", 1},     {"abcb", 2, "b", 3},   {"abcb", 4, "b", -1},
-      {"abcb", 0, "", 0},      {"abcb", 4, "", 4},    {"abcb", 5, "", -1},
-      {"abcb", 0, "abcbx", -1}, {"abcb", 0, "abcb", 0}, {"abcb", 1, "abcb", -1},
-      {"abcb", 0, "cb", 2},    {"abcb", 3, "cb", -1}, {"abcb", 0, "bb", -1},
-      {"", 0, "", 0},          {"", 1, "", -1},       {"", 0, "a", -1},
-      {"aaa", 0, "aa", 0},     {"aaa", 1, "aa", 1},   {"aaa", 2, "aa", -1},
+      {"abcb", 0, "b", 1},
+      {"abcb", 2, "b", 3},
+      {"abcb", 4, "b", -1},
+      {"abcb", 0, "", 0},
+      {"abcb", 4, "", 4},
+      {"abcb", 5, "", -1},
+      {"abcb", 0, "abcbx", -1},
+      {"abcb", 0, "abcb", 0},
+      {"abcb", 1, "abcb", -1},
+      {"abcb", 0, "cb", 2},
+      {"abcb", 3, "cb", -1},
+      {"abcb", 0, "bb", -1},
+      {"", 0, "", 0},
+      {"", 1, "", -1},
+      {"", 0, "a", -1},
+      {"aaa", 0, "aa", 0},
+      {"aaa", 1, "aa", 1},
+      {"aaa", 2, "aa", -1},
       {"\xCF\xEE\xE8", 0, "\xE8", 2},
       {"abcb", 0xFFFFFFFFu, "", -1},
   };
@@ -198,11 +210,11 @@ TEST(TStringEditingTest, FindAgreesWithTheModelEverywhere) {
     const TString haystack(sample);
     for (std::size_t from = 0; from <= model.size(); ++from) {
       for (std::size_t length = 0; from + length <= model.size() + 1; ++length) {
-        const std::string needle = from + length <= model.size() ? model.substr(from, length)
-                                                                 : model.substr(from) + "?";
+        const std::string needle =
+            from + length <= model.size() ? model.substr(from, length) : model.substr(from) + "?";
         for (std::uint32_t start = 0; start <= model.size() + 1; ++start) {
-          SCOPED_TRACE(testing::Message() << "\"" << needle << "\" in \"" << model
-                                          << "\" from " << start);
+          SCOPED_TRACE(testing::Message()
+                       << "\"" << needle << "\" in \"" << model << "\" from " << start);
           const std::size_t expected = model.find(needle, start);
           EXPECT_EQ(haystack.Find(start, TString(needle.c_str())),
                     expected == std::string::npos ? -1 : static_cast<std::int32_t>(expected));

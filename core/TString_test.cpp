@@ -50,8 +50,8 @@ TEST(TStringTest, AssignReplacesTheBlockWithACopy) {
     const char* before;
     const char* source;
   };
-  for (const Case c : {Case{"", "abc"}, Case{"abc", ""}, Case{"abc", "xyz"},
-                       Case{"a", "longer text"}, Case{"longer text", "a"}}) {
+  for (const Case c : {Case{"", "abc"}, Case{"abc", ""}, Case{"abc", "xyz"}, Case{"a", "longer text"},
+                       Case{"longer text", "a"}}) {
     SCOPED_TRACE(testing::Message() << c.before << " <- " << c.source);
     TString fromString(c.before);
     const TString source(c.source);
@@ -113,10 +113,7 @@ TEST(TStringTest, ResizeReturnsTheOldLengthAndAlwaysMakesANewBlock) {
   };
   const Case cases[] = {
       {"abc", 3, 3, "abc"},  // same length: same contents, new block
-      {"abc", 1, 3, "a"},
-      {"abc", 0, 3, ""},
-      {"", 0, 0, ""},
-      {"abcdef", 4, 6, "abcd"},
+      {"abc", 1, 3, "a"},   {"abc", 0, 3, ""}, {"", 0, 0, ""}, {"abcdef", 4, 6, "abcd"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.before << " to " << c.n);
@@ -147,9 +144,9 @@ TEST(TStringTest, SetLengthCutsOrFills) {
     const char* after;
   };
   const Case cases[] = {
-      {"ab", 5, ' ', "ab   "}, {"ab", 1, ' ', "a"}, {"ab", 2, ' ', "ab"}, {"ab", 0, ' ', ""},
-      {"", 3, 'x', "xxx"},     {"", 0, 'x', ""},
-      {"ab", 4, '\0', "ab"},  // a NUL fill ends the string where the fill starts
+      {"ab", 5, ' ', "ab   "}, {"ab", 1, ' ', "a"}, {"ab", 2, ' ', "ab"},  {"ab", 0, ' ', ""},
+      {"", 3, 'x', "xxx"},     {"", 0, 'x', ""},    {"ab", 4, '\0', "ab"},  // a NUL fill ends the string
+                                                                            // where the fill starts
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.before << " to " << c.n);
@@ -196,8 +193,8 @@ TEST(TStringTest, AppendString) {
     const char* added;
     const char* after;
   };
-  for (const Case c : {Case{"ab", "cd", "abcd"}, Case{"", "cd", "cd"}, Case{"ab", "", "ab"},
-                       Case{"", "", ""}}) {
+  for (const Case c :
+       {Case{"ab", "cd", "abcd"}, Case{"", "cd", "cd"}, Case{"ab", "", "ab"}, Case{"", "", ""}}) {
     SCOPED_TRACE(testing::Message() << c.before << " + " << c.added);
     TString s(c.before);
     const TString added(c.added);
@@ -231,8 +228,8 @@ TEST(TStringTest, TrimRemovesOnlySpacesAtBothEnds) {
       {" a", "a"},
       {"a ", "a"},
       {" a ", "a"},
-      {"\tab ", "\tab"},              // a tab is an ordinary byte
-      {"\xA0x\xA0", "\xA0x\xA0"},     // so is the non-breaking space
+      {"\tab ", "\tab"},               // a tab is an ordinary byte
+      {"\xA0x\xA0", "\xA0x\xA0"},      // so is the non-breaking space
       {"\r\n x \r\n", "\r\n x \r\n"},  // and the line breaks
       {"a  b", "a  b"},
   };
@@ -278,7 +275,10 @@ TEST(TStringTest, ConcatenationsOfAllFiveForms) {
     const char* joined;
   };
   const Case cases[] = {
-      {"abc", "def", "abcdef"}, {"", "", ""}, {"abc", "", "abc"}, {"", "def", "def"},
+      {"abc", "def", "abcdef"},
+      {"", "", ""},
+      {"abc", "", "abc"},
+      {"", "def", "def"},
       {"\xCF\xEE", "\xE8", "\xCF\xEE\xE8"},
   };
   for (const Case& c : cases) {

@@ -16,10 +16,10 @@ namespace {
 // Unicode's blocks, and «ё» as «е»; any other character as it is.
 char32_t SmallLetterOrE(char32_t c) {
   if (c >= U'A' && c <= U'Z') return c + 0x20;
-  if (c >= U'\u0410' && c <= U'\u042F') return c + 0x20;  // А to Я
-  if (c >= U'\u0400' && c <= U'\u040F') c += 0x50;        // Ѐ to Џ: ѐ to џ
+  if (c >= U'\u0410' && c <= U'\u042F') return c + 0x20;             // А to Я
+  if (c >= U'\u0400' && c <= U'\u040F') c += 0x50;                   // Ѐ to Џ: ѐ to џ
   if (c >= U'\u0460' && c <= U'\u04FF' && c % 2 == 0) return c + 1;  // pairs, capital first: Ґ ґ
-  if (c == U'\u0451') return U'\u0435';  // ё: е
+  if (c == U'\u0451') return U'\u0435';                              // ё: е
   return c;
 }
 
@@ -62,10 +62,10 @@ TEST(Windows1251FoldTest, TextsThatDifferInCaseOrInYoFoldAlike) {
       {"Ґанна Їжак Ўладзь Ђорђе", "ґанна їжак ўладзь ђорђе", true},
       {"ул. Мира №7 «Ъ»", "УЛ. МИРА №7 «ъ»", true},
       {"Иванова", "Иваново", false},
-      {"Ии", "Йй", false},   // й is a letter of its own
+      {"Ии", "Йй", false},  // й is a letter of its own
       {"Ее", "Ээ", false},
       {"Ь", "Ъ", false},
-      {"A", "А", false},     // Latin A and Cyrillic А stay apart
+      {"A", "А", false},  // Latin A and Cyrillic А stay apart
       {"12-34", "12-34", true},
   };
   for (const Case& c : cases) {

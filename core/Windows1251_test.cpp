@@ -85,7 +85,8 @@ TEST(Windows1251Test, ARefusedCharacterIsNamed) {
   } const cases[] = {
       {U'\u4E2D', "中", "the character \"中\" (U+4E2D) has no Windows-1251 form"},
       {U'\u2124', "ℤ", "the character \"ℤ\" (U+2124) has no Windows-1251 form"},
-      {U'\U0001F600', "\xF0\x9F\x98\x80", "the character \"\xF0\x9F\x98\x80\" (U+1F600) has no Windows-1251 form"},
+      {U'\U0001F600', "\xF0\x9F\x98\x80",
+       "the character \"\xF0\x9F\x98\x80\" (U+1F600) has no Windows-1251 form"},
       // A control is named by its code point only: a terminal would act on it.
       {U'\u0085', "\xC2\x85", "the character U+0085 has no Windows-1251 form"},
       {U'\u009B', "\xC2\x9B", "the character U+009B has no Windows-1251 form"},
@@ -108,8 +109,8 @@ TEST(Windows1251Test, ADecomposedLetterConvertsAsTheComposedOne) {
     const char* name;
     std::string utf8;
     bool converts;
-    std::string bytes;          // when it converts
-    std::size_t position = 0;   // of the refused character otherwise
+    std::string bytes;         // when it converts
+    std::size_t position = 0;  // of the refused character otherwise
     char32_t character = 0;
   };
   const Case cases[] = {

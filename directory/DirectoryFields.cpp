@@ -14,9 +14,8 @@ constexpr bool Filled(const char* text) { return text != nullptr && *text != '\0
 constexpr bool TableIsWhole() {
   for (std::uint32_t i = 0; i < kDirectoryFields.size(); ++i) {
     const DirectoryField& field = kDirectoryFields[i];
-    if (field.key != i || !Filled(field.option) || !Filled(field.optionHelp) ||
-        !Filled(field.meaning) || !Filled(field.title) || field.columnWidth <= 0 ||
-        !Filled(field.dbfName) || field.width == 0) {
+    if (field.key != i || !Filled(field.option) || !Filled(field.optionHelp) || !Filled(field.meaning) ||
+        !Filled(field.title) || field.columnWidth <= 0 || !Filled(field.dbfName) || field.width == 0) {
       return false;
     }
     for (std::uint32_t j = 0; j < i; ++j) {
@@ -52,10 +51,9 @@ TString FieldNames(const char* DirectoryField::*text, const char* last) {
 }
 
 TString FieldCountWords() {
-  static constexpr const char* kWords[] = {"one", "two",   "three", "four", "five",   "six",
-                                           "seven", "eight", "nine", "ten", "eleven", "twelve"};
+  static constexpr const char* kWords[] = {"one",   "two",   "three", "four", "five",   "six",
+                                           "seven", "eight", "nine",  "ten",  "eleven", "twelve"};
   static_assert(TSubscriber::kFieldCount >= 1);
-  return TSubscriber::kFieldCount <= std::size(kWords)
-             ? TString(kWords[TSubscriber::kFieldCount - 1])
-             : DecString(TSubscriber::kFieldCount);
+  return TSubscriber::kFieldCount <= std::size(kWords) ? TString(kWords[TSubscriber::kFieldCount - 1])
+                                                       : DecString(TSubscriber::kFieldCount);
 }

@@ -35,17 +35,15 @@ struct DirectoryField {
 // key, option, optionHelp, meaning, title, columnWidth, dbfName, width,
 // rightAligned.
 inline constexpr auto kDirectoryFields = std::to_array<DirectoryField>({
-    {TSubscriber::kPhone, "phone", "the phone number", "phone",
-     "Телефон", 64, "PHONE", 8, true},
+    {TSubscriber::kPhone, "phone", "the phone number", "phone", "Телефон", 64, "PHONE", 8, true},
     {TSubscriber::kSurname, "name", "the start of the surname with initials (\"Иванова А.\")",
-     "surname with initials",
-     "Фамилия И.О.", 128, "NAME", 30, false},
-    {TSubscriber::kStreet, "street", "the start of the street", "street",
-     "Улица", 192, "STREET", 30, false},
-    {TSubscriber::kHouse, "house", "the start of the house number", "house",
-     "Дом", 64, "HOUSE", 5, false},
-    {TSubscriber::kFlat, "flat", "the start of the flat number", "flat",
-     "Квартира", 64, "FLAT", 5, false},
+     "surname with initials", "Фамилия И.О.", 128, "NAME", 30, false},
+    {TSubscriber::kStreet, "street", "the start of the street", "street", "Улица", 192, "STREET", 30,
+     false},
+    {TSubscriber::kHouse, "house", "the start of the house number", "house", "Дом", 64, "HOUSE", 5,
+     false},
+    {TSubscriber::kFlat, "flat", "the start of the flat number", "flat", "Квартира", 64, "FLAT", 5,
+     false},
 });
 
 // A field added to TSubscriber needs its entry here; DirectoryFields.cpp

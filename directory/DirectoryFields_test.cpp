@@ -21,10 +21,8 @@ struct Seen {
   bool rightAligned;
 };
 constexpr Seen kSeen[] = {
-    {"phone", "Телефон", 64, "PHONE", 8, true},
-    {"name", "Фамилия И.О.", 128, "NAME", 30, false},
-    {"street", "Улица", 192, "STREET", 30, false},
-    {"house", "Дом", 64, "HOUSE", 5, false},
+    {"phone", "Телефон", 64, "PHONE", 8, true},    {"name", "Фамилия И.О.", 128, "NAME", 30, false},
+    {"street", "Улица", 192, "STREET", 30, false}, {"house", "Дом", 64, "HOUSE", 5, false},
     {"flat", "Квартира", 64, "FLAT", 5, false},
 };
 static_assert(std::size(kSeen) == TSubscriber::kFieldCount);
@@ -46,8 +44,7 @@ TEST(DirectoryFieldsTest, EachFieldIsNamedAndShownAsTheUserKnowsIt) {
 
 TEST(DirectoryFieldsTest, KeysNameTheSubscribersFields) {
   TSubscriber entry;
-  const TString* named[] = {&entry.Phone, &entry.Surname, &entry.Street, &entry.House,
-                            &entry.Flat};
+  const TString* named[] = {&entry.Phone, &entry.Surname, &entry.Street, &entry.House, &entry.Flat};
   static_assert(std::size(named) == TSubscriber::kFieldCount);
   for (std::uint32_t i = 0; i < TSubscriber::kFieldCount; ++i) {
     SCOPED_TRACE(kDirectoryFields[i].option);
@@ -67,8 +64,8 @@ TEST(DirectoryFieldsTest, FieldOfOptionFindsOnlyTheExactName) {
       {"house", TSubscriber::kHouse},
       {"flat", TSubscriber::kFlat},
       {"", TSubscriber::kFieldCount},
-      {"Phone", TSubscriber::kFieldCount},   // case counts
-      {"phon", TSubscriber::kFieldCount},    // no abbreviation
+      {"Phone", TSubscriber::kFieldCount},  // case counts
+      {"phon", TSubscriber::kFieldCount},   // no abbreviation
       {"phones", TSubscriber::kFieldCount},
       {"surname", TSubscriber::kFieldCount},  // the lookup calls it name
       {"--phone", TSubscriber::kFieldCount},
@@ -80,8 +77,7 @@ TEST(DirectoryFieldsTest, FieldOfOptionFindsOnlyTheExactName) {
 }
 
 TEST(DirectoryFieldsTest, FieldNamesListsEveryFieldInOrder) {
-  EXPECT_STREQ(FieldNames(&DirectoryField::option, " or ").Data(),
-               "phone, name, street, house or flat");
+  EXPECT_STREQ(FieldNames(&DirectoryField::option, " or ").Data(), "phone, name, street, house or flat");
   EXPECT_STREQ(FieldNames(&DirectoryField::option, ", ").Data(), "phone, name, street, house, flat");
   EXPECT_STREQ(FieldNames(&DirectoryField::meaning, ", ").Data(),
                "phone, surname with initials, street, house, flat");

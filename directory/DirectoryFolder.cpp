@@ -57,8 +57,7 @@ std::string DirectoryConfigLine(const std::string& bytes, bool truncated,
     problem = TDirectoryConfigProblem::kLineTooLong;
     return {};
   }
-  std::string line =
-      bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  std::string line = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
   // A file written on Windows ends its lines with CR LF, and an editor may
   // leave blanks after the path that nobody sees; no folder name of a user's
   // ends in them.
@@ -110,14 +109,10 @@ TDirectoryFolderChoice ChooseDirectoryFolder(const TDirectoryFolderEnvironment& 
         choice.Source = TDirectoryFolderSource::kConfigFile;
         // The tilde is the file's own text: no shell expands it. "~user"
         // is no user's home here but a relative name like any other.
-        if (line == "~")
-          choice.Folder = environment.Home.empty() ? "." : environment.Home;
-        else if (line.compare(0, 2, "~/") == 0)
-          choice.Folder = Join(environment.Home, line.substr(2));
-        else if (IsAbsolutePath(line))
-          choice.Folder = line;
-        else
-          choice.Folder = Join(environment.Home, line);
+        if (line == "~") choice.Folder = environment.Home.empty() ? "." : environment.Home;
+        else if (line.compare(0, 2, "~/") == 0) choice.Folder = Join(environment.Home, line.substr(2));
+        else if (IsAbsolutePath(line)) choice.Folder = line;
+        else choice.Folder = Join(environment.Home, line);
         return choice;
       }
     }
@@ -184,12 +179,9 @@ TDirectoryConfigRead ReadDirectoryConfigFile(const std::string& path, std::size_
 std::string DirectoryConfigProblemText(const TDirectoryFolderChoice& choice) {
   const std::string file = "the configuration file " + choice.ConfigPath;
   switch (choice.Problem) {
-    case TDirectoryConfigProblem::kNone:
-      return {};
-    case TDirectoryConfigProblem::kUnreadable:
-      return file + " cannot be read: " + choice.Reason;
-    case TDirectoryConfigProblem::kNotRegular:
-      return file + " cannot be read: it is not a regular file";
+    case TDirectoryConfigProblem::kNone: return {};
+    case TDirectoryConfigProblem::kUnreadable: return file + " cannot be read: " + choice.Reason;
+    case TDirectoryConfigProblem::kNotRegular: return file + " cannot be read: it is not a regular file";
     case TDirectoryConfigProblem::kLineTooLong:
       return file + " names no folder: its first line is longer than " +
              std::to_string(kMaxDirectoryLineBytes) + " bytes";

@@ -44,12 +44,9 @@ TDirectoryFolderEnvironment Environment(const std::string& zorgulDirectory) {
 
 const char* SourceName(TDirectoryFolderSource source) {
   switch (source) {
-    case TDirectoryFolderSource::kEnvironment:
-      return "environment";
-    case TDirectoryFolderSource::kConfigFile:
-      return "file";
-    case TDirectoryFolderSource::kCurrentFolder:
-      return "current";
+    case TDirectoryFolderSource::kEnvironment: return "environment";
+    case TDirectoryFolderSource::kConfigFile: return "file";
+    case TDirectoryFolderSource::kCurrentFolder: return "current";
   }
   return "?";
 }
@@ -84,23 +81,22 @@ TEST(ChooseDirectoryFolderTest, TakesTheFirstSourceThatNamesAFolder) {
     std::string folder;
   };
   const Case cases[] = {
-      {"environment first", "/env", Holding("/abs\n"), TDirectoryFolderSource::kEnvironment,
-       "/env"},
+      {"environment first", "/env", Holding("/abs\n"), TDirectoryFolderSource::kEnvironment, "/env"},
       {"a relative ZORGUL_DIRECTORY stays as it is", "rel/dir", Absent(),
        TDirectoryFolderSource::kEnvironment, "rel/dir"},
       {"\"-\" is a folder of that name", "-", Absent(), TDirectoryFolderSource::kEnvironment, "-"},
-      {"file, absolute line", "", Holding("/abs\nsecond line\n"),
-       TDirectoryFolderSource::kConfigFile, "/abs"},
+      {"file, absolute line", "", Holding("/abs\nsecond line\n"), TDirectoryFolderSource::kConfigFile,
+       "/abs"},
       {"file, ~ and a CR", "", Holding("~/dir\r\n"), TDirectoryFolderSource::kConfigFile, "/h/dir"},
       {"file, ~ alone", "", Holding("~\n"), TDirectoryFolderSource::kConfigFile, "/h"},
       {"file, ~user is a relative name", "", Holding("~user"), TDirectoryFolderSource::kConfigFile,
        "/h/~user"},
-      {"file, relative to home, no line end", "", Holding("dir"),
-       TDirectoryFolderSource::kConfigFile, "/h/dir"},
+      {"file, relative to home, no line end", "", Holding("dir"), TDirectoryFolderSource::kConfigFile,
+       "/h/dir"},
       {"file, a byte-order mark and blanks dropped", "", Holding("\xEF\xBB\xBF/abs \t \r\n"),
        TDirectoryFolderSource::kConfigFile, "/abs"},
-      {"file, a space inside kept", "", Holding("/space dir\n"),
-       TDirectoryFolderSource::kConfigFile, "/space dir"},
+      {"file, a space inside kept", "", Holding("/space dir\n"), TDirectoryFolderSource::kConfigFile,
+       "/space dir"},
       {"file, Cyrillic kept", "", Holding("/\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0\n"),
        TDirectoryFolderSource::kConfigFile, "/\xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0"},
       {"file, a blank first line names none", "", Holding(" \r\n/abs\n"),
@@ -142,12 +138,10 @@ TEST(ChooseDirectoryFolderTest, AFileThatCannotBeUsedIsNamedNeverTakenForNone) {
        TDirectoryConfigProblem::kNotRegular,
        "the configuration file " + path + " cannot be read: it is not a regular file"},
       {"a 10 MB line", Holding(std::string(10u << 20, 'a')), TDirectoryConfigProblem::kLineTooLong,
-       "the configuration file " + path +
-           " names no folder: its first line is longer than 4096 bytes"},
+       "the configuration file " + path + " names no folder: its first line is longer than 4096 bytes"},
       {"a line one byte too long", Holding("/" + std::string(kMaxDirectoryLineBytes, 'a') + "\n"),
        TDirectoryConfigProblem::kLineTooLong,
-       "the configuration file " + path +
-           " names no folder: its first line is longer than 4096 bytes"},
+       "the configuration file " + path + " names no folder: its first line is longer than 4096 bytes"},
       {"a NUL byte", Holding("/a\0b\n"s), TDirectoryConfigProblem::kNulByte,
        "the configuration file " + path + " names no folder: its first line holds a NUL byte"},
   };

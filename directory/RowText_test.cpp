@@ -10,7 +10,8 @@
 
 namespace {
 
-std::array<TString, TRowStore::kColumns> Cells(const std::array<const char*, TRowStore::kColumns>& texts) {
+std::array<TString, TRowStore::kColumns> Cells(
+    const std::array<const char*, TRowStore::kColumns>& texts) {
   std::array<TString, TRowStore::kColumns> cells;
   for (std::size_t c = 0; c < cells.size(); ++c) cells[c] = TString(texts[c]);
   return cells;
@@ -27,10 +28,14 @@ TEST(RowTextTest, TheSavedAndTheTabFormsOfARow) {
       {"one to five", {"1", "2", "3", "4", "5"}, "1  2  3  4  5  ", "1\t2\t3\t4\t5"},
       {"an empty flat", {"1", "2", "3", "4", ""}, "1  2  3  4    ", "1\t2\t3\t4\t"},
       {"all empty", {"", "", "", "", ""}, std::string(10, ' '), "\t\t\t\t"},
-      {"the reserved bytes", {"a\tb", "c\nd", "e\rf", "g\\h", "i"}, "a\tb  c\nd  e\rf  g\\h  i  ",
+      {"the reserved bytes",
+       {"a\tb", "c\nd", "e\rf", "g\\h", "i"},
+       "a\tb  c\nd  e\rf  g\\h  i  ",
        "a\\tb\tc\\nd\te\\rf\tg\\\\h\ti"},
-      {"Windows-1251 bytes as they are", {"\xC8\xE2\xE0\xED\xEE\xE2", "\x98\xFF", "\x80", "", ""},
-       "\xC8\xE2\xE0\xED\xEE\xE2  \x98\xFF  \x80      ", "\xC8\xE2\xE0\xED\xEE\xE2\t\x98\xFF\t\x80\t\t"},
+      {"Windows-1251 bytes as they are",
+       {"\xC8\xE2\xE0\xED\xEE\xE2", "\x98\xFF", "\x80", "", ""},
+       "\xC8\xE2\xE0\xED\xEE\xE2  \x98\xFF  \x80      ",
+       "\xC8\xE2\xE0\xED\xEE\xE2\t\x98\xFF\t\x80\t\t"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -71,9 +71,9 @@ TEST(SaveRowsTest, WritesTheSavedFormat) {
       {"all cells empty", {{"", "", "", "", ""}}, std::string(10, ' ') + "\r\n"},
       {"two rows in order",
        {{"123", "\xC8\xE2\xE0\xED\xEE\xE2 \xC8.\xC8.", "Oak", "1", ""}, {"9", "", "", "", "2"}},
-       "123  \xC8\xE2\xE0\xED\xEE\xE2 \xC8.\xC8.  Oak  1    \r\n9" + std::string(8, ' ') +
-           "2  \r\n"},
-      {"a long cell whole", {{longCell, "", "", "", std::string(400, 'y')}},
+       "123  \xC8\xE2\xE0\xED\xEE\xE2 \xC8.\xC8.  Oak  1    \r\n9" + std::string(8, ' ') + "2  \r\n"},
+      {"a long cell whole",
+       {{longCell, "", "", "", std::string(400, 'y')}},
        longCell + "        " + std::string(400, 'y') + "  \r\n"},
   };
   for (const Case& c : cases) {
@@ -91,8 +91,8 @@ TEST(SaveRowsTest, LinesEndAsTheCallerAsks) {
   Load(table, {{"1", "2", "3", "4", "5"}, {"", "", "", "", ""}});
   const std::pair<std::string_view, std::string> cases[] = {
       {kSavedLineEnd, "1  2  3  4  5  \r\n" + std::string(10, ' ') + "\r\n"},
-      {std::string_view("\0", 1), "1  2  3  4  5  " + std::string(1, '\0') + std::string(10, ' ') +
-                                      std::string(1, '\0')},
+      {std::string_view("\0", 1),
+       "1  2  3  4  5  " + std::string(1, '\0') + std::string(10, ' ') + std::string(1, '\0')},
       {"\n", "1  2  3  4  5  \n" + std::string(10, ' ') + "\n"},
   };
   for (const auto& [lineEnd, bytes] : cases) {
@@ -126,8 +126,8 @@ TEST(SaveRowsTest, AFailedWriteIsReportedButTheRestIsStillWritten) {
     EXPECT_EQ(sink.failed, 1u);
     EXPECT_EQ(sink.pieces.size(), writes - 1);
   }
-  RecordingSink everyWrite({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
-                            19, 20, 21});
+  RecordingSink everyWrite(
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21});
   EXPECT_FALSE(SaveRows(table, everyWrite));
   EXPECT_EQ(everyWrite.failed, writes);
 }

@@ -30,9 +30,8 @@ std::uint32_t ProgressPercent(std::uint32_t record, std::uint32_t count) {
 
 bool FitsDirectory(const TStreamDbf& table, TString& reason) {
   reason = TString();
-  const TString misfit = "does not fit the directory's " + FieldCountWords() +
-                         " character fields (" + FieldNames(&DirectoryField::option, ", ") +
-                         "): ";
+  const TString misfit = "does not fit the directory's " + FieldCountWords() + " character fields (" +
+                         FieldNames(&DirectoryField::option, ", ") + "): ";
   if (table.Fields.Count > TSubscriber::kFieldCount) {
     reason = misfit + "it has " + DecString(table.Fields.Count) + " fields";
     return false;
@@ -50,8 +49,7 @@ bool FitsDirectory(const TStreamDbf& table, TString& reason) {
   return true;
 }
 
-bool OpenDirectoryTable(TStreamDbf& table, const TString& name, TString& reason,
-                        TStreamDbf::Hold hold) {
+bool OpenDirectoryTable(TStreamDbf& table, const TString& name, TString& reason, TStreamDbf::Hold hold) {
   if (table.Open(name, false, hold)) {
     reason = table.Refusal.Text();
     return true;

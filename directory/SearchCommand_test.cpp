@@ -6,8 +6,8 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -46,14 +46,14 @@ DbfWriter DirectoryWriter() {
 }
 
 // Windows-1251 texts.
-const std::string kIvan = "\xC8\xE2\xE0\xED";                   // Иван
-const std::string kIvanov = kIvan + "\xEE\xE2";                  // Иванов
-const std::string kIVANOV = "\xC8\xC2\xC0\xCD\xCE\xC2";          // ИВАНОВ
-const std::string kivan = "\xE8\xE2\xE0\xED";                    // иван
-const std::string kPetrov = "\xCF\xE5\xF2\xF0\xEE\xE2";          // Петров
-const std::string kSidorov = "\xD1\xE8\xE4\xEE\xF0\xEE\xE2";     // Сидоров
-const std::string kLenina = "\xCB\xE5\xED\xE8\xED\xE0";          // Ленина
-const std::string kMira = "\xCC\xE8\xF0\xE0";                    // Мира
+const std::string kIvan = "\xC8\xE2\xE0\xED";                 // Иван
+const std::string kIvanov = kIvan + "\xEE\xE2";               // Иванов
+const std::string kIVANOV = "\xC8\xC2\xC0\xCD\xCE\xC2";       // ИВАНОВ
+const std::string kivan = "\xE8\xE2\xE0\xED";                 // иван
+const std::string kPetrov = "\xCF\xE5\xF2\xF0\xEE\xE2";       // Петров
+const std::string kSidorov = "\xD1\xE8\xE4\xEE\xF0\xEE\xE2";  // Сидоров
+const std::string kLenina = "\xCB\xE5\xED\xE8\xED\xE0";       // Ленина
+const std::string kMira = "\xCC\xE8\xF0\xE0";                 // Мира
 
 std::string Trimmed(const std::string& text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -77,9 +77,9 @@ Record ExpectedRow(const Entry& entry) {
 
 // The model of the search: a plain filter over the same records, with the
 // phone input brought to 8 bytes the simple way.
-std::vector<Record> ModelSearch(const std::vector<Entry>& entries, Record inputs,
-                                std::size_t maxRows) {
-  if (!inputs[0].empty() && inputs[0].size() < 8) inputs[0] = std::string(8 - inputs[0].size(), ' ') + inputs[0];
+std::vector<Record> ModelSearch(const std::vector<Entry>& entries, Record inputs, std::size_t maxRows) {
+  if (!inputs[0].empty() && inputs[0].size() < 8)
+    inputs[0] = std::string(8 - inputs[0].size(), ' ') + inputs[0];
   std::vector<Record> rows;
   for (const Entry& entry : entries) {
     bool match = true;
@@ -139,8 +139,7 @@ class SearchCommandTest : public testing::Test {
     return Contents(rows);
   }
 
-  std::vector<Record> RowsOf(const std::vector<Entry>& entries,
-                             const std::vector<std::size_t>& indexes) {
+  std::vector<Record> RowsOf(const std::vector<Entry>& entries, const std::vector<std::size_t>& indexes) {
     std::vector<Record> out;
     for (std::size_t i : indexes) out.push_back(ExpectedRow(entries[i]));
     return out;
@@ -178,7 +177,7 @@ TEST(AlignQueryTest, FillsAPhoneOfOneToSevenBytesOnTheLeft) {
       {"", ""},
       {"1", "       1"},
       {"123", "     123"},
-      {" 12", "      12"},   // a typed space counts as one of the bytes
+      {" 12", "      12"},  // a typed space counts as one of the bytes
       {"12 ", "     12 "},
       {"1234567", " 1234567"},
       {"12345678", "12345678"},
@@ -244,16 +243,22 @@ TEST_F(SearchCommandTest, FitsDirectoryTakesAtMostFiveCharacterFieldsAndSaysWhic
     std::string reason;  // empty: it fits
   };
   const Case cases[] = {
-      {"the directory's five", {{"A", 'C', 8}, {"B", 'C', 30}, {"C", 'C', 30}, {"D", 'C', 5}, {"E", 'C', 5}}, ""},
+      {"the directory's five",
+       {{"A", 'C', 8}, {"B", 'C', 30}, {"C", 'C', 30}, {"D", 'C', 5}, {"E", 'C', 5}},
+       ""},
       {"three character fields", {{"A", 'C', 8}, {"B", 'C', 30}, {"C", 'C', 30}}, ""},
       {"six fields",
        {{"A", 'C', 8}, {"B", 'C', 30}, {"C", 'C', 30}, {"D", 'C', 5}, {"E", 'C', 5}, {"F", 'C', 1}},
        misfit + "it has 6 fields"},
-      {"a numeric field", {{"A", 'C', 8}, {"B", 'C', 30}, {"C", 'C', 30}, {"D", 'N', 5}, {"E", 'C', 5}},
+      {"a numeric field",
+       {{"A", 'C', 8}, {"B", 'C', 30}, {"C", 'C', 30}, {"D", 'N', 5}, {"E", 'C', 5}},
        misfit + "field 4 (D) is of type 'N', not a character field"},
-      {"a date field first", {{"A", 'D', 8}}, misfit + "field 1 (A) is of type 'D', not a character field"},
+      {"a date field first",
+       {{"A", 'D', 8}},
+       misfit + "field 1 (A) is of type 'D', not a character field"},
       // A damaged file's bytes never reach a terminal raw.
-      {"a control name and type", {{"A", 'C', 8}, {"\x1B[2J\xC8", '\x07', 5}},
+      {"a control name and type",
+       {{"A", 'C', 8}, {"\x1B[2J\xC8", '\x07', 5}},
        misfit + "field 2 (\\x1B[2J\\xC8) is of type '\\x07', not a character field"},
   };
   for (const Case& c : cases) {
@@ -280,7 +285,9 @@ TEST_F(SearchCommandTest, OpenDirectoryTableGivesTheReasonOfARefusal) {
       {"no file", {}, "cannot be opened: "},
       {"a table that fits", {{"A", 'C', 8}}, ""},
       {"a table that does not fit", {{"A", 'N', 8}}, "does not fit the directory's"},
-      {"a damaged table", {{"A", 'C', 8}, {"B", 'C', 4, 3}}, "is damaged: field 2 (B) must start at byte 9"},
+      {"a damaged table",
+       {{"A", 'C', 8}, {"B", 'C', 4, 3}},
+       "is damaged: field 2 (B) must start at byte 9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -451,19 +458,21 @@ TEST_F(SearchCommandTest, EachSearchReadsWhatTheFileHoldsNow) {
          return bytes;
        },
        10, entries},
-      {"emptied", [](const std::vector<std::uint8_t>&) { return std::vector<std::uint8_t>(); }, 0, entries},
+      {"emptied", [](const std::vector<std::uint8_t>&) { return std::vector<std::uint8_t>(); }, 0,
+       entries},
       // Read with the layout of the open table: as many records as fit whole.
       {"a table of another layout copied over",
-       [&](const std::vector<std::uint8_t>&) { return std::vector<std::uint8_t>(otherBytes); }, (otherBytes.size() - header) / record,
+       [&](const std::vector<std::uint8_t>&) { return std::vector<std::uint8_t>(otherBytes); },
+       (otherBytes.size() - header) / record,
        {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     OpenWriter(writer);
     const std::string path = dir.Path("phone" + std::to_string(tables) + ".dbf");
-    ASSERT_EQ(Search({}), RowsOf(entries, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
-                                            17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
-                                            31, 32, 33, 34, 35, 36, 37, 38, 39}));
+    ASSERT_EQ(Search({}), RowsOf(entries, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                           14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
+                                           28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39}));
     const std::vector<std::uint8_t> changed = c.change(original);
     {
       std::fstream file(TestFolder::Utf8Path(path), std::ios::in | std::ios::out | std::ios::binary);
@@ -522,8 +531,12 @@ TEST_F(SearchCommandTest, ATableWithFewerFieldsComparesAndFillsOnlyThose) {
 }
 
 TEST_F(SearchCommandTest, ATableWithMoreFieldsIsReadOnlyIntoTheFiveCells) {
-  DbfWriter writer({{"PHONE", 'C', 8}, {"NAME", 'C', 30}, {"STREET", 'C', 30},
-                    {"HOUSE", 'C', 5}, {"FLAT", 'C', 5}, {"EXTRA", 'C', 10}});
+  DbfWriter writer({{"PHONE", 'C', 8},
+                    {"NAME", 'C', 30},
+                    {"STREET", 'C', 30},
+                    {"HOUSE", 'C', 5},
+                    {"FLAT", 'C', 5},
+                    {"EXTRA", 'C', 10}});
   writer.RightAlign(0);
   writer.Add({"123", "Smith", "Oak", "1", "2", "extra"});
   writer.Add({"456", "Jones", "Elm", "3", "4", "more"});
@@ -546,8 +559,8 @@ TEST_F(SearchCommandTest, MatchesAPlainFilterOnARandomTable) {
   std::vector<Entry> entries;
   for (int i = 0; i < 4000; ++i) {
     Entry entry;
-    entry.fields = {text(digits, 1, 8), text(letters, 0, 6), text(letters, 0, 4),
-                    text(digits, 0, 2), text(digits, 0, 2)};
+    entry.fields = {text(digits, 1, 8), text(letters, 0, 6), text(letters, 0, 4), text(digits, 0, 2),
+                    text(digits, 0, 2)};
     entry.deleted = random() % 10 == 0;
     entries.push_back(entry);
   }
@@ -564,9 +577,7 @@ TEST_F(SearchCommandTest, MatchesAPlainFilterOnARandomTable) {
         case 1:  // as a user types it
           inputs[f] = near.fields[f].substr(0, f == 0 ? near.fields[f].size() : random() % 4);
           break;
-        default:
-          inputs[f].clear();
-          break;
+        default: inputs[f].clear(); break;
       }
     }
     SCOPED_TRACE("round " + std::to_string(round));
@@ -611,16 +622,16 @@ struct RawRecord {
   bool deleted = false;
 };
 
-TableImage MakeImage(const std::vector<RawRecord>& records, const std::string& after,
-                     std::int64_t count, std::size_t cutBytes) {
+TableImage MakeImage(const std::vector<RawRecord>& records, const std::string& after, std::int64_t count,
+                     std::size_t cutBytes) {
   DbfWriter writer = DirectoryWriter();
   std::uint32_t recordLength = 1;
   for (std::uint8_t width : kWidths) recordLength += width;
   recordLength += static_cast<std::uint32_t>(after.size());
   writer.SetRecordLength(static_cast<std::uint16_t>(recordLength));
   TableImage image;
-  image.count = count >= 0 ? static_cast<std::uint32_t>(count)
-                           : static_cast<std::uint32_t>(records.size());
+  image.count =
+      count >= 0 ? static_cast<std::uint32_t>(count) : static_cast<std::uint32_t>(records.size());
   image.bytes = writer.HeaderBytes(image.count);
   image.headerLength = static_cast<std::uint32_t>(image.bytes.size());
   image.recordLength = recordLength;
@@ -664,7 +675,8 @@ class PlainSearch {
     for (int block = 0; block < 100 && record < image_.count; ++block) {
       const std::uint32_t expected = std::min<std::uint32_t>(16, image_.count - record);
       const std::uint64_t available = position < image_.bytes.size() ? image_.bytes.size() - position : 0;
-      const std::uint64_t arrived = std::min<std::uint64_t>(available, std::uint64_t{16} * image_.recordLength);
+      const std::uint64_t arrived =
+          std::min<std::uint64_t>(available, std::uint64_t{16} * image_.recordLength);
       const std::uint32_t whole =
           std::min<std::uint32_t>(static_cast<std::uint32_t>(arrived / image_.recordLength), expected);
       for (std::uint32_t k = 0; k < whole; ++k) {
@@ -702,8 +714,7 @@ class PlainSearch {
     Outcome outcome;
     std::uint32_t record = 0;
     while (record < image_.count) {
-      outcome.positions.push_back(
-          static_cast<std::uint32_t>(std::uint64_t{record} * 100 / image_.count));
+      outcome.positions.push_back(static_cast<std::uint32_t>(std::uint64_t{record} * 100 / image_.count));
       const std::uint32_t start = record;
       const bool hit = Find(record, query);
       outcome.calls.push_back({start, hit, record});
@@ -790,15 +801,15 @@ TEST_F(SearchCommandTest, EveryCallStartsEndsAndReturnsAsThePlainSixteenRecordLo
       {"no records", MakeImage({}, "", -1, 0)},
   };
   const Record queries[] = {
-      {},                                // every record a hit: consecutive hits throughout
-      {"", "", "Marked"},                // the marked records
-      {"", "", "Marked", "1"},           // two fields
-      {"", "Nobody"},                    // none: the full scan
-      {"  100005"},                      // the phone as the field holds it
-      {"", "", "", "", " 7"},            // a field with a NUL inside
-      {"", "  Le", " Mar"},              // leading spaces take part
-      {"", "", "Mar"},                   // a NUL ends the field's text, not its bytes
-      {"", "Petrov1"},                   // one record in ten and more
+      {},                       // every record a hit: consecutive hits throughout
+      {"", "", "Marked"},       // the marked records
+      {"", "", "Marked", "1"},  // two fields
+      {"", "Nobody"},           // none: the full scan
+      {"  100005"},             // the phone as the field holds it
+      {"", "", "", "", " 7"},   // a field with a NUL inside
+      {"", "  Le", " Mar"},     // leading spaces take part
+      {"", "", "Mar"},          // a NUL ends the field's text, not its bytes
+      {"", "Petrov1"},          // one record in ten and more
   };
 
   // Reads of the default size, and small ones that put block edges
@@ -811,8 +822,8 @@ TEST_F(SearchCommandTest, EveryCallStartsEndsAndReturnsAsThePlainSixteenRecordLo
   } runs[] = {{1, 0}, {1, 16}, {1, 7}, {2, 16}, {3, 61}, {8, 16}};
   for (const auto [threads, perRead] : runs) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.what << ", records per read " << perRead << ", "
-                                      << threads << " threads");
+      SCOPED_TRACE(testing::Message()
+                   << c.what << ", records per read " << perRead << ", " << threads << " threads");
       table.SetSearchThreads(threads);
       ASSERT_TRUE(dir.Ok());
       const std::string path = dir.Path("model" + std::to_string(++tables) + ".dbf");
@@ -824,9 +835,9 @@ TEST_F(SearchCommandTest, EveryCallStartsEndsAndReturnsAsThePlainSixteenRecordLo
       const PlainSearch plain(c.image);
       for (const Record& inputs : queries) {
         for (std::uint32_t maxRows : {kMaxResultRows, 0u}) {
-          SCOPED_TRACE(testing::Message() << "query [" << inputs[0] << "|" << inputs[1] << "|"
-                                          << inputs[2] << "|" << inputs[3] << "|" << inputs[4]
-                                          << "], at most " << maxRows << " rows");
+          SCOPED_TRACE(testing::Message()
+                       << "query [" << inputs[0] << "|" << inputs[1] << "|" << inputs[2] << "|"
+                       << inputs[3] << "|" << inputs[4] << "], at most " << maxRows << " rows");
           TSubscriber query;
           for (std::uint32_t f = 0; f < inputs.size(); ++f) {
             query.Value(f).Assign(inputs[f].c_str());

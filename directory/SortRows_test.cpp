@@ -70,15 +70,15 @@ TEST(CompareTextTest, OrdersAsUnsignedBytesWithAPrefixSmaller) {
       {"abc", "abc", 0},
       {"a", "b", -1},
       {"b", "a", 1},
-      {"ab", "a", 1},          // a prefix is the smaller
+      {"ab", "a", 1},  // a prefix is the smaller
       {"", "a", -1},
-      {"10", "9", -1},         // text order, not numeric
-      {"Z", "a", -1},          // no case folding
-      {"z", "\x80", -1},       // bytes above 0x7F count as large, not negative
+      {"10", "9", -1},    // text order, not numeric
+      {"Z", "a", -1},     // no case folding
+      {"z", "\x80", -1},  // bytes above 0x7F count as large, not negative
       {"\xFF", "\x01", 1},
-      {"\xA8", "\xC0", -1},    // Ё before А
-      {"\xB8", "\xC0", -1},    // ё before А
-      {"\xDF", "\xE0", -1},    // Я before а
+      {"\xA8", "\xC0", -1},  // Ё before А
+      {"\xB8", "\xC0", -1},  // ё before А
+      {"\xDF", "\xE0", -1},  // Я before а
       {"\xC0\xC1", "\xC0\xC0", 1},
   };
   for (const Case& c : cases) {

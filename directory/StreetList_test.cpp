@@ -39,7 +39,8 @@ TEST(SplitStreetsTest, GivesTheNamesInFileOrder) {
       {"two NULs give an empty name", "A\0\0BC\0\0"s, {"A", "", "BC", ""}},
       {"a lone NUL", "\0"s, {""}},
       {"empty names only", "\0\0\0"s, {"", "", ""}},
-      {"Cyrillic unchanged", "\xCB\xE5\xED\xE8\xED\xE0\0\xCC\xE8\xF0\xE0\0"s,
+      {"Cyrillic unchanged",
+       "\xCB\xE5\xED\xE8\xED\xE0\0\xCC\xE8\xF0\xE0\0"s,
        {"\xCB\xE5\xED\xE8\xED\xE0", "\xCC\xE8\xF0\xE0"}},
       {"last name without its NUL", "A\0BC"s, {"A", "BC"}},
       {"only a name without NUL", "Elm"s, {"Elm"}},
@@ -58,7 +59,12 @@ TEST(SplitStreetsTest, UsesOnlyTheBytesThatArrived) {
     std::vector<std::string> names;
   };
   const Case cases[] = {
-      {0, {}}, {1, {"A"}}, {2, {"AB"}}, {3, {"AB"}}, {4, {"AB", "C"}}, {6, {"AB", "CD"}},
+      {0, {}},
+      {1, {"A"}},
+      {2, {"AB"}},
+      {3, {"AB"}},
+      {4, {"AB", "C"}},
+      {6, {"AB", "CD"}},
       {9, {"AB", "CD", "EF"}},
   };
   for (const Case& c : cases) {

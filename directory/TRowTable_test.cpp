@@ -66,8 +66,6 @@ TEST(TRowTableDeathTest, ACellOutsideTheTableEndsTheProgram) {
   table.AppendRow(entry);
   EXPECT_EXIT(table.CellText(1, 0), testing::ExitedWithCode(1), "Boundary error");
   EXPECT_EXIT(table.CellText(0, 5), testing::ExitedWithCode(1), "Boundary error");
-  EXPECT_EXIT(table.SetCellText(0, 5, TString("x")), testing::ExitedWithCode(1),
-              "Boundary error");
-  EXPECT_EXIT(table.SetCellText(7, 0, TString("x")), testing::ExitedWithCode(1),
-              "Boundary error");
+  EXPECT_EXIT(table.SetCellText(0, 5, TString("x")), testing::ExitedWithCode(1), "Boundary error");
+  EXPECT_EXIT(table.SetCellText(7, 0, TString("x")), testing::ExitedWithCode(1), "Boundary error");
 }

@@ -170,9 +170,11 @@ void MakeQuery(TStreamDbf& table, const std::uint8_t* data, std::size_t size, TS
   const std::uint64_t present =
       fileSize <= table.HeaderLength || table.RecordLength == 0
           ? 0
-          : std::min<std::uint64_t>(table.RecordCount, (fileSize - table.HeaderLength) / table.RecordLength);
+          : std::min<std::uint64_t>(table.RecordCount,
+                                    (fileSize - table.HeaderLength) / table.RecordLength);
   if (present == 0) return;
-  const std::vector<char> image = RawRecord(table, static_cast<std::uint32_t>(Steer(data, size, 5) % present));
+  const std::vector<char> image =
+      RawRecord(table, static_cast<std::uint32_t>(Steer(data, size, 5) % present));
   const std::uint32_t fields = std::min<std::uint32_t>(table.Fields.Count, TSubscriber::kFieldCount);
   for (std::uint32_t i = 0; i < fields; ++i) {
     const TDbfField& field = *table.Fields.Get(i);
@@ -226,7 +228,8 @@ void ExerciseDirectory(TStreamDbf& table, const std::uint8_t* data, std::size_t 
     characters &= table.Fields.Get(i)->Type == TDbfField::kCharacter;
   }
   TString misfit;
-  Check(FitsDirectory(table, misfit) == characters, "the layout test takes five character fields at most");
+  Check(FitsDirectory(table, misfit) == characters,
+        "the layout test takes five character fields at most");
   Check(characters == (misfit.Length() == 0), "a table that does not fit says why");
 
   TSubscriber query;
@@ -277,7 +280,8 @@ void ExerciseStreets(const std::uint8_t* data, std::size_t size) {
     start = stop + 1;
   }
   std::vector<std::string> names;
-  SplitStreets(bytes, static_cast<std::uint32_t>(size), [&](const char* name) { names.emplace_back(name); });
+  SplitStreets(bytes, static_cast<std::uint32_t>(size),
+               [&](const char* name) { names.emplace_back(name); });
   Check(names == expected, "the street names are the bytes between the NULs");
 }
 
@@ -322,8 +326,8 @@ void Exercise(const TString& name, const std::uint8_t* data, std::size_t size) {
 
   ExerciseDirectory(table, data, size);
 
-  const std::uint64_t written = std::uint64_t{table.HeaderLength} +
-                                (std::uint64_t{table.RecordCount} + 1) * table.RecordLength;
+  const std::uint64_t written =
+      std::uint64_t{table.HeaderLength} + (std::uint64_t{table.RecordCount} + 1) * table.RecordLength;
   const bool whole = table.GetSize() + table.RecordLength >= written;
   table.Close();
   TStreamDbf update;

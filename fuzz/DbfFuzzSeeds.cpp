@@ -10,8 +10,7 @@
 namespace {
 
 std::vector<DbfFieldSpec> DirectoryFields() {
-  return {{"PHONE", 'C', 8}, {"FIO", 'C', 30}, {"STREET", 'C', 30},
-          {"HOUSE", 'C', 5}, {"FLAT", 'C', 5}};
+  return {{"PHONE", 'C', 8}, {"FIO", 'C', 30}, {"STREET", 'C', 30}, {"HOUSE", 'C', 5}, {"FLAT", 'C', 5}};
 }
 
 DbfWriter Directory(int records) {

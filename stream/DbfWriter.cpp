@@ -48,8 +48,8 @@ void DbfWriter::SetEndByte(bool present) { endByte_ = present; }
 std::vector<std::uint8_t> DbfWriter::HeaderBytes(std::uint32_t recordCount) const {
   std::uint32_t recordLength = 1;
   for (const DbfFieldSpec& field : fields_) recordLength += field.width;
-  const std::uint32_t headerLength = 32 + 32 * static_cast<std::uint32_t>(fields_.size()) +
-                                     (terminator_ ? 1 : 0) + padding_;
+  const std::uint32_t headerLength =
+      32 + 32 * static_cast<std::uint32_t>(fields_.size()) + (terminator_ ? 1 : 0) + padding_;
 
   // The date of the header, from the system's clock as the table's own
   // header writer takes it.
@@ -84,8 +84,7 @@ std::vector<std::uint8_t> DbfWriter::HeaderBytes(std::uint32_t recordCount) cons
   return out;
 }
 
-void DbfWriter::AppendRecordBytes(std::vector<std::uint8_t>& out,
-                                  const std::vector<std::string>& values,
+void DbfWriter::AppendRecordBytes(std::vector<std::uint8_t>& out, const std::vector<std::string>& values,
                                   bool deleted) const {
   out.push_back(deleted ? '*' : ' ');
   for (std::size_t f = 0; f < fields_.size(); ++f) {
@@ -113,8 +112,7 @@ bool DbfWriter::WriteTo(const std::string& path) const {
   const std::vector<std::uint8_t> bytes = Bytes();
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (!file) return false;
-  file.write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   file.close();
   return static_cast<bool>(file);
 }

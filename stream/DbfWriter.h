@@ -10,7 +10,7 @@
 #include <vector>
 
 struct DbfFieldSpec {
-  std::string name;      // at most 11 bytes
+  std::string name;  // at most 11 bytes
   char type = 'C';
   std::uint8_t width = 0;
   std::uint32_t displacement = 0;  // written as given; 0 lets readers compute it
@@ -42,8 +42,8 @@ class DbfWriter {
   // terminator included) for recordCount records, and one record image
   // (deletion flag and fields) appended to out.
   std::vector<std::uint8_t> HeaderBytes(std::uint32_t recordCount) const;
-  void AppendRecordBytes(std::vector<std::uint8_t>& out,
-                         const std::vector<std::string>& values, bool deleted) const;
+  void AppendRecordBytes(std::vector<std::uint8_t>& out, const std::vector<std::string>& values,
+                         bool deleted) const;
 
   // The whole file image.
   std::vector<std::uint8_t> Bytes() const;

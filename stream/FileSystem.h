@@ -37,10 +37,10 @@ class TFileSystem {
   // What kind of file an open handle leads to.
   enum FileKind {
     kRegularFile,
-    kFolderFile,   // a folder (a system that opens folders at all)
-    kPipe,         // a pipe or FIFO
-    kDevice,       // a character or block device
-    kOtherFile,    // a socket or another special file
+    kFolderFile,  // a folder (a system that opens folders at all)
+    kPipe,        // a pipe or FIFO
+    kDevice,      // a character or block device
+    kOtherFile,   // a socket or another special file
   };
 
   virtual ~TFileSystem() = default;
@@ -65,8 +65,7 @@ class TFileSystem {
   // One system call each, never repeated: the bytes moved (0 at the end of
   // the file), or -1 with error set to the system's code. An interrupted
   // call gives -1 with an error of the kind kInterrupted; the caller repeats.
-  virtual std::int64_t Read(Handle handle, void* buffer, std::uint32_t count,
-                            std::uint32_t& error) = 0;
+  virtual std::int64_t Read(Handle handle, void* buffer, std::uint32_t count, std::uint32_t& error) = 0;
   virtual std::int64_t Write(Handle handle, const void* buffer, std::uint32_t count,
                              std::uint32_t& error) = 0;
   // Reads like Read, but at offset from the file's start, and may be called
@@ -74,8 +73,8 @@ class TFileSystem {
   // beyond the end), or -1 with error set. Whether the position that Read
   // and Seek use moves is the system's affair (it does on Windows), so a
   // caller that mixes the two seeks before its next Read.
-  virtual std::int64_t ReadAt(Handle handle, void* buffer, std::uint32_t count,
-                              std::uint64_t offset, std::uint32_t& error) = 0;
+  virtual std::int64_t ReadAt(Handle handle, void* buffer, std::uint32_t count, std::uint64_t offset,
+                              std::uint32_t& error) = 0;
   // The new position, or -1 with error set. origin: 0 start, 1 current, 2 end.
   virtual std::int64_t Seek(Handle handle, std::int64_t offset, std::uint32_t origin,
                             std::uint32_t& error) = 0;
@@ -179,8 +178,7 @@ class TFileSystemWrapper : public TFileSystem {
     return target_.Open(name, access, disposition, handle);
   }
   void Close(Handle handle) override { target_.Close(handle); }
-  std::int64_t Read(Handle handle, void* buffer, std::uint32_t count,
-                    std::uint32_t& error) override {
+  std::int64_t Read(Handle handle, void* buffer, std::uint32_t count, std::uint32_t& error) override {
     return target_.Read(handle, buffer, count, error);
   }
   std::int64_t Write(Handle handle, const void* buffer, std::uint32_t count,
@@ -195,9 +193,7 @@ class TFileSystemWrapper : public TFileSystem {
                     std::uint32_t& error) override {
     return target_.Seek(handle, offset, origin, error);
   }
-  std::int64_t Size(Handle handle, std::uint32_t& error) override {
-    return target_.Size(handle, error);
-  }
+  std::int64_t Size(Handle handle, std::uint32_t& error) override { return target_.Size(handle, error); }
   FileKind KindOfFile(Handle handle, std::uint32_t& error) override {
     return target_.KindOfFile(handle, error);
   }

@@ -71,14 +71,11 @@ std::uint32_t LockRecords(int fd, bool write, bool shared) {
   if (locked != 0) {
     switch (errno) {
       case EAGAIN:
-      case EACCES:
-        return EWOULDBLOCK;  // the one code of a held file, as flock gives it
-      case EINVAL:      // no such locks here (an old kernel, a pipe)
-      case ENOLCK:      // a file system without record locks
-      case EOPNOTSUPP:
-        return 0;
-      default:
-        return ErrorResult();
+      case EACCES: return EWOULDBLOCK;  // the one code of a held file, as flock gives it
+      case EINVAL:                      // no such locks here (an old kernel, a pipe)
+      case ENOLCK:                      // a file system without record locks
+      case EOPNOTSUPP: return 0;
+      default: return ErrorResult();
     }
   }
   if (!write && !shared) {
@@ -107,8 +104,7 @@ class PosixFileSystem : public TFileSystem {
     const int fd = Descriptor(handle);
     if (fd >= 0) ::close(fd);
   }
-  std::int64_t Read(Handle handle, void* buffer, std::uint32_t count,
-                    std::uint32_t& error) override {
+  std::int64_t Read(Handle handle, void* buffer, std::uint32_t count, std::uint32_t& error) override {
     return Transferred(::read(Descriptor(handle), buffer, count), error);
   }
   std::int64_t ReadAt(Handle handle, void* buffer, std::uint32_t count, std::uint64_t offset,
@@ -140,9 +136,7 @@ class PosixFileSystem : public TFileSystem {
   std::uint32_t KeepPermissions(Handle from, Handle to) override;
   std::uint32_t Replace(const char* from, const char* to) override;
   bool ReplacesHeldFiles() const override { return true; }
-  std::uint32_t Remove(const char* name) override {
-    return ::unlink(name) == 0 ? 0 : ErrorResult();
-  }
+  std::uint32_t Remove(const char* name) override { return ::unlink(name) == 0 ? 0 : ErrorResult(); }
   std::uint32_t FolderNames(const char* folder, std::vector<std::string>& names) override;
   std::uint32_t ProcessNumber() override { return static_cast<std::uint32_t>(::getpid()); }
   void LocalDate(int& year, int& month, int& day) override;
@@ -153,8 +147,8 @@ class PosixFileSystem : public TFileSystem {
   }
 };
 
-std::uint32_t PosixFileSystem::Open(const char* name, std::uint32_t access,
-                                    std::uint32_t disposition, Handle& handle) {
+std::uint32_t PosixFileSystem::Open(const char* name, std::uint32_t access, std::uint32_t disposition,
+                                    Handle& handle) {
   handle = kNoHandle;
 
   int flags = O_CLOEXEC;
@@ -242,9 +236,7 @@ std::int64_t PosixFileSystem::Seek(Handle handle, std::int64_t offset, std::uint
     case 0: whence = SEEK_SET; break;
     case 1: whence = SEEK_CUR; break;
     case 2: whence = SEEK_END; break;
-    default:
-      error = EINVAL;
-      return -1;
+    default: error = EINVAL; return -1;
   }
   const off_t position = ::lseek(Descriptor(handle), static_cast<off_t>(offset), whence);
   if (position < 0) {

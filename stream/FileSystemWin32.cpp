@@ -114,8 +114,7 @@ class Win32FileSystem : public TFileSystem {
   void Close(Handle handle) override {
     if (const HANDLE file = HandleOf(handle)) ::CloseHandle(file);
   }
-  std::int64_t Read(Handle handle, void* buffer, std::uint32_t count,
-                    std::uint32_t& error) override {
+  std::int64_t Read(Handle handle, void* buffer, std::uint32_t count, std::uint32_t& error) override {
     return ReadOnce(HandleOf(handle), buffer, count, error);
   }
   std::int64_t ReadAt(Handle handle, void* buffer, std::uint32_t count, std::uint64_t offset,
@@ -175,8 +174,8 @@ class Win32FileSystem : public TFileSystem {
   TString ErrorText(std::uint32_t error) const override;
 };
 
-std::uint32_t Win32FileSystem::Open(const char* name, std::uint32_t access,
-                                    std::uint32_t disposition, Handle& handle) {
+std::uint32_t Win32FileSystem::Open(const char* name, std::uint32_t access, std::uint32_t disposition,
+                                    Handle& handle) {
   handle = kNoHandle;
   const bool write = (access & kAccessWrite) != 0;
   const bool shared = (access & kShareRead) != 0;
@@ -233,9 +232,7 @@ std::int64_t Win32FileSystem::Seek(Handle handle, std::int64_t offset, std::uint
     case 0: method = FILE_BEGIN; break;
     case 1: method = FILE_CURRENT; break;
     case 2: method = FILE_END; break;
-    default:
-      error = ERROR_INVALID_PARAMETER;
-      return -1;
+    default: error = ERROR_INVALID_PARAMETER; return -1;
   }
   // The whole 64-bit distance: the stream keeps positions from 2 GiB on.
   LARGE_INTEGER distance;
@@ -261,7 +258,8 @@ std::uint32_t Win32FileSystem::Replace(const char* from, const char* to) {
   const std::uint32_t replaced = ErrorResult();
   if (replaced != ERROR_FILE_NOT_FOUND) return replaced;
   // No old file: a move, written through to the disk before it returns.
-  if (::MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (::MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return 0;
   }
   return ErrorResult();
@@ -368,8 +366,8 @@ TString Win32FileSystem::ErrorText(std::uint32_t error) const {
   // system (or Wine) may have no words for it.
   if (wide.empty() && error == kFolderCode) return TString("It is a folder");
   if (wide.empty()) return TString(("system error " + std::to_string(error)).c_str());
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                         nullptr, 0, nullptr, nullptr);
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                         0, nullptr, nullptr);
   std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
   if (size > 0) {
     ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,

@@ -55,10 +55,10 @@ ParallelScan::ParallelScan(TFileSystem& fileSystem, const Layout& layout, std::u
       layout_(layout),
       first_(first),
       bound_(bound),
-      blocks_(bound <= first ? 0
-                             : static_cast<std::uint32_t>(
-                                   (std::uint64_t{bound} - first + layout.blockRecords - 1) /
-                                   layout.blockRecords)),
+      blocks_(bound <= first
+                  ? 0
+                  : static_cast<std::uint32_t>((std::uint64_t{bound} - first + layout.blockRecords - 1) /
+                                               layout.blockRecords)),
       test_(std::move(test)),
       endBlock_(blocks_) {
   threads = std::clamp<std::uint32_t>(threads, 1, std::max<std::uint32_t>(blocks_, 1));
@@ -132,8 +132,7 @@ void ParallelScan::Work() {
     {
       std::unique_lock<std::mutex> hold(mutex_);
       room_.wait(hold, [this] {
-        return stop_ || next_ >= endBlock_ ||
-               (!freeBuffers_.empty() && next_ < current_ + slots_.size());
+        return stop_ || next_ >= endBlock_ || (!freeBuffers_.empty() && next_ < current_ + slots_.size());
       });
       if (stop_ || next_ >= endBlock_) return;
       block = next_++;
@@ -185,8 +184,8 @@ void ParallelScan::ReleaseCurrent() {
   cursor_ = 0;
 }
 
-ParallelScan::Outcome ParallelScan::Next(std::uint32_t from, std::uint32_t limit,
-                                         std::uint32_t& hit, char* image) {
+ParallelScan::Outcome ParallelScan::Next(std::uint32_t from, std::uint32_t limit, std::uint32_t& hit,
+                                         char* image) {
   std::unique_lock<std::mutex> hold(mutex_);
   // The hits before the cursor were passed for a later from than this one.
   if (from < lastFrom_) cursor_ = 0;
@@ -207,7 +206,8 @@ ParallelScan::Outcome ParallelScan::Next(std::uint32_t from, std::uint32_t limit
       const std::uint32_t found = blockFirst + slot.hits[cursor_];
       if (found < limit) {
         hit = found;
-        std::memcpy(image, slot.buffer + static_cast<std::size_t>(slot.hits[cursor_]) * layout_.recordLength,
+        std::memcpy(image,
+                    slot.buffer + static_cast<std::size_t>(slot.hits[cursor_]) * layout_.recordLength,
                     layout_.recordLength);
         // The block was read on another core: the next hit's bytes are asked
         // for now, so that they have arrived by the next call.

@@ -26,8 +26,8 @@ class ParallelScan {
   // Appends to hits the index (0 to count - 1), in increasing order, of each
   // of count record images, recordLength bytes apart from images on, that
   // matches. Called by the workers at once: it must not change shared state.
-  using BlockTest = std::function<void(const char* images, std::uint32_t count,
-                                       std::vector<std::uint32_t>& hits)>;
+  using BlockTest =
+      std::function<void(const char* images, std::uint32_t count, std::vector<std::uint32_t>& hits)>;
 
   struct Layout {
     TFileSystem::Handle handle;
@@ -39,8 +39,8 @@ class ParallelScan {
   // Starts up to threads workers on the records first to bound (bound
   // excluded) of the file of layout.handle, read through fileSystem.
   // Started says how many began: none when the system gave no thread.
-  ParallelScan(TFileSystem& fileSystem, const Layout& layout, std::uint32_t first,
-               std::uint32_t bound, std::uint32_t threads, BlockTest test);
+  ParallelScan(TFileSystem& fileSystem, const Layout& layout, std::uint32_t first, std::uint32_t bound,
+               std::uint32_t threads, BlockTest test);
   ~ParallelScan();
   ParallelScan(const ParallelScan&) = delete;
   ParallelScan& operator=(const ParallelScan&) = delete;
@@ -63,10 +63,10 @@ class ParallelScan {
 
  private:
   struct Slot {
-    bool done = false;         // tested; the rest below is valid
-    std::uint32_t whole = 0;   // whole records that arrived
-    bool ended = false;        // fewer arrived than the block holds
-    char* buffer = nullptr;    // the block's bytes, kept while it has hits
+    bool done = false;        // tested; the rest below is valid
+    std::uint32_t whole = 0;  // whole records that arrived
+    bool ended = false;       // fewer arrived than the block holds
+    char* buffer = nullptr;   // the block's bytes, kept while it has hits
     std::vector<std::uint32_t> hits;
   };
 
@@ -91,12 +91,12 @@ class ParallelScan {
   std::condition_variable tested_;  // a block was tested: for the consumer
   std::condition_variable room_;    // a buffer or a slot came free, or stop
   bool stop_ = false;
-  std::uint32_t next_ = 0;          // the next block to be claimed
-  std::uint32_t endBlock_;          // the first short block, or blocks_
-  std::uint32_t current_ = 0;       // the oldest block not yet passed
-  std::size_t cursor_ = 0;          // the next hit of current_ to look at
-  std::uint32_t lastFrom_ = 0;      // the from of the last Next
-  std::vector<Slot> slots_;         // the blocks from current_ on, in a ring
+  std::uint32_t next_ = 0;      // the next block to be claimed
+  std::uint32_t endBlock_;      // the first short block, or blocks_
+  std::uint32_t current_ = 0;   // the oldest block not yet passed
+  std::size_t cursor_ = 0;      // the next hit of current_ to look at
+  std::uint32_t lastFrom_ = 0;  // the from of the last Next
+  std::vector<Slot> slots_;     // the blocks from current_ on, in a ring
   std::vector<std::unique_ptr<char[]>> buffers_;
   std::vector<char*> freeBuffers_;
   std::vector<std::thread> workers_;

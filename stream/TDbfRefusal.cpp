@@ -27,10 +27,8 @@ TString FieldText(const TDbfRefusal& refusal) {
 TString TDbfRefusal::Text() const {
   const TString systemText = TStreamFile::ErrorText(SystemError);
   switch (Cause) {
-    case kNone:
-      return TString();
-    case kCannotOpen:
-      return "cannot be opened: " + systemText;
+    case kNone: return TString();
+    case kCannotOpen: return "cannot be opened: " + systemText;
     case kNotRegularFile:
       switch (static_cast<TFileSystem::FileKind>(Value)) {
         case TFileSystem::kFolderFile: return "is not a regular file: it is a folder";
@@ -40,20 +38,19 @@ TString TDbfRefusal::Text() const {
       }
     case kNotSeekable:
       return "is not a table: it cannot be read by position, as a table is (" + systemText + ")";
-    case kUnreadable:
-      return "cannot be read" + AtOffset(Offset) + ": " + systemText;
+    case kUnreadable: return "cannot be read" + AtOffset(Offset) + ": " + systemText;
     case kShortHeader:
       return "is damaged: it ends after " + Number(Value) + " bytes, before the " + Number(Limit) +
              " bytes of a dBase III header";
     case kHeaderLengthTooSmall:
-      return "is damaged: its header length, " + Number(Value) + AtOffset(Offset) +
-             ", is below the " + Number(Limit) + " bytes of the header itself";
+      return "is damaged: its header length, " + Number(Value) + AtOffset(Offset) + ", is below the " +
+             Number(Limit) + " bytes of the header itself";
     case kShorterThanHeader:
       return "is damaged: it ends at byte " + Number(Value) + ", before its header length, " +
              Number(Limit) + AtOffset(Offset);
     case kDescriptorCut:
-      return "is damaged: the descriptor of " + FieldText(*this) + AtOffset(Offset) + " is cut: " +
-             Number(Value) + " of its " + Number(Limit) + " bytes arrived";
+      return "is damaged: the descriptor of " + FieldText(*this) + AtOffset(Offset) +
+             " is cut: " + Number(Value) + " of its " + Number(Limit) + " bytes arrived";
     case kDisplacement:
       return "is damaged: " + FieldText(*this) + " must start at byte " + Number(Limit) +
              " of the record (was " + Number(Value) + ", the displacement" + AtOffset(Offset) + ")";

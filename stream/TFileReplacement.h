@@ -70,13 +70,13 @@ class TFileReplacement {
   void RemoveLeftovers() const;
 
   std::string path_;
-  std::string target_;     // path_ with its links followed
+  std::string target_;  // path_ with its links followed
   std::string temporary_;
   TStreamFile old_;
   TStreamFile file_;
-  bool direct_ = false;    // the target is a device or a pipe, written as it is
+  bool direct_ = false;  // the target is a device or a pipe, written as it is
   bool created_ = false;
   bool committed_ = false;
-  int watched_ = -1;       // the ending signals' slot of the temporary file
+  int watched_ = -1;  // the ending signals' slot of the temporary file
   std::uint32_t lastError_ = 0;
 };

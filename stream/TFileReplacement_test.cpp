@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
-#include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 #endif
 
 #include <algorithm>
@@ -84,7 +84,8 @@ TEST_F(TFileReplacementTest, TheNewFileIsWrittenBesideTheTargetAndTakesItsPlaceO
   ASSERT_EQ(file.Finish(), 0u);
   const std::string temporary =
       TFileReplacement::TemporaryPathOf(path, CurrentFileSystem().ProcessNumber());
-  EXPECT_EQ(temporary, dir.Path(".list.txt." + std::to_string(CurrentFileSystem().ProcessNumber()) + ".new"));
+  EXPECT_EQ(temporary,
+            dir.Path(".list.txt." + std::to_string(CurrentFileSystem().ProcessNumber()) + ".new"));
   EXPECT_EQ(Names().size(), 2u);
   EXPECT_TRUE(TestFolder::Exists(temporary));
   ASSERT_EQ(file.Commit(), 0u);

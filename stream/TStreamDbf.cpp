@@ -25,9 +25,7 @@ std::uint32_t Le16(const std::uint8_t* bytes) {
   return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8;
 }
 
-std::uint32_t Le32(const std::uint8_t* bytes) {
-  return Le16(bytes) | Le16(bytes + 2) << 16;
-}
+std::uint32_t Le32(const std::uint8_t* bytes) { return Le16(bytes) | Le16(bytes + 2) << 16; }
 
 void PutLe16(std::uint8_t* bytes, std::uint32_t value) {
   bytes[0] = static_cast<std::uint8_t>(value);
@@ -103,14 +101,18 @@ bool TStreamDbf::Open(const TString& name, bool writable, Hold hold) {
   // The records begin after the header, never inside its own 32 bytes (a
   // table opened for update would otherwise cut its header on closing).
   if (HeaderLength < kHeaderBytes) {
-    return Refuse({.Cause = TDbfRefusal::kHeaderLengthTooSmall, .Offset = kHeaderLengthOffset,
-                   .Value = HeaderLength, .Limit = kHeaderBytes});
+    return Refuse({.Cause = TDbfRefusal::kHeaderLengthTooSmall,
+                   .Offset = kHeaderLengthOffset,
+                   .Value = HeaderLength,
+                   .Limit = kHeaderBytes});
   }
   // The descriptors are read from the first HeaderLength bytes and the
   // records begin after them, so a file shorter than that is cut.
   if (const std::uint64_t size = GetSize(); size < HeaderLength) {
-    return Refuse({.Cause = TDbfRefusal::kShorterThanHeader, .Offset = kHeaderLengthOffset,
-                   .Value = size, .Limit = HeaderLength});
+    return Refuse({.Cause = TDbfRefusal::kShorterThanHeader,
+                   .Offset = kHeaderLengthOffset,
+                   .Value = size,
+                   .Limit = HeaderLength});
   }
 
   // The position is counted here rather than asked of the system: every
@@ -125,8 +127,11 @@ bool TStreamDbf::Open(const TString& name, bool writable, Hold hold) {
       // The size was checked, so only a file that shrank meanwhile, a read
       // that the system cut short or one that it failed gets here.
       if (LastError() != 0) return RefuseUnreadable(position + arrived);
-      return Refuse({.Cause = TDbfRefusal::kDescriptorCut, .Field = number, .Offset = position,
-                     .Value = arrived, .Limit = kDescriptorBytes});
+      return Refuse({.Cause = TDbfRefusal::kDescriptorCut,
+                     .Field = number,
+                     .Offset = position,
+                     .Value = arrived,
+                     .Limit = kDescriptorBytes});
     }
     // The terminator is not required, but what follows it is padding, not
     // further fields.
@@ -136,9 +141,11 @@ bool TStreamDbf::Open(const TString& name, bool writable, Hold hold) {
     if (displacement == 0) {
       displacement = runningOffset;
     } else if (displacement != runningOffset) {
-      return Refuse({.Cause = TDbfRefusal::kDisplacement, .Field = number,
+      return Refuse({.Cause = TDbfRefusal::kDisplacement,
+                     .Field = number,
                      .FieldName = DescriptorName(descriptor),
-                     .Offset = position + kDisplacementOffset, .Value = displacement,
+                     .Offset = position + kDisplacementOffset,
+                     .Value = displacement,
                      .Limit = runningOffset});
     }
     const std::uint32_t width = descriptor[16];
@@ -155,8 +162,10 @@ bool TStreamDbf::Open(const TString& name, bool writable, Hold hold) {
   // ReadRecord work inside record images of RecordLength bytes. This also
   // refuses a RecordLength of 0.
   if (runningOffset > RecordLength) {
-    TDbfRefusal refusal{.Cause = TDbfRefusal::kFieldOutsideRecord, .Offset = kRecordLengthOffset,
-                        .Value = 1, .Limit = RecordLength};
+    TDbfRefusal refusal{.Cause = TDbfRefusal::kFieldOutsideRecord,
+                        .Offset = kRecordLengthOffset,
+                        .Value = 1,
+                        .Limit = RecordLength};
     for (std::uint32_t i = 0; i < Fields.Count; ++i) {
       const TDbfField* field = Fields.Get(i);
       if (field->Offset + field->Width > RecordLength) {
@@ -174,8 +183,7 @@ bool TStreamDbf::Open(const TString& name, bool writable, Hold hold) {
   // file, or a count of 4,294,967,295) would be stretched with zero bytes
   // that then read as records. Such a table is read, never updated.
   const std::uint64_t recordsEnd =
-      static_cast<std::uint64_t>(HeaderLength) +
-      static_cast<std::uint64_t>(RecordCount) * RecordLength;
+      static_cast<std::uint64_t>(HeaderLength) + static_cast<std::uint64_t>(RecordCount) * RecordLength;
   if (writable) {
     if (const std::uint64_t size = GetSize(); size < recordsEnd) {
       return Refuse({.Cause = TDbfRefusal::kCutForUpdate, .Value = size, .Limit = recordsEnd});
@@ -228,7 +236,7 @@ void TStreamDbf::Close() {
     TStreamFile::Write(header, kHeaderBytes);
     // One whole record length beyond the last record, computed in 64 bits.
     TStreamFile::SetSize(static_cast<std::uint64_t>(HeaderLength) +
-            (static_cast<std::uint64_t>(RecordCount) + 1) * RecordLength);
+                         (static_cast<std::uint64_t>(RecordCount) + 1) * RecordLength);
   }
   TStreamFile::Close();
 }

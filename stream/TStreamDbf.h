@@ -135,9 +135,8 @@ class TStreamDbf : public TStreamFile {
   // the kept block holds it whole, as it does a hit that Findvstrings just
   // reported; null otherwise. Valid until the next operation of the table.
   const char* KeptImage(std::uint32_t record) const {
-    return InBlock(record)
-               ? Block.get() + static_cast<std::size_t>(record - BlockFirst) * RecordLength
-               : nullptr;
+    return InBlock(record) ? Block.get() + static_cast<std::size_t>(record - BlockFirst) * RecordLength
+                           : nullptr;
   }
 
   // The kept block: the first record it holds and how many whole records
@@ -200,8 +199,7 @@ class TStreamDbf : public TStreamFile {
   // when they serve it, starting them for the query in the probe table when
   // needed: true, with found and record set as Findvstrings sets them. False
   // when the calling thread is to read for itself.
-  bool FindThroughScan(std::uint32_t& record, bool matchable, std::uint32_t probeCount,
-                       bool& found);
+  bool FindThroughScan(std::uint32_t& record, bool matchable, std::uint32_t probeCount, bool& found);
   // Whether the running scan tests the query in the probe table.
   bool ScanTestsQuery(bool matchable, std::uint32_t probeCount) const;
   // Stops and forgets the worker threads.

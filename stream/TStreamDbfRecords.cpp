@@ -16,8 +16,7 @@
 
 std::uint64_t TStreamDbf::RecordPosition(std::uint32_t record) const {
   // 64 bits: a table may be larger than 4 GiB.
-  return static_cast<std::uint64_t>(HeaderLength) +
-         static_cast<std::uint64_t>(record) * RecordLength;
+  return static_cast<std::uint64_t>(HeaderLength) + static_cast<std::uint64_t>(record) * RecordLength;
 }
 
 void TStreamDbf::EnsureBlock(const char* message) {
@@ -128,8 +127,7 @@ void TStreamDbf::ReadRecord(std::span<TString> row) {
     // The field's bytes inside the record. Open accepts only tables whose
     // fields all lie inside RecordLength; for any other the bytes beyond it
     // read as spaces, as bytes that the file lacks do.
-    const std::uint32_t inside =
-        offset >= recordLength ? 0 : std::min(width, recordLength - offset);
+    const std::uint32_t inside = offset >= recordLength ? 0 : std::min(width, recordLength - offset);
     const char* field = image + (offset >= recordLength ? 0 : offset);
     // The text ends at a NUL among the bytes; a character field loses the
     // spaces around it. Its bounds are found in the image, so that the

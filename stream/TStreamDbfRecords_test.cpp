@@ -105,7 +105,7 @@ TEST_F(TStreamDbfRecordsTest, RecordsInsideAndOutsideTheKeptBlockReadAsAFreshRea
   const struct {
     std::uint32_t record;
     bool kept;
-  } cases[] = {{100, true}, {101, true}, {777, true},  {1699, true}, {1700, false},
+  } cases[] = {{100, true}, {101, true}, {777, true},   {1699, true}, {1700, false},
                {99, false}, {0, false},  {4999, false}, {1000, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.record);
@@ -203,8 +203,7 @@ TEST_F(TStreamDbfRecordsTest, ACallFromInsideTheBlockReadsOnlyTheRecordsItLacks)
 // Counts what reaches the file system: reads, the bytes they bring, seeks.
 class CountingFileSystem : public TFileSystemWrapper {
  public:
-  std::int64_t Read(Handle handle, void* buffer, std::uint32_t count,
-                    std::uint32_t& error) override {
+  std::int64_t Read(Handle handle, void* buffer, std::uint32_t count, std::uint32_t& error) override {
     const std::int64_t moved = TFileSystemWrapper::Read(handle, buffer, count, error);
     ++reads;
     if (moved > 0) bytes += static_cast<std::uint64_t>(moved);

@@ -58,9 +58,8 @@ inline bool MatchesProbes(const char* image, const Probe* probes, std::uint32_t 
 // The index of the first of count record images, recordLength bytes apart
 // from images on, that matches every probe, or count when none does.
 template <typename Probe>
-inline std::uint32_t FirstMatch(const char* images, std::uint32_t count,
-                                std::uint32_t recordLength, const Probe* probes,
-                                std::uint32_t probeCount) {
+inline std::uint32_t FirstMatch(const char* images, std::uint32_t count, std::uint32_t recordLength,
+                                const Probe* probes, std::uint32_t probeCount) {
   const char* image = images + 1;  // past the deletion flag
   for (std::uint32_t k = 0; k < count; ++k, image += recordLength) {
     if (MatchesProbes(image, probes, probeCount)) return k;
@@ -97,11 +96,10 @@ bool TStreamDbf::MatchRecord(const char* image, std::span<const std::uint32_t> l
   Probe* probes = NewTable<Probe>(Fields.Count, FatalMessages[kOutOfMemory]);
   const std::uint32_t queried = static_cast<std::uint32_t>(std::min(lengths.size(), data.size()));
   std::uint32_t count = 0;
-  const bool matched =
-      MakeProbes(
-          Fields, queried, [&](std::uint32_t i) { return lengths[i]; },
-          [&](std::uint32_t i) { return data[i]; }, SearchFold, probes, count) &&
-      MatchesProbes(image, probes, count);
+  const bool matched = MakeProbes(
+                           Fields, queried, [&](std::uint32_t i) { return lengths[i]; },
+                           [&](std::uint32_t i) { return data[i]; }, SearchFold, probes, count) &&
+                       MatchesProbes(image, probes, count);
   delete[] probes;
   return matched;
 }
@@ -195,8 +193,8 @@ bool TStreamDbf::FindThroughScan(std::uint32_t& record, bool matchable, std::uin
     // or replaced since it was opened is read no further.
     const ParallelScan::Layout layout{Handle, HeaderLength, recordLength, ScanBlockRecords()};
     try {
-      Scan = std::make_unique<ParallelScan>(CurrentFileSystem(), layout, start, RecordsHeld(),
-                                            threads, std::move(test));
+      Scan = std::make_unique<ParallelScan>(CurrentFileSystem(), layout, start, RecordsHeld(), threads,
+                                            std::move(test));
     } catch (const std::bad_alloc&) {
       FatalError(kSearchOutOfMemory);
     }
@@ -207,8 +205,7 @@ bool TStreamDbf::FindThroughScan(std::uint32_t& record, bool matchable, std::uin
     }
   }
 
-  const std::uint32_t end =
-      RecordCount - start > kRecordsPerCall ? start + kRecordsPerCall : RecordCount;
+  const std::uint32_t end = RecordCount - start > kRecordsPerCall ? start + kRecordsPerCall : RecordCount;
   std::uint32_t hit = 0;
   ForgetBlock();
   switch (Scan->Next(start, end, hit, Block.get())) {
@@ -251,8 +248,7 @@ bool TStreamDbf::Findvstrings(std::uint32_t& record, std::span<const TString> va
   const char* block = Block.get();
 
   // The records that this call tests: start to end, end excluded.
-  const std::uint32_t end =
-      RecordCount - start > kRecordsPerCall ? start + kRecordsPerCall : RecordCount;
+  const std::uint32_t end = RecordCount - start > kRecordsPerCall ? start + kRecordsPerCall : RecordCount;
   std::uint32_t next = start;  // the first record not yet tested
   bool found = false;
   bool fileEnds = false;
@@ -263,8 +259,8 @@ bool TStreamDbf::Findvstrings(std::uint32_t& record, std::span<const TString> va
     const std::uint32_t stop = std::min(end, keptEnd);
     const std::uint32_t count = stop - next;
     const std::uint32_t k =
-        matchable ? FirstMatch(block + static_cast<std::size_t>(next - BlockFirst) * recordLength,
-                               count, recordLength, probes, probeCount)
+        matchable ? FirstMatch(block + static_cast<std::size_t>(next - BlockFirst) * recordLength, count,
+                               recordLength, probes, probeCount)
                   : count;
     if (k < count) {
       next += k;

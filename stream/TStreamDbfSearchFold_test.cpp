@@ -25,7 +25,9 @@ const char* const kNames[] = {
     "\xC8\xE2\xE0\xED\xEE\xE2\xE0",  // Иванова
     "\xC8\xC2\xC0\xCD\xCE\xC2\xC0",  // ИВАНОВА
     "\xC8\xE2\xE0\xED\xEE\xE2\xEE",  // Иваново
-    "Smith", "SMITH", "smyth",
+    "Smith",
+    "SMITH",
+    "smyth",
 };
 
 // Whether the folded stored text begins with the folded query.
@@ -73,7 +75,8 @@ TEST(TStreamDbfSearchFoldTest, HitsAreThoseOfAFilterThatFoldsBothSides) {
     std::vector<std::uint32_t> expected;
     std::vector<std::uint32_t> byBytes;
     for (std::uint32_t i = 0; i < records.size(); ++i) {
-      if (FoldedPrefix(records[i].first, query.surname) && FoldedPrefix(records[i].second, query.street)) {
+      if (FoldedPrefix(records[i].first, query.surname) &&
+          FoldedPrefix(records[i].second, query.street)) {
         expected.push_back(i);
       }
       if (records[i].first.compare(0, query.surname.size(), query.surname) == 0 &&

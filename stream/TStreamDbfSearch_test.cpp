@@ -16,8 +16,7 @@
 namespace {
 
 std::vector<DbfFieldSpec> DirectoryFields() {
-  return {{"PHONE", 'C', 8}, {"FIO", 'C', 30}, {"STREET", 'C', 30},
-          {"HOUSE", 'C', 5}, {"FLAT", 'C', 5}};
+  return {{"PHONE", 'C', 8}, {"FIO", 'C', 30}, {"STREET", 'C', 30}, {"HOUSE", 'C', 5}, {"FLAT", 'C', 5}};
 }
 
 std::vector<std::string> Subscriber(int n) {
@@ -169,9 +168,9 @@ TEST_F(TStreamDbfSearchTest, PrefixRules) {
   DbfWriter writer({{"PHONE", 'C', 8}, {"FIO", 'C', 12}, {"WIDE", 'C', 10}, {"NARROW", 'C', 6}});
   writer.RightAlign(0);
   writer.Add({"5551234", "IVANOV I.I.", "  12345678", "123456"});  // 0
-  writer.Add({"1234", "IVANOVA A.", "  123456", "  1234"});         // 1
-  writer.Add({"12345678", "ivanov", "12345678", "12"});             // 2
-  writer.Add({"", "ABCDEFGHIJKL", "", ""});                          // 3
+  writer.Add({"1234", "IVANOVA A.", "  123456", "  1234"});        // 1
+  writer.Add({"12345678", "ivanov", "12345678", "12"});            // 2
+  writer.Add({"", "ABCDEFGHIJKL", "", ""});                        // 3
   OpenTable(writer);
   const struct {
     const char* what;
@@ -363,7 +362,8 @@ TEST_F(TStreamDbfSearchTest, AgreesWithAPlainFilter) {
         for (std::size_t g = 0; g < f; ++g) offset += fields[g].width;
         const std::size_t length = 1 + random() % (fields[f].width + 1);
         const auto start = image.begin() + static_cast<std::ptrdiff_t>(offset);
-        query.emplace_back(start, start + static_cast<std::ptrdiff_t>(std::min<std::size_t>(length, fields[f].width)));
+        query.emplace_back(
+            start, start + static_cast<std::ptrdiff_t>(std::min<std::size_t>(length, fields[f].width)));
         if (length > fields[f].width) query.back().push_back('A');
       }
     }
@@ -420,8 +420,7 @@ TEST_F(TStreamDbfSearchTest, AgreesWithAPlainFilter) {
 class FailingAt : public TFileSystemWrapper {
  public:
   explicit FailingAt(std::uint64_t offset) : offset_(offset) {}
-  std::int64_t Read(Handle handle, void* buffer, std::uint32_t count,
-                    std::uint32_t& error) override {
+  std::int64_t Read(Handle handle, void* buffer, std::uint32_t count, std::uint32_t& error) override {
     std::uint32_t ignored = 0;
     const std::int64_t position = Target().Seek(handle, 0, 1, ignored);
     if (position >= 0 && Covers(static_cast<std::uint64_t>(position), count)) {
@@ -486,9 +485,9 @@ TEST_F(TStreamDbfSearchTest, ThreadedSearchesWhileAnotherProcessReadsTheFile) {
   for (int i = 3; i < 20000; i += 7) marked.push_back(i);
   OpenDirectory(20000, marked);
   table.LimitRecordsPerRead(500);
-  const std::vector<std::vector<TString>> queries = {
-      Query({"", "Petrov1"}), Query({"", "Nobody"}), Query({}), Query({"", "", "Marked", "1"}),
-      Query({"  219999"})};
+  const std::vector<std::vector<TString>> queries = {Query({"", "Petrov1"}), Query({"", "Nobody"}),
+                                                     Query({}), Query({"", "", "Marked", "1"}),
+                                                     Query({"  219999"})};
   std::vector<std::vector<std::uint32_t>> expected;
   table.SetSearchThreads(1);
   for (const std::vector<TString>& query : queries) expected.push_back(AllHits(query));
@@ -507,8 +506,8 @@ TEST_F(TStreamDbfSearchTest, ThreadedSearchesWhileAnotherProcessReadsTheFile) {
     const std::uint32_t threads = rounds % 3 == 0 ? 2 : (rounds % 3 == 1 ? 3 : 8);
     table.SetSearchThreads(threads);
     for (std::size_t q = 0; q < queries.size(); ++q) {
-      SCOPED_TRACE(testing::Message() << "round " << rounds << ", query " << q << ", " << threads
-                                      << " threads");
+      SCOPED_TRACE(testing::Message()
+                   << "round " << rounds << ", query " << q << ", " << threads << " threads");
       ASSERT_EQ(AllHits(queries[q]), expected[q]);
     }
   }

@@ -27,8 +27,8 @@ namespace {
 
 // The directory's layout: phone (right-aligned), surname, street, house, flat.
 DbfWriter DirectoryWriter() {
-  DbfWriter writer({{"PHONE", 'C', 8}, {"FIO", 'C', 30}, {"STREET", 'C', 30},
-                    {"HOUSE", 'C', 5}, {"FLAT", 'C', 5}});
+  DbfWriter writer(
+      {{"PHONE", 'C', 8}, {"FIO", 'C', 30}, {"STREET", 'C', 30}, {"HOUSE", 'C', 5}, {"FLAT", 'C', 5}});
   writer.RightAlign(0);
   return writer;
 }
@@ -122,8 +122,7 @@ TEST_F(TStreamDbfTest, OpenReadsTheHeaderAndTheFields) {
     const char* name;
     std::uint32_t offset;
     std::uint32_t width;
-  } expected[] = {{"PHONE", 1, 8}, {"FIO", 9, 30}, {"STREET", 39, 30},
-                  {"HOUSE", 69, 5}, {"FLAT", 74, 5}};
+  } expected[] = {{"PHONE", 1, 8}, {"FIO", 9, 30}, {"STREET", 39, 30}, {"HOUSE", 69, 5}, {"FLAT", 74, 5}};
   for (std::uint32_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     const TDbfField* field = table.Fields.Get(i);
@@ -150,10 +149,10 @@ TEST_F(TStreamDbfTest, FieldNamesEndAtTheirFirstNulAndLoseTheirSpaces) {
     std::string stored;
     const char* name;
   } cases[] = {
-      {"ABCDE", "ABCDE"},                 // five letters, six NULs
-      {"ABCDEFGHIJK", "ABCDEFGHIJK"},     // eleven letters, no NUL
-      {"  AB C  ", "AB C"},               // surrounding spaces dropped
-      {std::string("AB\0CD", 5), "AB"},   // the first NUL ends it
+      {"ABCDE", "ABCDE"},                // five letters, six NULs
+      {"ABCDEFGHIJK", "ABCDEFGHIJK"},    // eleven letters, no NUL
+      {"  AB C  ", "AB C"},              // surrounding spaces dropped
+      {std::string("AB\0CD", 5), "AB"},  // the first NUL ends it
       {"", ""},
   };
   for (const auto& c : cases) {
@@ -307,29 +306,50 @@ TEST_F(TStreamDbfTest, ARefusalNamesTheFieldTheOffsetAndTheValue) {
   counted.SetRecordCount(3);
   counted.SetEndByte(false);
   const Case cases[] = {
-      {"a short file", std::vector<std::uint8_t>(7, 3), false,
+      {"a short file",
+       std::vector<std::uint8_t>(7, 3),
+       false,
        {.Cause = TDbfRefusal::kShortHeader, .Value = 7, .Limit = 32},
        "is damaged: it ends after 7 bytes, before the 32 bytes of a dBase III header"},
-      {"a header length below 32", lowHeader.Bytes(), false,
+      {"a header length below 32",
+       lowHeader.Bytes(),
+       false,
        {.Cause = TDbfRefusal::kHeaderLengthTooSmall, .Offset = 8, .Value = 20, .Limit = 32},
        "is damaged: its header length, 20 at byte offset 8, is below the 32 bytes of the header itself"},
-      {"a file shorter than its header", longHeader.Bytes(), false,
+      {"a file shorter than its header",
+       longHeader.Bytes(),
+       false,
        {.Cause = TDbfRefusal::kShorterThanHeader, .Offset = 8, .Value = 194, .Limit = 4000},
        "is damaged: it ends at byte 194, before its header length, 4000 at byte offset 8"},
-      {"a displacement that is not the running offset", misplaced.Bytes(), false,
-       {.Cause = TDbfRefusal::kDisplacement, .Field = 3, .Offset = 32 + 64 + 12, .Value = 12, .Limit = 39},
-       "is damaged: field 3 (STREET) must start at byte 39 of the record (was 12, the displacement at byte "
+      {"a displacement that is not the running offset",
+       misplaced.Bytes(),
+       false,
+       {.Cause = TDbfRefusal::kDisplacement,
+        .Field = 3,
+        .Offset = 32 + 64 + 12,
+        .Value = 12,
+        .Limit = 39},
+       "is damaged: field 3 (STREET) must start at byte 39 of the record (was 12, the displacement at "
+       "byte "
        "offset 108)"},
-      {"a field beyond the record", narrow.Bytes(), false,
+      {"a field beyond the record",
+       narrow.Bytes(),
+       false,
        {.Cause = TDbfRefusal::kFieldOutsideRecord, .Field = 4, .Offset = 10, .Value = 74, .Limit = 70},
-       "is damaged: field 4 (HOUSE) needs a record of 74 bytes, longer than the record length, 70 at byte "
+       "is damaged: field 4 (HOUSE) needs a record of 74 bytes, longer than the record length, 70 at "
+       "byte "
        "offset 10"},
-      {"no room for the deletion flag", noFlag.Bytes(), false,
+      {"no room for the deletion flag",
+       noFlag.Bytes(),
+       false,
        {.Cause = TDbfRefusal::kFieldOutsideRecord, .Offset = 10, .Value = 1, .Limit = 0},
        "is damaged: its record length, 0 at byte offset 10, leaves no room for the deletion flag"},
-      {"a cut table for update", counted.Bytes(), true,
+      {"a cut table for update",
+       counted.Bytes(),
+       true,
        {.Cause = TDbfRefusal::kCutForUpdate, .Value = 193 + 79, .Limit = 193 + 3 * 79},
-       "is cut: it ends at byte 272, before the end of the records that its header counts, at byte 430; a "
+       "is cut: it ends at byte 272, before the end of the records that its header counts, at byte 430; "
+       "a "
        "cut table is not opened for update"},
   };
   for (const Case& c : cases) {
@@ -395,18 +415,23 @@ TEST_F(TStreamDbfTest, AShortOrFailedReadOfTheHeaderIsRefusedWithItsReason) {
     TDbfRefusal expected;  // its Cause, Field, Offset, Value, Limit and SystemError
   };
   const Case cases[] = {
-      {"the header cut after 10 bytes", [](F& f) { f.Cut(F::kRead, 1, 10).Cut(F::kRead, 2, 0); },
+      {"the header cut after 10 bytes",
+       [](F& f) { f.Cut(F::kRead, 1, 10).Cut(F::kRead, 2, 0); },
        {.Cause = TDbfRefusal::kShortHeader, .Value = 10, .Limit = 32}},
-      {"EIO on the header", [](F& f) { f.Fail(F::kRead, 1, TFileSystem::kIoFailure); },
+      {"EIO on the header",
+       [](F& f) { f.Fail(F::kRead, 1, TFileSystem::kIoFailure); },
        {.Cause = TDbfRefusal::kUnreadable, .Offset = 0, .SystemError = eio}},
       {"EIO after 20 bytes of the header",
        [](F& f) { f.Cut(F::kRead, 1, 20).Fail(F::kRead, 2, TFileSystem::kIoFailure); },
        {.Cause = TDbfRefusal::kUnreadable, .Offset = 20, .SystemError = eio}},
-      {"the third descriptor cut after 17 bytes", [](F& f) { f.Cut(F::kRead, 4, 17).Cut(F::kRead, 5, 0); },
+      {"the third descriptor cut after 17 bytes",
+       [](F& f) { f.Cut(F::kRead, 4, 17).Cut(F::kRead, 5, 0); },
        {.Cause = TDbfRefusal::kDescriptorCut, .Field = 3, .Offset = 96, .Value = 17, .Limit = 32}},
-      {"EIO on the fifth descriptor", [](F& f) { f.Fail(F::kRead, 6, TFileSystem::kIoFailure); },
+      {"EIO on the fifth descriptor",
+       [](F& f) { f.Fail(F::kRead, 6, TFileSystem::kIoFailure); },
        {.Cause = TDbfRefusal::kUnreadable, .Offset = 32 + 4 * 32, .SystemError = eio}},
-      {"an interrupted read of a descriptor", [](F& f) { f.Fail(F::kRead, 3, TFileSystem::kInterrupted); },
+      {"an interrupted read of a descriptor",
+       [](F& f) { f.Fail(F::kRead, 3, TFileSystem::kInterrupted); },
        {.Cause = TDbfRefusal::kNone}},
   };
   for (const Case& c : cases) {
@@ -424,9 +449,10 @@ TEST_F(TStreamDbfTest, AShortOrFailedReadOfTheHeaderIsRefusedWithItsReason) {
     EXPECT_EQ(refusal.Limit, c.expected.Limit);
     EXPECT_EQ(refusal.SystemError, c.expected.SystemError);
     if (c.expected.Cause == TDbfRefusal::kUnreadable) {
-      EXPECT_STREQ(refusal.Text().Data(), ("cannot be read at byte offset " + std::to_string(c.expected.Offset) +
-                                           ": " + SystemFileSystem().ErrorText(eio).Data())
-                                              .c_str());
+      EXPECT_STREQ(refusal.Text().Data(),
+                   ("cannot be read at byte offset " + std::to_string(c.expected.Offset) + ": " +
+                    SystemFileSystem().ErrorText(eio).Data())
+                       .c_str());
     }
     if (c.expected.Cause == TDbfRefusal::kNone) {
       EXPECT_EQ(table.Fields.Count, 5u);
@@ -447,9 +473,9 @@ TEST_F(TStreamDbfTest, AShortReadInTheSearchOrARecordEndsLikeACutFile) {
   struct Case {
     const char* what;
     std::function<void(F&)> plan;  // counted from the search's first block
-    int wanted;                     // the record whose surname is the query
+    int wanted;                    // the record whose surname is the query
     bool found;
-    std::uint32_t record;           // where the search leaves record
+    std::uint32_t record;  // where the search leaves record
   };
   const Case cases[] = {
       {"a hit among the records that arrived",
@@ -459,7 +485,8 @@ TEST_F(TStreamDbfTest, AShortReadInTheSearchOrARecordEndsLikeACutFile) {
       {"EIO after the first 16 records of the read arrived",
        [&](F& f) { f.Cut(F::kRead, 1, 16 * recordLength).Fail(F::kRead, 2, TFileSystem::kIoFailure); },
        30, false, 40},
-      {"an interrupted block read", [](F& f) { f.Fail(F::kRead, 1, TFileSystem::kInterrupted); }, 30, true, 30},
+      {"an interrupted block read", [](F& f) { f.Fail(F::kRead, 1, TFileSystem::kInterrupted); }, 30,
+       true, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -558,10 +585,8 @@ TEST_F(TStreamDbfTest, CharacterFieldsLoseTheSpacesAroundThem) {
     std::vector<std::string> stored;
     std::vector<std::string> read;
   } cases[] = {
-      {{"5551234", "Ivanov I.I.", "", "    ", "12 "},
-       {"5551234", "Ivanov I.I.", "", "", "12"}},
-      {{"1", "  van der Berg  ", "a  b", "12345", "\t1"},
-       {"1", "van der Berg", "a  b", "12345", "\t1"}},
+      {{"5551234", "Ivanov I.I.", "", "    ", "12 "}, {"5551234", "Ivanov I.I.", "", "", "12"}},
+      {{"1", "  van der Berg  ", "a  b", "12345", "\t1"}, {"1", "van der Berg", "a  b", "12345", "\t1"}},
   };
   for (const auto& c : cases) {
     DbfWriter writer = DirectoryWriter();
@@ -604,8 +629,8 @@ TEST_F(TStreamDbfTest, ReadRecordNeverWritesPastTheRow) {
       std::vector<TString> row(slots);
       table.ReadRecord(row);
       const std::string n = std::to_string(record);
-      const std::vector<std::string> all = {"a" + n, "b" + n + "  ", "c" + n,
-                                            "d" + n + "        ", "e" + n};
+      const std::vector<std::string> all = {"a" + n, "b" + n + "  ", "c" + n, "d" + n + "        ",
+                                            "e" + n};
       EXPECT_EQ(Texts(row), std::vector<std::string>(all.begin(), all.begin() + slots));
       EXPECT_EQ(table.SeekBy(0), table.HeaderLength + (record + 1u) * table.RecordLength);
     }

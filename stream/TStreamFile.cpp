@@ -39,8 +39,7 @@ std::uint32_t TransferAll(std::uint32_t count, std::uint32_t& error, Transfer tr
 
 TStreamFile::~TStreamFile() { Close(); }
 
-std::uint32_t TStreamFile::Open(TString name, std::uint32_t access,
-                                std::uint32_t disposition) {
+std::uint32_t TStreamFile::Open(TString name, std::uint32_t access, std::uint32_t disposition) {
   // The old handle goes whatever becomes of the new open.
   Close();
   lastError_ = CurrentFileSystem().Open(name.Data(), access, disposition, Handle);
@@ -76,8 +75,9 @@ int TStreamFile::Write(const void* buffer, std::uint32_t count) {
   const std::intptr_t handle = Handle;
   const std::uint32_t done = TransferAll(
       count, lastError_,
-      [bytes, handle](TFileSystem& system, std::uint32_t at, std::uint32_t rest,
-                      std::uint32_t& error) { return system.Write(handle, bytes + at, rest, error); });
+      [bytes, handle](TFileSystem& system, std::uint32_t at, std::uint32_t rest, std::uint32_t& error) {
+        return system.Write(handle, bytes + at, rest, error);
+      });
   return done == count ? 0 : 1;
 }
 
@@ -90,8 +90,9 @@ std::uint32_t TStreamFile::ReadUpTo(void* buffer, std::uint32_t count) {
   const std::intptr_t handle = Handle;
   return TransferAll(
       count, lastError_,
-      [bytes, handle](TFileSystem& system, std::uint32_t at, std::uint32_t rest,
-                      std::uint32_t& error) { return system.Read(handle, bytes + at, rest, error); });
+      [bytes, handle](TFileSystem& system, std::uint32_t at, std::uint32_t rest, std::uint32_t& error) {
+        return system.Read(handle, bytes + at, rest, error);
+      });
 }
 
 std::uint32_t TStreamFile::Available() {

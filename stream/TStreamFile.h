@@ -69,7 +69,7 @@ class TStreamFile {
   // The opens give 0 on success, otherwise the system's error code (nonzero);
   // an open stream is closed first, whatever becomes of the new open.
   std::uint32_t Open(TString name, std::uint32_t access, std::uint32_t disposition);
-  std::uint32_t OpenRead(const TString& name);    // existing file, read only
+  std::uint32_t OpenRead(const TString& name);  // existing file, read only
   // Existing file, read only, held with other shared readers: refused while
   // an exclusive open or a writer holds the file, and refusing them.
   std::uint32_t OpenShared(const TString& name);

@@ -6,9 +6,9 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <signal.h>
 #include <sys/time.h>
 #include <unistd.h>
 #endif
@@ -277,8 +277,12 @@ TEST_F(TStreamFileTest, AvailableIsTheRestOfTheFileUpTo65535) {
     std::uint32_t available;
   };
   const Case cases[] = {
-      {0, 65535},         {100000 - 70000, 65535}, {100000 - 65536, 65535},
-      {100000 - 65535, 65535}, {100000 - 10, 10},  {100000, 0},
+      {0, 65535},
+      {100000 - 70000, 65535},
+      {100000 - 65536, 65535},
+      {100000 - 65535, 65535},
+      {100000 - 10, 10},
+      {100000, 0},
       {150000, 0},
   };
   for (const Case& c : cases) {
@@ -434,9 +438,9 @@ TEST_F(TStreamFileTest, AFailedOpenSaysWhy) {
 // every code has the system's words for it: one line, without a full stop.
 TEST_F(TStreamFileTest, TheSystemsCodesAndTheirKindsAgree) {
   const TFileSystem& system = SystemFileSystem();
-  for (const TFileSystem::Failure kind : {TFileSystem::kNotFound, TFileSystem::kHeldElsewhere,
-                                          TFileSystem::kInterrupted, TFileSystem::kIoFailure,
-                                          TFileSystem::kNoSpace}) {
+  for (const TFileSystem::Failure kind :
+       {TFileSystem::kNotFound, TFileSystem::kHeldElsewhere, TFileSystem::kInterrupted,
+        TFileSystem::kIoFailure, TFileSystem::kNoSpace}) {
     SCOPED_TRACE(kind);
     const std::uint32_t code = system.ErrorOf(kind);
     EXPECT_NE(code, 0u);
@@ -448,7 +452,8 @@ TEST_F(TStreamFileTest, TheSystemsCodesAndTheirKindsAgree) {
 #ifdef _WIN32
     // The system's words in UTF-8, as every text of the program that is not
     // the directory's.
-    EXPECT_GT(::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, nullptr, 0), 0) << text;
+    EXPECT_GT(::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, nullptr, 0), 0)
+        << text;
 #endif
   }
 #ifdef _WIN32
@@ -476,17 +481,22 @@ TEST_F(TStreamFileTest, PartialAndInterruptedTransfersAreCarriedOn) {
   const Case cases[] = {
       {"a partial read", F::kRead, [](F& f) { f.Cut(F::kRead, 1, 7); }, 2},
       {"an interrupted read", F::kRead, [](F& f) { f.Fail(F::kRead, 1, TFileSystem::kInterrupted); }, 2},
-      {"a read split three times, interrupted between",
-       F::kRead, [](F& f) { f.Cut(F::kRead, 1, 1).Fail(F::kRead, 2, TFileSystem::kInterrupted).Cut(F::kRead, 3, 50); }, 4},
+      {"a read split three times, interrupted between", F::kRead,
+       [](F& f) {
+         f.Cut(F::kRead, 1, 1).Fail(F::kRead, 2, TFileSystem::kInterrupted).Cut(F::kRead, 3, 50);
+       },
+       4},
       {"a partial write", F::kWrite, [](F& f) { f.Cut(F::kWrite, 1, 7); }, 2},
-      {"an interrupted write", F::kWrite, [](F& f) { f.Fail(F::kWrite, 1, TFileSystem::kInterrupted); }, 2},
+      {"an interrupted write", F::kWrite, [](F& f) { f.Fail(F::kWrite, 1, TFileSystem::kInterrupted); },
+       2},
       {"writes of one byte each", F::kWrite, [](F& f) { f.Cut(F::kWrite, 1, 1, true); }, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = c.operation == F::kRead ? MakeFile("in.bin", 100) : dir.Path("out.bin");
     TStreamFile stream;
-    ASSERT_EQ(c.operation == F::kRead ? stream.OpenRead(path.c_str()) : stream.OpenCreate(path.c_str()), 0u);
+    ASSERT_EQ(c.operation == F::kRead ? stream.OpenRead(path.c_str()) : stream.OpenCreate(path.c_str()),
+              0u);
     FaultyFileSystem faults;
     c.plan(faults);
     std::vector<std::uint8_t> back(100, 0);
@@ -514,24 +524,25 @@ TEST_F(TStreamFileTest, FailedTransfersAndFlushesSayWhy) {
   struct Case {
     const char* what;
     std::function<void(F&)> plan;
-    bool write;                   // the transfer is a Write (else a Read)
-    std::uint32_t moved;          // bytes that arrived, of 100
-    TFileSystem::Failure failure; // kOtherFailure: none
+    bool write;                    // the transfer is a Write (else a Read)
+    std::uint32_t moved;           // bytes that arrived, of 100
+    TFileSystem::Failure failure;  // kOtherFailure: none
   };
   const Case cases[] = {
-      {"a read that meets the end early", [](F& f) { f.Cut(F::kRead, 1, 30).Cut(F::kRead, 2, 0); }, false, 30,
-       TFileSystem::kOtherFailure},
+      {"a read that meets the end early", [](F& f) { f.Cut(F::kRead, 1, 30).Cut(F::kRead, 2, 0); }, false,
+       30, TFileSystem::kOtherFailure},
       {"EIO on a read", [](F& f) { f.Fail(F::kRead, 1, TFileSystem::kIoFailure); }, false, 0,
        TFileSystem::kIoFailure},
-      {"EIO after part of a read", [](F& f) { f.Cut(F::kRead, 1, 40).Fail(F::kRead, 2, TFileSystem::kIoFailure); },
-       false, 40, TFileSystem::kIoFailure},
+      {"EIO after part of a read",
+       [](F& f) { f.Cut(F::kRead, 1, 40).Fail(F::kRead, 2, TFileSystem::kIoFailure); }, false, 40,
+       TFileSystem::kIoFailure},
       {"ENOSPC on a write", [](F& f) { f.Fail(F::kWrite, 1, TFileSystem::kNoSpace, true); }, true, 0,
        TFileSystem::kNoSpace},
       {"ENOSPC after part of a write",
        [](F& f) { f.Cut(F::kWrite, 1, 64).Fail(F::kWrite, 2, TFileSystem::kNoSpace, true); }, true, 64,
        TFileSystem::kNoSpace},
-      {"a write that the system stops taking", [](F& f) { f.Cut(F::kWrite, 1, 10).Cut(F::kWrite, 2, 0); }, true,
-       10, TFileSystem::kOtherFailure},
+      {"a write that the system stops taking", [](F& f) { f.Cut(F::kWrite, 1, 10).Cut(F::kWrite, 2, 0); },
+       true, 10, TFileSystem::kOtherFailure},
   };
   const std::vector<std::uint8_t> bytes = Pattern(100);
   for (const Case& c : cases) {
@@ -699,7 +710,8 @@ int PlayChildRole(const std::string& role) {
   if (what == "lock") {
     const std::size_t kindEnd = path.find(' ');
     if (kindEnd == std::string::npos) return 9;
-    return LockAndHold(static_cast<Lock>(std::atoi(path.substr(0, kindEnd).c_str())), path.substr(kindEnd + 1));
+    return LockAndHold(static_cast<Lock>(std::atoi(path.substr(0, kindEnd).c_str())),
+                       path.substr(kindEnd + 1));
   }
   if (what == "fifo-write") return WriteIntoFifo(path);
   if (what == "fifo-read") return ReadFromFifo(path);
@@ -769,7 +781,7 @@ TEST_F(TStreamFileTest, AFileLockedByAnotherProgramInAnyWayIsNotTaken) {
   struct Case {
     const char* name;
     Lock lock;
-    bool readable;  // whether a read-only open here may still have the file
+    bool readable;   // whether a read-only open here may still have the file
     bool shareable;  // whether a shared open here may have it beside the holder
   };
   const Case cases[] = {

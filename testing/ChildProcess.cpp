@@ -9,7 +9,6 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -17,6 +16,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
 extern char** environ;
 #endif
 
@@ -281,7 +281,8 @@ void ChildProcess::Parts::Finish() {
   if (OutCaught()) result.out = ReadText(outPath);
   // An exit code that reads as -1 is told apart from a child not started.
   if (!result.killed && result.status == -1) {
-    result.err = known ? "ChildProcess: the child's exit code is 0xFFFFFFFF; " : "ChildProcess: no exit code; ";
+    result.err =
+        known ? "ChildProcess: the child's exit code is 0xFFFFFFFF; " : "ChildProcess: no exit code; ";
   }
   if (ErrCaught()) result.err += ReadText(errPath);
 }
@@ -289,7 +290,8 @@ void ChildProcess::Parts::Finish() {
 char ChildProcess::ReadOutputByte() {
   char byte = 0;
   DWORD moved = 0;
-  return parts_->output && ::ReadFile(parts_->output, &byte, 1, &moved, nullptr) && moved == 1 ? byte : '\0';
+  return parts_->output && ::ReadFile(parts_->output, &byte, 1, &moved, nullptr) && moved == 1 ? byte
+                                                                                               : '\0';
 }
 
 void ChildProcess::CloseInput() {
@@ -358,17 +360,19 @@ void ChildProcess::Parts::Start(const std::string& program, const std::vector<st
   const auto opened = [&](int fd, const char* path, int flags) {
     return posix_spawn_file_actions_addopen(&actions, fd, path, flags, 0600) == 0;
   };
-  const auto copied = [&](int from, int fd) { return posix_spawn_file_actions_adddup2(&actions, from, fd) == 0; };
+  const auto copied = [&](int from, int fd) {
+    return posix_spawn_file_actions_adddup2(&actions, from, fd) == 0;
+  };
   const int created = O_WRONLY | O_CREAT | O_TRUNC;
   if (prepared) {
     prepared = (options.inputPipe ? copied(inputEnds[0], 0) : opened(0, "/dev/null", O_RDONLY)) &&
                (options.stdoutStream != kNoChildStream ? copied(options.stdoutStream, 1)
-                : options.outputPipe                    ? copied(outputEnds[1], 1)
-                : options.terminalOutput                ? opened(1, slaveName.c_str(), O_RDWR)
-                                                        : opened(1, outPath.c_str(), created)) &&
+                : options.outputPipe                   ? copied(outputEnds[1], 1)
+                : options.terminalOutput               ? opened(1, slaveName.c_str(), O_RDWR)
+                                                       : opened(1, outPath.c_str(), created)) &&
                (options.stderrStream != kNoChildStream ? copied(options.stderrStream, 2)
-                : options.terminalError                 ? opened(2, slaveName.c_str(), O_RDWR)
-                                                        : opened(2, errPath.c_str(), created));
+                : options.terminalError                ? opened(2, slaveName.c_str(), O_RDWR)
+                                                       : opened(2, errPath.c_str(), created));
   }
   if (prepared && !options.cwd.empty()) {
     prepared = posix_spawn_file_actions_addchdir_np(&actions, options.cwd.c_str()) == 0;
@@ -482,7 +486,9 @@ void ChildProcess::CloseInput() {
   parts_->input = -1;
 }
 
-bool ChildProcess::Signal(int number) { return parts_->started && !parts_->waited && kill(parts_->pid, number) == 0; }
+bool ChildProcess::Signal(int number) {
+  return parts_->started && !parts_->waited && kill(parts_->pid, number) == 0;
+}
 
 std::string ThisProgram() {
   std::string path(4096, '\0');

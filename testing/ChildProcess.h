@@ -24,7 +24,8 @@ struct ChildResult {
   bool killed = false;  // the child outlived its time, or showed the text it was ended at, and was killed
   std::string out;
   std::string err;       // what the child wrote there, after the runner's own word when it failed
-  std::string terminal;  // what the child wrote on its pseudo-terminal (ChildOptions::terminalOutput, terminalError)
+  std::string terminal;  // what the child wrote on its pseudo-terminal (ChildOptions::terminalOutput,
+                         // terminalError)
 };
 
 // A stream of this process that the child gets as its standard output or
@@ -57,7 +58,7 @@ struct ChildOptions {
   // ChildResult::terminal. Another stream given takes precedence.
   bool terminalOutput = false;
   bool terminalError = false;
-  std::vector<int> ignoredSignals;  // ignored by the child (which keeps that through exec)
+  std::vector<int> ignoredSignals;       // ignored by the child (which keeps that through exec)
   rlim_t fileSizeLimit = RLIM_INFINITY;  // the largest file the child may write
 #endif
 };

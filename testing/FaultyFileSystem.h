@@ -20,8 +20,7 @@ class FaultyFileSystem : public TFileSystemWrapper {
 
   // The call-th call of operation (and, when onward, every later one) fails
   // with an error of kind.
-  FaultyFileSystem& Fail(Operation operation, std::uint32_t call, Failure kind,
-                         bool onward = false) {
+  FaultyFileSystem& Fail(Operation operation, std::uint32_t call, Failure kind, bool onward = false) {
     faults_.push_back({operation, call, onward, kind, 0});
     return *this;
   }
@@ -35,8 +34,7 @@ class FaultyFileSystem : public TFileSystemWrapper {
   // How many calls of operation came so far.
   std::uint32_t Calls(Operation operation) const { return calls_[operation]; }
 
-  std::int64_t Read(Handle handle, void* buffer, std::uint32_t count,
-                    std::uint32_t& error) override {
+  std::int64_t Read(Handle handle, void* buffer, std::uint32_t count, std::uint32_t& error) override {
     return Transfer(kRead, count, error, [&](std::uint32_t bytes) {
       return TFileSystemWrapper::Read(handle, buffer, bytes, error);
     });

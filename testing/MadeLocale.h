@@ -23,7 +23,8 @@ inline std::vector<std::string> MadeLocale(const std::string& localedef, const T
   const std::string name = locale + "." + codeset;
   const ChildResult made = RunChild(localedef, {"-i", locale, "-f", codeset, folder.Path(name)});
   if (made.status != 0) {
-    error = "localedef " + name + ": " + made.err + made.out + " (the locales package: bash scripts/install-deps.sh)";
+    error = "localedef " + name + ": " + made.err + made.out +
+            " (the locales package: bash scripts/install-deps.sh)";
     return {};
   }
   std::string root = folder.Path("");

@@ -36,7 +36,8 @@ class TestFolder {
     std::mt19937_64 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
       char name[32];
-      std::snprintf(name, sizeof name, ".%08llx", static_cast<unsigned long long>(random() & 0xFFFFFFFFu));
+      std::snprintf(name, sizeof name, ".%08llx",
+                    static_cast<unsigned long long>(random() & 0xFFFFFFFFu));
       const std::filesystem::path folder = temp / (prefix + name);
       if (std::filesystem::create_directory(folder, error)) {
         const std::u8string text = folder.generic_u8string();
@@ -61,8 +62,7 @@ class TestFolder {
 
   static bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream file(Utf8Path(path), std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     file.close();
     return static_cast<bool>(file);
   }

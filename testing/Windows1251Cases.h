@@ -9,7 +9,7 @@
 
 struct Windows1251Case {
   const char* name;
-  std::string_view utf8;   // the text as typed or shown
+  std::string_view utf8;  // the text as typed or shown
   bool converts;
   std::string_view bytes;  // its Windows-1251 form, when it converts
   // When it does not: whether utf8 is not UTF-8 at all, where the refused
@@ -46,7 +46,10 @@ inline constexpr Windows1251Case kWindows1251Cases[] = {
     {"the first failure counts: malformed", "\xFF中", false, "", true, 0},
     {"a continuation byte alone", "\x80", false, "", true, 0},
     {"a character cut short at the end", "Ж\xD0", false, "", true, 2},
-    {"a lead byte followed by ASCII", "\xD0" "A", false, "", true, 0},
+    {"a lead byte followed by ASCII",
+     "\xD0"
+     "A",
+     false, "", true, 0},
     {"an overlong form of '/'", "\xC0\xAF", false, "", true, 0},
     {"an overlong three-byte form", "x\xE0\x80\xAF", false, "", true, 1},
     {"a surrogate", "\xED\xA0\x80", false, "", true, 0},

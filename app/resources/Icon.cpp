@@ -8,9 +8,8 @@ namespace {
 // 0 transparent, then black, the dark colours, greys, the bright colours and
 // white.
 constexpr std::uint32_t kPalette[16] = {
-    0x00000000, 0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080,
-    0xFF800080, 0xFF008080, 0xFF808080, 0xFFC0C0C0, 0xFFFF0000, 0xFF00FF00,
-    0xFFFFFF00, 0xFF0000FF, 0xFF00FFFF, 0xFFFFFFFF,
+    0x00000000, 0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080, 0xFF008080,
+    0xFF808080, 0xFFC0C0C0, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFF00FFFF, 0xFFFFFFFF,
 };
 
 // 1 outline, 2 and A the handset, F the pages, 8 and 9 the lines of text and
@@ -79,5 +78,4 @@ constexpr IconImage Picture(int size, const char* pixels) {
 }  // namespace
 
 // Constant data, ready before any code runs, whenever the table is registered.
-extern constinit const IconImage kMainIconImages[2] = {Picture(32, kPixels32),
-                                                       Picture(16, kPixels16)};
+extern constinit const IconImage kMainIconImages[2] = {Picture(32, kPixels32), Picture(16, kPixels16)};

@@ -30,7 +30,8 @@ std::vector<std::uint32_t> Scaled(const std::vector<std::uint32_t>& argb, int wi
   out.reserve(argb.size() * static_cast<std::size_t>(factor * factor));
   for (int y = 0; y < height * factor; ++y) {
     for (int x = 0; x < width * factor; ++x) {
-      out.push_back(argb[static_cast<std::size_t>(y / factor) * width + static_cast<std::size_t>(x / factor)]);
+      out.push_back(
+          argb[static_cast<std::size_t>(y / factor) * width + static_cast<std::size_t>(x / factor)]);
     }
   }
   return out;
@@ -84,11 +85,12 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::uint32_t> argb = picture ? IconPixels(*picture) : std::vector<std::uint32_t>{};
     if (argb.empty()) {
-      std::fprintf(stderr, "MakeIcon: no drawn picture of %d x %d px for the %d px icon\n", size.drawn, size.drawn,
-                   size.pixels);
+      std::fprintf(stderr, "MakeIcon: no drawn picture of %d x %d px for the %d px icon\n", size.drawn,
+                   size.drawn, size.pixels);
       return 1;
     }
-    images.push_back(ImageOf(Scaled(argb, size.drawn, size.pixels / size.drawn), size.pixels, size.pixels));
+    images.push_back(
+        ImageOf(Scaled(argb, size.drawn, size.pixels / size.drawn), size.pixels, size.pixels));
     sizes.push_back(size.pixels);
   }
   std::vector<std::uint8_t> file;

@@ -49,8 +49,8 @@ constexpr DialogItemTemplate kAboutItems[] = {
 };
 
 constexpr DialogTemplate kDialogs[] = {
-    {IDD_ABOUT, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, "О программе",
-     "MS Sans Serif", 8, 123, 31, kAboutItems},
+    {IDD_ABOUT, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, "О программе", "MS Sans Serif", 8,
+     123, 31, kAboutItems},
     // No minimise or maximise box; its own taskbar button.
     {IDD_MAIN, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, WS_EX_APPWINDOW,
      "Зоргуль", "MS Sans Serif", 8, 392, 261, kMainItems},

@@ -1,7 +1,7 @@
 // The ids of the directory window's resources: the two dialog templates, the
 // icon, the string of the system-menu item, the controls of the main dialog
-// and the commands of its list's context menu. The resources themselves are data (Resources.cpp, Icon.cpp),
-// registered with the window layer before any window is made.
+// and the commands of its list's context menu. The resources themselves are data (Resources.cpp,
+// Icon.cpp), registered with the window layer before any window is made.
 #pragma once
 
 #include "WinResources.h"

@@ -40,8 +40,8 @@ class CComboBox : public CWnd {
 class CListCtrl : public CWnd {
  public:
   // Inserts a column with a title (program text), format and width in pixels.
-  int InsertColumn(int index, const char* title, int format = LVCFMT_LEFT,
-                   int width = -1, int subItem = -1);
+  int InsertColumn(int index, const char* title, int format = LVCFMT_LEFT, int width = -1,
+                   int subItem = -1);
   int GetColumnCount() const;
   // The title (program text) and width in pixels of a column, for tests and
   // layout; empty and 0 for no such column.

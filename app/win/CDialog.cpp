@@ -85,7 +85,8 @@ bool CDialog::OnCommand(int id, UINT code) {
 bool CDialog::OnNotify(NMHDR* header, LRESULT* result) {
   if (!header || m_handling) return false;
   HandlerGuard guard(m_handling);
-  const MessageMapEntry* entry = FindEntry(MessageKind::Notify, static_cast<int>(header->idFrom), header->code);
+  const MessageMapEntry* entry =
+      FindEntry(MessageKind::Notify, static_cast<int>(header->idFrom), header->code);
   if (!entry) return false;
   const auto* handler = std::get_if<NotifyHandler>(&entry->handler);
   if (!handler) return false;
@@ -157,7 +158,8 @@ bool ControlFitsClass(const CWnd& control, ControlClass cls, bool* directoryText
 
 void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
   CDialog* dialog = dx ? dx->m_pDlgWnd : nullptr;
-  const HWND window = dialog && dialog->GetSafeHwnd() ? FindDialogItem(dialog->GetSafeHwnd(), id) : nullptr;
+  const HWND window =
+      dialog && dialog->GetSafeHwnd() ? FindDialogItem(dialog->GetSafeHwnd(), id) : nullptr;
   ControlClass cls = ControlClass::Static;
   if (!window || !ControlClassOfWindow(window, &cls)) {
     const std::string message = "No control " + std::to_string(id) + " in the dialog";

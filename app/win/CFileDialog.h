@@ -13,9 +13,8 @@ class CFileDialog {
   // is added to a name typed without an extension; OFN_OVERWRITEPROMPT asks
   // before an existing file is replaced; OFN_HIDEREADONLY hides the read-only
   // box. filter null leaves the type list empty.
-  CFileDialog(bool openFileDialog, const char* defaultExt = nullptr,
-              const char* fileName = nullptr, UINT flags = 0,
-              const char* filter = nullptr, CWnd* parent = nullptr);
+  CFileDialog(bool openFileDialog, const char* defaultExt = nullptr, const char* fileName = nullptr,
+              UINT flags = 0, const char* filter = nullptr, CWnd* parent = nullptr);
 
   // IDOK when a file was chosen, IDCANCEL when the user cancelled.
   int DoModal();

@@ -28,8 +28,7 @@ struct MessageMapEntry {
   MessageKind kind;
   int controlId;  // the control of a command or notification; 0 otherwise
   UINT code;      // BN_CLICKED (a menu's command too), LVN_COLUMNCLICK, LVN_KEYDOWN; 0 otherwise
-  std::variant<CommandHandler, NotifyHandler, SysCommandHandler, QueryDragIconHandler,
-               ContextMenuHandler>
+  std::variant<CommandHandler, NotifyHandler, SysCommandHandler, QueryDragIconHandler, ContextMenuHandler>
       handler;
 };
 

@@ -16,7 +16,7 @@
 class CDialog;
 
 struct MessageBoxCall {
-  std::string text;     // as shown (UTF-8)
+  std::string text;  // as shown (UTF-8)
   std::string caption;
   UINT type;
   bool hasOwner;

@@ -15,11 +15,11 @@
 enum class ControlClass { Button, Edit, Static, ComboBox, ListView, Progress };
 
 struct DialogItemTemplate {
-  int id;                 // -1 for controls that are never addressed
+  int id;  // -1 for controls that are never addressed
   ControlClass cls;
   const char* text;
-  std::uint32_t style;    // besides WS_CHILD and WS_VISIBLE, which every control has
-  short x, y, cx, cy;     // dialog units
+  std::uint32_t style;  // besides WS_CHILD and WS_VISIBLE, which every control has
+  short x, y, cx, cy;   // dialog units
 };
 
 struct DialogTemplate {
@@ -29,7 +29,7 @@ struct DialogTemplate {
   const char* caption;
   const char* fontName;
   int pointSize;
-  short cx, cy;           // dialog units
+  short cx, cy;                               // dialog units
   std::span<const DialogItemTemplate> items;  // template order is tab order
 };
 

@@ -30,7 +30,10 @@ TEST(IconPixelsTest, EachCharacterIsItsPaletteColourRowByRowAndTheRestIsTranspar
     const char* pixels;
     std::vector<std::uint32_t> argb;
   } cases[] = {
-      {"rows from the top, left to right", 3, 2, "010AaF",
+      {"rows from the top, left to right",
+       3,
+       2,
+       "010AaF",
        {kRed, kGreen, kRed, kHalfBlue, kHalfBlue, kClearWhite}},
       {"a short text leaves the rest transparent", 2, 2, "1", {kGreen, 0, 0, 0}},
       {"no text at all", 2, 1, nullptr, {0, 0}},
@@ -50,7 +53,7 @@ TEST(IconPixelsTest, APictureOfAnImpossibleSizeHasNoPixels) {
             std::vector<std::uint32_t>(largest.size(), kGreen));
   const struct Case {
     int width, height;
-  } cases[] = {{0, 4}, {4, 0}, {-1, 4}, {4, -16}, {kMaxIconSide + 1, 1}, {1, kMaxIconSide + 1},
+  } cases[] = {{0, 4},          {4, 0}, {-1, 4}, {4, -16}, {kMaxIconSide + 1, 1}, {1, kMaxIconSide + 1},
                {100000, 100000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);

@@ -24,7 +24,8 @@ std::string ToUtf8(const QString& text) {
 }  // namespace
 
 QString PickFolderWithDialog(QWidget* parent, const QString& start) {
-  return QFileDialog::getExistingDirectory(parent, QString::fromUtf8(Translated("The directory's folder")), start);
+  return QFileDialog::getExistingDirectory(
+      parent, QString::fromUtf8(Translated("The directory's folder")), start);
 }
 
 std::string AskDirectoryFolder(const std::string& text, const std::string& start,
@@ -32,11 +33,12 @@ std::string AskDirectoryFolder(const std::string& text, const std::string& start
   std::string shown = text;
   QString from = FromUtf8(start);
   for (;;) {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kTitle),
-                    FromUtf8(shown) + QStringLiteral("\n\n") +
-                        QString::fromUtf8(Translated("Choose the directory's folder, the one that holds the "
-                                                     "files phone.dbf and streets.bin: Зоргуль will remember "
-                                                     "it and open it straight away from then on.")));
+    QMessageBox box(
+        QMessageBox::Warning, QString::fromUtf8(kTitle),
+        FromUtf8(shown) + QStringLiteral("\n\n") +
+            QString::fromUtf8(Translated("Choose the directory's folder, the one that holds the "
+                                         "files phone.dbf and streets.bin: Зоргуль will remember "
+                                         "it and open it straight away from then on.")));
     box.setTextFormat(Qt::PlainText);
     QPushButton* choose =
         box.addButton(QString::fromUtf8(Translated("Choose a folder…")), QMessageBox::AcceptRole);
@@ -52,7 +54,8 @@ std::string AskDirectoryFolder(const std::string& text, const std::string& start
     const std::string fault = FolderFault(folder);
     if (fault.empty()) return folder;
     shown = fault;
-    shown.append(":\n").append(folder).append("\n\n").append(Translated("This folder was chosen in the folder dialog."));
+    shown.append(":\n").append(folder).append("\n\n").append(
+        Translated("This folder was chosen in the folder dialog."));
   }
 }
 

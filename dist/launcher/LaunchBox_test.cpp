@@ -83,9 +83,8 @@ struct StagedPicker {
 TEST(AskDirectoryFolderTest, LeavingGivesNoFolder) {
   BoxDriver driver({kLeave});
   StagedPicker picker;
-  EXPECT_EQ(
-      AskDirectoryFolder("В папке справочника нет файла streets.bin:\n/d", "/h", picker.Picker()),
-      "");
+  EXPECT_EQ(AskDirectoryFolder("В папке справочника нет файла streets.bin:\n/d", "/h", picker.Picker()),
+            "");
   ASSERT_EQ(driver.texts.size(), 1u);
   EXPECT_EQ(driver.buttons[0], QStringList({kChoose, kLeave}));
   EXPECT_NE(driver.texts[0].find("нет файла streets.bin:\n/d"), std::string::npos);
@@ -131,10 +130,11 @@ TEST(AskDirectoryFolderTest, TheBoxIsEnglishUnderTheCLocale) {
   ASSERT_EQ(driver.texts.size(), 2u);
   EXPECT_EQ(driver.buttons[0], QStringList({choose, quit}));
   EXPECT_EQ(driver.buttons[1], QStringList({choose, quit}));
-  EXPECT_EQ(driver.texts[0],
-            "The directory's folder does not exist:\n/gone\n\nChoose the directory's folder, the one that "
-            "holds the files phone.dbf and streets.bin: Зоргуль will remember it and open it straight away "
-            "from then on.");
+  EXPECT_EQ(
+      driver.texts[0],
+      "The directory's folder does not exist:\n/gone\n\nChoose the directory's folder, the one that "
+      "holds the files phone.dbf and streets.bin: Зоргуль will remember it and open it straight away "
+      "from then on.");
   EXPECT_EQ(driver.texts[1].rfind("The directory's folder has no file streets.bin:\n" + half +
                                       "\n\nThis folder was chosen in the folder dialog.\n\nChoose the",
                                   0),

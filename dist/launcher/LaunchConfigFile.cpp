@@ -11,7 +11,8 @@
 std::string WriteDirectoryConfig(const std::string& path, const std::string& text) {
   const QString name = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
   const QString folder = QFileInfo(name).absolutePath();
-  if (!QDir().mkpath(folder)) return Substituted(Translated("the folder %s cannot be made"), {folder.toStdString()});
+  if (!QDir().mkpath(folder))
+    return Substituted(Translated("the folder %s cannot be made"), {folder.toStdString()});
   // QSaveFile writes a temporary file in the same folder, brings it to the
   // disk and renames it over the old one on commit; until then, and after a
   // failure, the old file stays.

@@ -9,9 +9,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path PathOf(const std::string& text) {
-  return fs::path(std::u8string(text.begin(), text.end()));
-}
+fs::path PathOf(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
 
 // The system's words for error, as std::system_category gives them.
 std::string Reason(const std::error_code& error) { return error.message(); }
@@ -28,15 +26,19 @@ std::string FolderFault(const std::string& folder) {
   const fs::path path = PathOf(folder);
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
-  if (status.type() == fs::file_type::not_found) return Translated("The directory's folder does not exist");
-  if (error) return Substituted(Translated("The directory's folder cannot be opened (%s)"), {Reason(error)});
+  if (status.type() == fs::file_type::not_found)
+    return Translated("The directory's folder does not exist");
+  if (error)
+    return Substituted(Translated("The directory's folder cannot be opened (%s)"), {Reason(error)});
   if (status.type() != fs::file_type::directory)
     return Translated("The directory's folder cannot be opened: it is not a folder");
   const bool phone = HoldsFile(path, "phone.dbf");
   const bool streets = HoldsFile(path, "streets.bin");
-  if (!phone && !streets) return Translated("The directory's folder holds neither phone.dbf nor streets.bin");
+  if (!phone && !streets)
+    return Translated("The directory's folder holds neither phone.dbf nor streets.bin");
   const char* missing = !phone ? "phone.dbf" : !streets ? "streets.bin" : nullptr;
-  if (missing != nullptr) return Substituted(Translated("The directory's folder has no file %s"), {missing});
+  if (missing != nullptr)
+    return Substituted(Translated("The directory's folder has no file %s"), {missing});
   return {};
 }
 
@@ -46,19 +48,18 @@ std::string LaunchFaultText(const TDirectoryFolderChoice& choice, const std::str
   const std::string namesTheFolder = Translated("Its first line names the directory's folder.");
   std::string text;
   switch (choice.Problem) {
-    case TDirectoryConfigProblem::kNone:
-      text = folderFault + ":\n" + choice.Folder + "\n\n";
-      break;
+    case TDirectoryConfigProblem::kNone: text = folderFault + ":\n" + choice.Folder + "\n\n"; break;
     case TDirectoryConfigProblem::kUnreadable:
-      return Substituted(Translated("The configuration file cannot be read (%s)"), {choice.Reason}) + ":\n" +
-             file + "\n\n" + namesTheFolder;
+      return Substituted(Translated("The configuration file cannot be read (%s)"), {choice.Reason}) +
+             ":\n" + file + "\n\n" + namesTheFolder;
     case TDirectoryConfigProblem::kNotRegular:
-      return std::string(Translated("The configuration file cannot be read: it is not a regular file")) + ":\n" +
-             file + "\n\n" + namesTheFolder;
+      return std::string(Translated("The configuration file cannot be read: it is not a regular file")) +
+             ":\n" + file + "\n\n" + namesTheFolder;
     case TDirectoryConfigProblem::kLineTooLong:
-      return Substituted(Translated("The configuration file's first line is longer than %s bytes: it is not "
-                                    "a folder's name"),
-                         {std::to_string(kMaxDirectoryLineBytes)}) +
+      return Substituted(
+                 Translated("The configuration file's first line is longer than %s bytes: it is not "
+                            "a folder's name"),
+                 {std::to_string(kMaxDirectoryLineBytes)}) +
              ":\n" + file;
     case TDirectoryConfigProblem::kNulByte:
       return std::string(Translated("The configuration file's first line holds a NUL byte: it is not a "

@@ -142,14 +142,17 @@ TEST(LaunchFaultTextTest, TheWordsAreEnglishUnderTheCLocale) {
   EXPECT_EQ(FolderFault(MakeDirectory(base, "empty", {})),
             "The directory's folder holds neither phone.dbf nor streets.bin");
   const std::string file = "/h/.config/zorgul/directory";
-  EXPECT_EQ(LaunchFaultText({TDirectoryFolderSource::kCurrentFolder, "/cur", file, TDirectoryConfigProblem::kNone, ""},
+  EXPECT_EQ(LaunchFaultText({TDirectoryFolderSource::kCurrentFolder, "/cur", file,
+                             TDirectoryConfigProblem::kNone, ""},
                             FolderFault(base.Path("missing"))),
             "The directory's folder does not exist:\n/cur\n\nThis is the current folder: neither the "
             "environment variable ZORGUL_DIRECTORY nor the configuration file " +
                 file + " named another.");
-  EXPECT_EQ(LaunchFaultText({TDirectoryFolderSource::kConfigFile, "", file, TDirectoryConfigProblem::kLineTooLong, ""},
-                            ""),
-            "The configuration file's first line is longer than 4096 bytes: it is not a folder's name:\n" + file);
+  EXPECT_EQ(
+      LaunchFaultText(
+          {TDirectoryFolderSource::kConfigFile, "", file, TDirectoryConfigProblem::kLineTooLong, ""}, ""),
+      "The configuration file's first line is longer than 4096 bytes: it is not a folder's name:\n" +
+          file);
   std::string why;
   EXPECT_EQ(DirectoryConfigText("dir", why), "");
   EXPECT_EQ(why, "the folder's path is not absolute");

@@ -23,7 +23,8 @@ class RussianLocale : public ::testing::Environment {
     folder_ = std::make_unique<TestFolder>();
     ASSERT_TRUE(folder_->Ok());
     std::string error;
-    const std::vector<std::string> entries = MadeLocale(ZORGUL_LOCALEDEF, *folder_, "ru_RU", "UTF-8", error);
+    const std::vector<std::string> entries =
+        MadeLocale(ZORGUL_LOCALEDEF, *folder_, "ru_RU", "UTF-8", error);
     ASSERT_FALSE(entries.empty()) << error;
     // LOCPATH, which the C library reads at each setlocale, and LC_ALL.
     for (const std::string& entry : entries) {

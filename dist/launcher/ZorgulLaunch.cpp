@@ -80,13 +80,15 @@ std::string StartZorgul(const std::string& program, const std::string& folder, b
   entered = false;
   // chdir, not a shell's cd: no CDPATH, and "-" is a folder of that name.
   if (::chdir(folder.c_str()) != 0) {
-    return Substituted(Translated("The directory's folder cannot be opened (%s)"), {std::strerror(errno)});
+    return Substituted(Translated("The directory's folder cannot be opened (%s)"),
+                       {std::strerror(errno)});
   }
   entered = true;
   std::fflush(nullptr);
   char* const arguments[] = {const_cast<char*>("zorgul"), nullptr};
   ::execv(program.c_str(), arguments);
-  return Substituted(Translated("Зоргуль cannot be started (%s)"), {std::strerror(errno)}) + ":\n" + program;
+  return Substituted(Translated("Зоргуль cannot be started (%s)"), {std::strerror(errno)}) + ":\n" +
+         program;
 }
 
 }  // namespace
@@ -122,15 +124,13 @@ int main(int argc, char** argv) {
   // Qt's own texts (the folder dialog's) in the language of the launcher's.
   const std::string language = CatalogueLanguage();
   QTranslator translator;
-  if (!language.empty() &&
-      translator.load(QStringLiteral("qtbase_") + QString::fromStdString(language),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  if (!language.empty() && translator.load(QStringLiteral("qtbase_") + QString::fromStdString(language),
+                                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QApplication::installTranslator(&translator);
   }
 
   const char* home = std::getenv("HOME");
-  const std::string folder =
-      AskDirectoryFolder(text, home != nullptr ? home : "/", PickFolderWithDialog);
+  const std::string folder = AskDirectoryFolder(text, home != nullptr ? home : "/", PickFolderWithDialog);
   if (folder.empty()) return 1;
 
   std::string why;

@@ -18,13 +18,16 @@ namespace {
 const char* const kPrograms[] = {"zorgul", "zorgul-find", "zorgul-sample"};
 
 std::wstring Wide(const std::string& utf8) {
-  const int count = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  const int count =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(count), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), count);
   return wide;
 }
 
-std::string PathOf(const std::string& program) { return std::string(ZORGUL_PACKAGE_DIR) + "/" + program + ".exe"; }
+std::string PathOf(const std::string& program) {
+  return std::string(ZORGUL_PACKAGE_DIR) + "/" + program + ".exe";
+}
 
 // The text of one field of the version information's Russian block, or
 // "(none)".
@@ -46,7 +49,8 @@ std::vector<char> VersionInfo(const std::string& program) {
 }
 
 std::uint32_t Le32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+         static_cast<std::uint32_t>(bytes[at + 3]) << 24;
 }
 
 }  // namespace
@@ -55,7 +59,8 @@ TEST(PackedProgramsTest, CarryNoDebugInformationNorSymbols) {
   for (const char* program : kPrograms) {
     SCOPED_TRACE(program);
     std::ifstream in(PathOf(program), std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 0x200u);
     const std::size_t pe = Le32(bytes, 0x3C);
     ASSERT_LT(pe + 24, bytes.size());
@@ -95,7 +100,8 @@ TEST(PackedProgramsTest, NameTheProjectsVersionVendorAndCopyright) {
     ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
     const std::wstring numbers = std::to_wstring(HIWORD(fixed->dwFileVersionMS)) + L"." +
                                  std::to_wstring(LOWORD(fixed->dwFileVersionMS));
-    EXPECT_EQ(Wide(ZORGUL_VERSION).rfind(numbers, 0), 0u) << "the fixed version reads " << numbers.c_str();
+    EXPECT_EQ(Wide(ZORGUL_VERSION).rfind(numbers, 0), 0u)
+        << "the fixed version reads " << numbers.c_str();
   }
 }
 

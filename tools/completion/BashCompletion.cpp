@@ -68,11 +68,19 @@ std::string BashCompletionScript() {
          "  _zorgul_words\n"
          "  case $_zorgul_prev in\n"
          "    -C) _zorgul_folders; return ;;\n"
-         "    --sort) _zorgul_offer \"" + Joined(columns) + "\"; return ;;\n"
-         "    --encoding) _zorgul_offer \"" + Joined(encodings) + "\"; return ;;\n"
-         "    " + valuedPattern + ") COMPREPLY=(); return ;;\n"
+         "    --sort) _zorgul_offer \"" +
+         Joined(columns) +
+         "\"; return ;;\n"
+         "    --encoding) _zorgul_offer \"" +
+         Joined(encodings) +
+         "\"; return ;;\n"
+         "    " +
+         valuedPattern +
+         ") COMPREPLY=(); return ;;\n"
          "  esac\n"
-         "  _zorgul_offer \"" + Joined(findOptions) + "\"\n"
+         "  _zorgul_offer \"" +
+         Joined(findOptions) +
+         "\"\n"
          "}\n"
          "complete -F _zorgul_find zorgul-find\n"
          "\n"

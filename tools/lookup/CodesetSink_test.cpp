@@ -9,7 +9,9 @@
 namespace {
 
 // "Ёлкин «Ъ» №5" in Windows-1251, and in KOI8-R, which lacks « » and №.
-const std::string kName = "\xA8\xEB\xEA\xE8\xED \xAB\xDA\xBB \xB9" "5";
+const std::string kName =
+    "\xA8\xEB\xEA\xE8\xED \xAB\xDA\xBB \xB9"
+    "5";
 const std::string kNameKoi8 = "\xB3\xCC\xCB\xC9\xCE ?\xFF? ?5";
 
 bool Write(TByteSink& sink, const std::string& bytes) {

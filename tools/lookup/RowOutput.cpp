@@ -49,7 +49,8 @@ void AppendImageRowBytes(const TStreamDbf& table, const char* image, const RowOu
   // The line is written through a pointer into room made once for the
   // longest line that the fields can give (a TSV cell at most doubles).
   std::size_t most = rowEnd.size() + std::size_t{2} * TRowStore::kColumns;
-  for (std::uint32_t c = 0; c < fields; ++c) most += std::size_t{tsv ? 2u : 1u} * table.Fields.Get(c)->Width;
+  for (std::uint32_t c = 0; c < fields; ++c)
+    most += std::size_t{tsv ? 2u : 1u} * table.Fields.Get(c)->Width;
   const std::size_t was = line.size();
   line.resize(was + most);
   char* out = line.data() + was;
@@ -64,8 +65,7 @@ void AppendImageRowBytes(const TStreamDbf& table, const char* image, const RowOu
       // field inside its record, so the whole field is in the image; the
       // bound below only keeps a read inside it whatever the table says.
       const std::uint32_t width = field->Width;
-      const std::uint32_t inside =
-          offset >= recordLength ? 0 : std::min(width, recordLength - offset);
+      const std::uint32_t inside = offset >= recordLength ? 0 : std::min(width, recordLength - offset);
       begin = image + (offset >= recordLength ? 0 : offset);
       const void* nul = std::memchr(begin, '\0', inside);
       end = nul == nullptr ? begin + inside : static_cast<const char*>(nul);
@@ -87,10 +87,22 @@ void AppendImageRowBytes(const TStreamDbf& table, const char* image, const RowOu
     if (c > 0) *out++ = kTabRowForm.separator[0];
     for (const char* p = begin; p < end; ++p) {
       switch (*p) {
-        case '\t': *out++ = '\\'; *out++ = 't'; break;
-        case '\n': *out++ = '\\'; *out++ = 'n'; break;
-        case '\r': *out++ = '\\'; *out++ = 'r'; break;
-        case '\\': *out++ = '\\'; *out++ = '\\'; break;
+        case '\t':
+          *out++ = '\\';
+          *out++ = 't';
+          break;
+        case '\n':
+          *out++ = '\\';
+          *out++ = 'n';
+          break;
+        case '\r':
+          *out++ = '\\';
+          *out++ = 'r';
+          break;
+        case '\\':
+          *out++ = '\\';
+          *out++ = '\\';
+          break;
         default: *out++ = *p;
       }
     }

@@ -83,8 +83,11 @@ TEST(RowOutputTest, EveryCellSurvivesTheTrip) {
     for (int i = 0; i < length; ++i) {
       // Many of the reserved bytes, so that they meet each other.
       const int pick = special(random);
-      cell += pick == 0 ? '\t' : pick == 1 ? '\n' : pick == 2 ? '\r' : pick == 3 ? '\\'
-                                                                     : static_cast<char>(byte(random));
+      cell += pick == 0   ? '\t'
+              : pick == 1 ? '\n'
+              : pick == 2 ? '\r'
+              : pick == 3 ? '\\'
+                          : static_cast<char>(byte(random));
     }
     const std::string text = TsvCell(cell);
     EXPECT_EQ(text.find_first_of(std::string("\t\n\r\0", 4)), std::string::npos);
@@ -95,8 +98,8 @@ TEST(RowOutputTest, EveryCellSurvivesTheTrip) {
 }
 
 TEST(RowOutputTest, WritesEachLayoutWithItsEnds) {
-  const TRowTable rows = Table({{"12345", "\xC8\xE2\xE0\xED\xEE\xE2 \xC8.", "a\tb", "7\xE0", ""},
-                                {"", "", "", "", ""}});
+  const TRowTable rows =
+      Table({{"12345", "\xC8\xE2\xE0\xED\xEE\xE2 \xC8.", "a\tb", "7\xE0", ""}, {"", "", "", "", ""}});
   MemorySink saved;
   ASSERT_TRUE(SaveRows(rows, saved));
   struct Case {
@@ -108,11 +111,17 @@ TEST(RowOutputTest, WritesEachLayoutWithItsEnds) {
   const std::string nul(1, '\0');
   const Case cases[] = {
       {"saved", {RowLayout::kSaved, false}, "", saved.bytes},
-      {"saved, ended by NUL", {RowLayout::kSaved, true}, "",
+      {"saved, ended by NUL",
+       {RowLayout::kSaved, true},
+       "",
        "12345  \xC8\xE2\xE0\xED\xEE\xE2 \xC8.  a\tb  7\xE0    " + nul + std::string(10, ' ') + nul},
-      {"TSV", {RowLayout::kTsv, false}, "phone\tname\tstreet\thouse\tflat\n",
+      {"TSV",
+       {RowLayout::kTsv, false},
+       "phone\tname\tstreet\thouse\tflat\n",
        "12345\t\xC8\xE2\xE0\xED\xEE\xE2 \xC8.\ta\\tb\t7\xE0\t\n\t\t\t\t\n"},
-      {"TSV, ended by NUL", {RowLayout::kTsv, true}, "phone\tname\tstreet\thouse\tflat" + nul,
+      {"TSV, ended by NUL",
+       {RowLayout::kTsv, true},
+       "phone\tname\tstreet\thouse\tflat" + nul,
        "12345\t\xC8\xE2\xE0\xED\xEE\xE2 \xC8.\ta\\tb\t7\xE0\t" + nul + "\t\t\t\t" + nul},
   };
   for (const Case& c : cases) {
@@ -132,12 +141,13 @@ TEST(RowOutputTest, WritesEachLayoutWithItsEnds) {
 
 // A TSV row of the lookup is the window's copied row with its line end.
 TEST(RowOutputTest, ATsvRowIsTheCopiedRowAndItsEnd) {
-  const TRowTable rows = Table({{"12345", "\xC8\xE2\xE0\xED\xEE\xE2 \xC8.", "a\tb", "7\\", ""},
-                                {"", "x\r\ny", "", "", "5"}});
+  const TRowTable rows = Table(
+      {{"12345", "\xC8\xE2\xE0\xED\xEE\xE2 \xC8.", "a\tb", "7\\", ""}, {"", "x\r\ny", "", "", "5"}});
   MemorySink out;
   ASSERT_TRUE(WriteRows(rows, {RowLayout::kTsv, false}, out));
   std::string copied;
-  for (std::uint32_t r = 0; r < rows.RowCount(); ++r) copied += CopiedText(rows, r, CopyPart::kRow) + "\n";
+  for (std::uint32_t r = 0; r < rows.RowCount(); ++r)
+    copied += CopiedText(rows, r, CopyPart::kRow) + "\n";
   EXPECT_EQ(out.bytes, copied);
 }
 

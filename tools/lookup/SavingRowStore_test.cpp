@@ -23,7 +23,8 @@ void Append(TRowStore& store, const Row& row) {
 }
 
 const std::vector<Row> kRows = {
-    {"1234567", "\xC8\xE2\xE0\xED\xEE\xE2\xE0 \xC0.\xCF.", "\xCC\xE8\xF0\xE0 \xEF\xF0-\xF2", "7\xE0", "12"},
+    {"1234567", "\xC8\xE2\xE0\xED\xEE\xE2\xE0 \xC0.\xCF.", "\xCC\xE8\xF0\xE0 \xEF\xF0-\xF2", "7\xE0",
+     "12"},
     {"", "", "", "", ""},
     {"55555", "x", std::string(300, 'y'), "1/2", ""},
 };
@@ -97,10 +98,17 @@ TEST(SavingRowStoreTest, ARowMadeFromARecordImageIsTheRowReadOfIt) {
        {{"  123", " \xC8\xE2\xE0\xED\xEE\xE2  \xC8.", "a\tb\\c", "1", ""},
         {"", "", "", "", ""},
         {std::string("12\0 4", 5), std::string("  Le\0ad", 7), "x\ny\rz", "12345", "5"}}},
-      {"three fields, one numeric", {{"NUM", 'N', 4}, {"NAME", 'C', 5}, {"DATE", 'D', 8}},
+      {"three fields, one numeric",
+       {{"NUM", 'N', 4}, {"NAME", 'C', 5}, {"DATE", 'D', 8}},
        {{"7", "Ann", "20240101"}, {std::string("\0  9", 4), "  ", ""}}},
       {"seven fields",
-       {{"A", 'C', 3}, {"B", 'C', 3}, {"C", 'C', 3}, {"D", 'C', 3}, {"E", 'C', 3}, {"F", 'C', 3}, {"G", 'C', 3}},
+       {{"A", 'C', 3},
+        {"B", 'C', 3},
+        {"C", 'C', 3},
+        {"D", 'C', 3},
+        {"E", 'C', 3},
+        {"F", 'C', 3},
+        {"G", 'C', 3}},
        {{"a", "b", "c", "d", "e", "f", "g"}}},
       {"no fields", {}, {{}, {}}},
   };

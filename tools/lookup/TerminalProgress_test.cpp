@@ -54,7 +54,9 @@ TEST(TerminalProgressTest, ShowsChangesOnlyAndClearsTheLine) {
       {"disabled shows nothing", false, {0, 1, 50, 99, 0}, ""},
       // Rows took the line: the same percentage is shown again after them.
       {"shown again after a clear", true, {7, kHide, 7, 7, 8, 0}, "\r7%\r    \r\r7%\r8%\r    \r"},
-      {"a clear with nothing shown writes nothing", true, {kHide, 0, kHide, 3, kHide, kHide, 0},
+      {"a clear with nothing shown writes nothing",
+       true,
+       {kHide, 0, kHide, 3, kHide, kHide, 0},
        "\r3%\r    \r"},
       {"disabled, a clear writes nothing", false, {5, kHide, 5, 0}, ""},
   };

@@ -33,8 +33,8 @@ class OwnConsole {
     screen_ = ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             &inherit, OPEN_EXISTING, 0, nullptr);
     DWORD mode = 0;
-    ok_ = screen_ != INVALID_HANDLE_VALUE && ::GetConsoleMode(screen_, &mode) &&
-          ::SetConsoleOutputCP(866);
+    ok_ =
+        screen_ != INVALID_HANDLE_VALUE && ::GetConsoleMode(screen_, &mode) && ::SetConsoleOutputCP(866);
   }
   ~OwnConsole() {
     if (screen_ != INVALID_HANDLE_VALUE) ::CloseHandle(screen_);
@@ -65,15 +65,16 @@ class OwnConsole {
     for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
       std::wstring line(static_cast<std::size_t>(info.dwSize.X), L' ');
       DWORD read = 0;
-      ::ReadConsoleOutputCharacterW(screen_, line.data(), static_cast<DWORD>(line.size()), COORD{0, y}, &read);
+      ::ReadConsoleOutputCharacterW(screen_, line.data(), static_cast<DWORD>(line.size()), COORD{0, y},
+                                    &read);
       line.resize(read);
       while (!line.empty() && line.back() == L' ') line.pop_back();
-      const int size = ::WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), nullptr, 0,
-                                             nullptr, nullptr);
+      const int size = ::WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
+                                             nullptr, 0, nullptr, nullptr);
       std::string utf8(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
       if (size > 0) {
-        ::WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), utf8.data(), size, nullptr,
-                              nullptr);
+        ::WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), utf8.data(), size,
+                              nullptr, nullptr);
       }
       lines.push_back(utf8);
     }

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "TByteSink.h"
 #include "StdioSink.h"
+#include "TByteSink.h"
 #include "TerminalProgress.h"
 
 class WholeLineSink : public TByteSink {

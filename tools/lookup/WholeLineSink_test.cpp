@@ -22,12 +22,12 @@ TEST(WholeLineSinkTest, HandsOnWholeLinesAfterClearingTheProgress) {
     StdioSink out(terminal);
     WholeLineSink lines(out, progress);
     progress.SetPosition(5);
-    EXPECT_TRUE(lines.Write("ab", 2));    // waits: the line is not ended
-    progress.SetPosition(6);              // the line holds no row, so it may show
+    EXPECT_TRUE(lines.Write("ab", 2));      // waits: the line is not ended
+    progress.SetPosition(6);                // the line holds no row, so it may show
     EXPECT_TRUE(lines.Write("c\r\nd", 4));  // clears, then the ended line
     EXPECT_TRUE(lines.Write("e\r\nf\r\ng", 7));
-    progress.SetPosition(6);              // cleared by the rows: shown again
-    EXPECT_TRUE(lines.Flush());           // the rest, also without its end
+    progress.SetPosition(6);     // cleared by the rows: shown again
+    EXPECT_TRUE(lines.Flush());  // the rest, also without its end
     progress.Finish();
   }
   EXPECT_EQ(std::fclose(terminal), 0);

@@ -3,15 +3,15 @@
 // phone.dbf, and writes the rows to standard output in the saved format (or
 // as tab-separated values), in the saved bytes or converted for a terminal.
 // Option parsing and adapters only: the logic is the directory library's.
+#include <getopt.h>
+#include <unistd.h>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <getopt.h>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "CodesetSink.h"
@@ -30,13 +30,13 @@
 #include "SystemPath.h"
 #include "TRowTable.h"
 #include "TStreamDbf.h"
-#include "TerminalCells.h"
 #include "TSubscriber.h"
 #include "Terminal.h"
+#include "TerminalCells.h"
 #include "TerminalProgress.h"
 #include "TextEncoding.h"
-#include "Translation.h"
 #include "ToolMain.h"
+#include "Translation.h"
 #include "Utf8Sink.h"
 #include "WholeLineSink.h"
 #include "Windows1251Fold.h"
@@ -129,15 +129,19 @@ std::string UsageText() {
 
   const std::size_t indent = CharacterCount(start);
   std::string text = start + WrappedItems(synopsis, indent) + "\n";
-  text += std::string(indent - std::string("zorgul-find ").size(), ' ') + "zorgul-find --help | --version\n";
-  text += paragraph(Substituted(
-      Translated("Lists the subscribers of the directory table phone.dbf (in DIR; without -C in "
-                 "the directory's folder as the menu's launcher chooses it: ZORGUL_DIRECTORY, else "
-                 "the first line of ~/.config/zorgul/directory, else the current folder) exactly as the window's \"Поиск\" does: every record whose fields "
-                 "begin with the texts given, byte for byte (case counts unless -i is given), in "
-                 "record order. The phone is matched against the whole %s-byte phone field, with "
-                 "spaces in front as the field holds it."),
-      {phoneWidth}) + " " + terminal.arguments);
+  text +=
+      std::string(indent - std::string("zorgul-find ").size(), ' ') + "zorgul-find --help | --version\n";
+  text += paragraph(
+      Substituted(
+          Translated("Lists the subscribers of the directory table phone.dbf (in DIR; without -C in "
+                     "the directory's folder as the menu's launcher chooses it: ZORGUL_DIRECTORY, else "
+                     "the first line of ~/.config/zorgul/directory, else the current folder) exactly as "
+                     "the window's \"Поиск\" does: every record whose fields "
+                     "begin with the texts given, byte for byte (case counts unless -i is given), in "
+                     "record order. The phone is matched against the whole %s-byte phone field, with "
+                     "spaces in front as the field holds it."),
+          {phoneWidth}) +
+      " " + terminal.arguments);
   text += "\n";
   text += OptionLine("-C DIR", Translated("the folder that holds phone.dbf"));
   for (const DirectoryField& field : kDirectoryFields) {
@@ -154,21 +158,20 @@ std::string UsageText() {
   text += OptionLine("--sort COLUMN",
                      Translated("sort the rows as a click on the window's column header does:"));
   text += std::string(18, ' ') +
-          WrappedItems(Words(std::string(FieldNames(&DirectoryField::option, Translated(" or ")).Data()) +
-                             " " +
-                             Translated("(the window's sort takes time growing with the square of "
-                                        "the rows: meant for hundreds of rows, slow for hundreds "
-                                        "of thousands)")),
-                       18) +
+          WrappedItems(
+              Words(std::string(FieldNames(&DirectoryField::option, Translated(" or ")).Data()) + " " +
+                    Translated("(the window's sort takes time growing with the square of "
+                               "the rows: meant for hundreds of rows, slow for hundreds "
+                               "of thousands)")),
+              18) +
           "\n";
   text += OptionLine(
-      "--tsv",
-      Substituted(Translated("tab-separated values for scripts instead of the saved lines: a "
-                             "header line of the column names (%s), then one line per row, the "
-                             "cells separated by a tab, lines ended by LF, in UTF-8 unless "
-                             "--encoding is given; a tab, LF, CR or backslash in a cell is "
-                             "written as \\t, \\n, \\r or \\\\"),
-                  {names}));
+      "--tsv", Substituted(Translated("tab-separated values for scripts instead of the saved lines: a "
+                                      "header line of the column names (%s), then one line per row, the "
+                                      "cells separated by a tab, lines ended by LF, in UTF-8 unless "
+                                      "--encoding is given; a tab, LF, CR or backslash in a cell is "
+                                      "written as \\t, \\n, \\r or \\\\"),
+                           {names}));
   text += OptionLine("-0, --null",
                      Translated("end each line (and the header of --tsv) with a NUL instead of LF "
                                 "(--encoding saved: CR LF), for xargs -0"));
@@ -212,10 +215,9 @@ OutputEncoding DefaultEncoding(RowLayout layout) {
 class EncodedOutput {
  public:
   EncodedOutput(TByteSink& out, OutputEncoding encoding, const std::string& codeset) : out_(&out) {
-    const CodesetKind kind =
-        encoding == OutputEncoding::kSaved  ? CodesetKind::kWindows1251
-        : encoding == OutputEncoding::kUtf8 ? CodesetKind::kUtf8
-                                            : KindOfCodeset(codeset.c_str());
+    const CodesetKind kind = encoding == OutputEncoding::kSaved  ? CodesetKind::kWindows1251
+                             : encoding == OutputEncoding::kUtf8 ? CodesetKind::kUtf8
+                                                                 : KindOfCodeset(codeset.c_str());
     if (kind == CodesetKind::kUtf8) out_ = &utf8_.emplace(out);
     if (kind == CodesetKind::kOther) out_ = &codeset_.emplace(out, codeset.c_str());
   }
@@ -308,7 +310,8 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
   const auto twice = [&given](int option, const char* name) -> std::optional<int> {
     std::optional<std::string>& first = given[static_cast<std::size_t>(option)];
     if (first && *first != optarg) {
-      return FailUsage(Substituted(Translated("%s is given twice, as '%s' and '%s'"), {name, first->c_str(), optarg}));
+      return FailUsage(
+          Substituted(Translated("%s is given twice, as '%s' and '%s'"), {name, first->c_str(), optarg}));
     }
     first = optarg;
     return std::nullopt;
@@ -328,9 +331,7 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
       if (const auto status = twice(option, option == kLimit ? "--limit" : "--sort")) return *status;
     }
     switch (option) {
-      case 'C':
-        options.directory = optarg;
-        break;
+      case 'C': options.directory = optarg; break;
       case kLimit: {
         char* end = nullptr;
         errno = 0;
@@ -342,28 +343,22 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
         options.maxRows = static_cast<std::uint32_t>(value);
         break;
       }
-      case kAll:
-        all = true;
-        break;
+      case kAll: all = true; break;
       case kSort: {
         const std::uint32_t column = FieldOfOption(optarg);
         if (column >= TSubscriber::kFieldCount) {
-          return FailUsage(Substituted(Translated("--sort wants %s, not '%s'"),
-                                       {FieldNames(&DirectoryField::option, Translated(" or ")).Data(),
-                                        optarg}));
+          return FailUsage(
+              Substituted(Translated("--sort wants %s, not '%s'"),
+                          {FieldNames(&DirectoryField::option, Translated(" or ")).Data(), optarg}));
         }
         options.sortColumn = static_cast<int>(column);
         break;
       }
-      case kIgnoreCase: case 'i':
-        options.ignoreCase = true;
-        break;
-      case kTsv:
-        options.output.layout = RowLayout::kTsv;
-        break;
-      case kNull: case '0':
-        options.output.nulEnds = true;
-        break;
+      case kIgnoreCase:
+      case 'i': options.ignoreCase = true; break;
+      case kTsv: options.output.layout = RowLayout::kTsv; break;
+      case kNull:
+      case '0': options.output.nulEnds = true; break;
       case kEncoding: {
         options.encoding = OutputEncodingOfName(optarg);
         if (!options.encoding) {
@@ -372,18 +367,14 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
         }
         break;
       }
-      case kUtf8:
-        options.encoding = OutputEncoding::kUtf8;
-        break;
-      case kHelp: case 'h':
-        WriteText(stdout, UsageText());
-        return 0;
-      case kVersion: case 'V':
-        WriteText(stdout, VersionText("zorgul-find"));
-        return 0;
+      case kUtf8: options.encoding = OutputEncoding::kUtf8; break;
+      case kHelp:
+      case 'h': WriteText(stdout, UsageText()); return 0;
+      case kVersion:
+      case 'V': WriteText(stdout, VersionText("zorgul-find")); return 0;
       case ':':
-        return FailUsage(
-            Substituted(Translated("option %s wants a value"), {RefusedOption(optopt, argv[optind - 1])}));
+        return FailUsage(Substituted(Translated("option %s wants a value"),
+                                     {RefusedOption(optopt, argv[optind - 1])}));
       default:
         return FailUsage(
             Substituted(Translated("unknown option %s"), {RefusedOption(optopt, argv[optind - 1])}));
@@ -453,8 +444,8 @@ int FindMain(int argc, char** argv) {
     return Fail(folder.Origin.empty() ? error : error + " (" + folder.Origin + ")");
   }
   if (const TString cut = CutTableWarning(table); cut.Length() > 0) {
-    WriteText(stderr, std::string("zorgul-find: ") + Translated("warning: ") + ShownName(stderr, path, codeset) +
-                          ": " + cut.Data() + "\n");
+    WriteText(stderr, std::string("zorgul-find: ") + Translated("warning: ") +
+                          ShownName(stderr, path, codeset) + ": " + cut.Data() + "\n");
   }
 
   // The progress line goes to standard error on a terminal. When the rows go
@@ -478,8 +469,8 @@ int FindMain(int argc, char** argv) {
   TByteSink& rowsOut = sharedTerminal ? static_cast<TByteSink&>(lineSink) : stdoutSink;
   EncodedOutput encoded(rowsOut, encoding, codeset);
   if (!encoded.Ok()) {
-    return Fail(Substituted(Translated("standard output: the terminal's encoding %s is not known to iconv"),
-                            {codeset}));
+    return Fail(Substituted(
+        Translated("standard output: the terminal's encoding %s is not known to iconv"), {codeset}));
   }
   TByteSink& out = encoded.Sink();
 
@@ -513,7 +504,8 @@ int FindMain(int argc, char** argv) {
   if (sharedTerminal && !lineSink.Flush()) written = false;
   if (!stdoutSink.Flush() || !written) {
     const int error = stdoutSink.Error() != 0 ? stdoutSink.Error() : EIO;
-    return Fail(Substituted(Translated("standard output: cannot be written: %s"), {std::strerror(error)}));
+    return Fail(
+        Substituted(Translated("standard output: cannot be written: %s"), {std::strerror(error)}));
   }
   return found > 0 ? 0 : 1;
 }

@@ -58,7 +58,10 @@ TEST(ZorgulFindFolderTest, WithoutCTheLaunchersRulesChooseTheFolder) {
       {"ZORGUL_DIRECTORY", {}, {"ZORGUL_DIRECTORY=" + named, "XDG_CONFIG_HOME=" + config}, "111"},
       {"the configuration file", {}, {"ZORGUL_DIRECTORY=", "XDG_CONFIG_HOME=" + config}, "222"},
       {"the current folder", {}, {"ZORGUL_DIRECTORY=", "XDG_CONFIG_HOME=" + empty}, "444"},
-      {"-C before them all", {"-C", given}, {"ZORGUL_DIRECTORY=" + named, "XDG_CONFIG_HOME=" + config}, "333"},
+      {"-C before them all",
+       {"-C", given},
+       {"ZORGUL_DIRECTORY=" + named, "XDG_CONFIG_HOME=" + config},
+       "333"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -93,17 +96,30 @@ TEST(ZorgulFindFolderTest, AFailureNamesTheRuleThatChoseTheFolder) {
     std::vector<std::string> in;
   };
   const Case cases[] = {
-      {"ZORGUL_DIRECTORY", {}, {"ZORGUL_DIRECTORY=" + missing, "XDG_CONFIG_HOME=" + config},
-       {SystemPath(missing + "/phone.dbf") + ": cannot be opened", "(the folder named by ZORGUL_DIRECTORY)\n"}},
-      {"the configuration file", {}, {"ZORGUL_DIRECTORY=", "XDG_CONFIG_HOME=" + config},
+      {"ZORGUL_DIRECTORY",
+       {},
+       {"ZORGUL_DIRECTORY=" + missing, "XDG_CONFIG_HOME=" + config},
+       {SystemPath(missing + "/phone.dbf") + ": cannot be opened",
+        "(the folder named by ZORGUL_DIRECTORY)\n"}},
+      {"the configuration file",
+       {},
+       {"ZORGUL_DIRECTORY=", "XDG_CONFIG_HOME=" + config},
        {SystemPath(missing + "/phone.dbf") + ": cannot be opened",
         "(the folder named in " + SystemPath(config + "/zorgul/directory") + ")\n"}},
-      {"the current folder", {}, {"ZORGUL_DIRECTORY=", "XDG_CONFIG_HOME=" + empty},
+      {"the current folder",
+       {},
+       {"ZORGUL_DIRECTORY=", "XDG_CONFIG_HOME=" + empty},
        {SystemPath("/phone.dbf: cannot be opened"),
-        "(the current folder; none is named in ZORGUL_DIRECTORY or " + SystemPath(empty + "/zorgul/directory") + ")\n"}},
-      {"a configuration file that cannot be used", {}, {"ZORGUL_DIRECTORY=", "XDG_CONFIG_HOME=" + unusable},
-       {"zorgul-find: the configuration file " + SystemPath(unusable + "/zorgul/directory") + " cannot be read"}},
-      {"-C names no rule", {"-C", missing}, {"ZORGUL_DIRECTORY=" + missing},
+        "(the current folder; none is named in ZORGUL_DIRECTORY or " +
+            SystemPath(empty + "/zorgul/directory") + ")\n"}},
+      {"a configuration file that cannot be used",
+       {},
+       {"ZORGUL_DIRECTORY=", "XDG_CONFIG_HOME=" + unusable},
+       {"zorgul-find: the configuration file " + SystemPath(unusable + "/zorgul/directory") +
+        " cannot be read"}},
+      {"-C names no rule",
+       {"-C", missing},
+       {"ZORGUL_DIRECTORY=" + missing},
        {SystemPath(missing + "/phone.dbf") + ": cannot be opened"}},
   };
   for (const Case& c : cases) {
@@ -115,7 +131,8 @@ TEST(ZorgulFindFolderTest, AFailureNamesTheRuleThatChoseTheFolder) {
     const ChildResult run = RunChild(kProgram, args, current, env);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    for (const std::string& part : c.in) EXPECT_NE(run.err.find(part), std::string::npos) << part << "\n" << run.err;
+    for (const std::string& part : c.in)
+      EXPECT_NE(run.err.find(part), std::string::npos) << part << "\n" << run.err;
     if (!c.args.empty()) {
       EXPECT_EQ(run.err.find("(the folder"), std::string::npos) << run.err;
     }

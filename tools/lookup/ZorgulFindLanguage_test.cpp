@@ -41,18 +41,35 @@ TEST_F(ZorgulFindLanguageTest, UsageAndErrorsAreRussianUnderARussianLocale) {
     std::vector<std::string> in;  // in standard output for status 0, in standard error otherwise
   };
   const Case cases[] = {
-      {"the lookup's usage", kFind, {"--help"}, 0,
-       {"Использование: zorgul-find [-C DIR]", "  --name N        начало фамилии с инициалами («Иванова А.»)\n",
+      {"the lookup's usage",
+       kFind,
+       {"--help"},
+       0,
+       {"Использование: zorgul-find [-C DIR]",
+        "  --name N        начало фамилии с инициалами («Иванова А.»)\n",
         "phone, name, street, house или flat", "\nРуководство: man zorgul-find\n"}},
-      {"the lookup's version", kFind, {"--version"}, 0,
+      {"the lookup's version",
+       kFind,
+       {"--version"},
+       0,
        {"zorgul-find (Зоргуль) ", "\nЛицензия MIT: <https://opensource.org/licenses/MIT>.\n"}},
-      {"an option error", kFind, {"--limit", "ten"}, 2,
-       {"zorgul-find: --limit ждёт число от 1 до 4294967295, а не «ten»\nПопробуйте «zorgul-find --help».\n"}},
-      {"an unknown option", kFind, {"--surname", "A"}, 2, {"zorgul-find: неизвестный параметр --surname\n"}},
-      {"the sample maker's usage", kSample, {"--help"}, 0,
+      {"an option error",
+       kFind,
+       {"--limit", "ten"},
+       2,
+       {"zorgul-find: --limit ждёт число от 1 до 4294967295, а не «ten»\nПопробуйте «zorgul-find "
+        "--help».\n"}},
+      {"an unknown option",
+       kFind,
+       {"--surname", "A"},
+       2,
+       {"zorgul-find: неизвестный параметр --surname\n"}},
+      {"the sample maker's usage",
+       kSample,
+       {"--help"},
+       0,
        {"Использование: zorgul-sample [--records N]", "пять символьных",
-        "(телефон, фамилия с инициалами, улица, дом, квартира)",
-        "  --seed S       начальное число"}},
+        "(телефон, фамилия с инициалами, улица, дом, квартира)", "  --seed S       начальное число"}},
       {"the sample maker's error", kSample, {}, 2, {"zorgul-sample: не указана папка DIR\n"}},
   };
   for (const Case& c : cases) {
@@ -60,7 +77,8 @@ TEST_F(ZorgulFindLanguageTest, UsageAndErrorsAreRussianUnderARussianLocale) {
     const ChildResult run = RunChild(c.program, c.args, "", russian_);
     EXPECT_EQ(run.status, c.status) << run.err;
     const std::string& text = c.status == 0 ? run.out : run.err;
-    for (const std::string& part : c.in) EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    for (const std::string& part : c.in)
+      EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
   }
   // Nothing that the field table says in English is left in the usages.
   const ChildResult find = RunChild(kFind, {"--help"}, "", russian_);
@@ -85,8 +103,9 @@ TEST_F(ZorgulFindLanguageTest, MessagesStayEnglishOutsideARussianLocale) {
     const ChildResult usage = RunChild(kFind, {"--help"}, "", env);
     EXPECT_EQ(usage.out.rfind("Usage: zorgul-find [-C DIR]", 0), 0u) << usage.out;
     const ChildResult refused = RunChild(kFind, {"--limit", "ten"}, "", env);
-    EXPECT_EQ(refused.err, "zorgul-find: --limit wants a number from 1 to 4294967295, not 'ten'\n"
-                           "Try 'zorgul-find --help'.\n");
+    EXPECT_EQ(refused.err,
+              "zorgul-find: --limit wants a number from 1 to 4294967295, not 'ten'\n"
+              "Try 'zorgul-find --help'.\n");
     const ChildResult sample = RunChild(kSample, {}, "", env);
     EXPECT_EQ(sample.err, "zorgul-sample: the folder DIR is missing\nTry 'zorgul-sample --help'.\n");
   }
@@ -132,7 +151,8 @@ TEST(ZorgulFindLanguageTest, TheCatalogueIsChosenOnWindowsAsGettextChoosesIt) {
     SCOPED_TRACE(c.name);
     const ChildResult usage = RunChild(ZORGUL_FIND_BINARY, {"--help"}, "", c.env);
     EXPECT_EQ(usage.status, 0) << usage.err;
-    EXPECT_EQ(usage.out.rfind(c.russian ? "Использование: zorgul-find [-C DIR]" : "Usage: zorgul-find [-C DIR]", 0),
+    EXPECT_EQ(usage.out.rfind(
+                  c.russian ? "Использование: zorgul-find [-C DIR]" : "Usage: zorgul-find [-C DIR]", 0),
               0u)
         << usage.out;
     const ChildResult refused = RunChild(ZORGUL_SAMPLE_BINARY, {}, "", c.env);

@@ -29,12 +29,12 @@
 #include "DirectoryFields.h"
 #include "FileSystem.h"
 #include "MemorySink.h"
+#include "RowOutput.h"
 #include "SampleDirectory.h"
 #include "SaveRows.h"
 #include "SearchCommand.h"
 #include "SortRows.h"
 #include "SystemPath.h"
-#include "RowOutput.h"
 #include "TRowTable.h"
 #include "TStreamDbf.h"
 #include "TestFolder.h"
@@ -47,8 +47,8 @@ const std::string kProgram = ZORGUL_FIND_BINARY;
 // A UTF-8 locale, and no directory folder named for a lookup without -C, so
 // that one run in a table's folder reads that folder's table whatever the
 // machine's user has configured.
-const std::vector<std::string> kUtf8Locale = {"LC_ALL=C.UTF-8", "ZORGUL_DIRECTORY=",
-                                              "XDG_CONFIG_HOME=/nonexistent/zorgul-tests"};
+const std::vector<std::string> kUtf8Locale = {
+    "LC_ALL=C.UTF-8", "ZORGUL_DIRECTORY=", "XDG_CONFIG_HOME=/nonexistent/zorgul-tests"};
 
 // Progress that goes nowhere.
 class NoProgress : public TProgressSink {
@@ -66,13 +66,13 @@ struct Lookup {
   std::optional<std::string> inputs[TSubscriber::kFieldCount];
   std::optional<std::string> limit;  // the text of --limit
   bool all = false;
-  int sort = -1;  // the column of --sort
+  int sort = -1;                    // the column of --sort
   std::vector<std::string> output;  // options of the encoding and the line ends, as given
   // The saved lines are expected in UTF-8 with LF, as the locale of the
   // tests (C.UTF-8) gets them by default; else as the saved bytes,
   // Windows-1251 with CR LF.
   bool utf8 = true;
-  bool nulEnds = false;  // the lines are expected to end with NUL
+  bool nulEnds = false;   // the lines are expected to end with NUL
   bool inFolder = false;  // run in the table's folder instead of with -C
 };
 
@@ -116,8 +116,9 @@ std::uint32_t WindowRows(const std::string& tablePath, const Lookup& lookup, TRo
   TStreamDbf table;
   EXPECT_FALSE(table.Open(TString(tablePath.c_str()), false));
   NoProgress progress;
-  const std::uint32_t maxRows =
-      lookup.all ? 0 : lookup.limit ? static_cast<std::uint32_t>(std::stoul(*lookup.limit)) : kMaxResultRows;
+  const std::uint32_t maxRows = lookup.all     ? 0
+                                : lookup.limit ? static_cast<std::uint32_t>(std::stoul(*lookup.limit))
+                                               : kMaxResultRows;
   const std::uint32_t found = RunSearch(table, query, rows, progress, maxRows);
   if (lookup.sort >= 0) SortRows(rows, static_cast<std::uint32_t>(lookup.sort));
   return found;
@@ -357,8 +358,8 @@ TEST_F(ZorgulFindTest, WritesWhatTheWindowSavesForTheSameSearch) {
     SCOPED_TRACE(lookup.name);
     std::string expected;
     const std::uint32_t found = WindowSave(Table(), lookup, expected);
-    const ChildResult run = RunChild(kProgram, Arguments(lookup, Folder()),
-                                     lookup.inFolder ? Folder() : "", kUtf8Locale);
+    const ChildResult run =
+        RunChild(kProgram, Arguments(lookup, Folder()), lookup.inFolder ? Folder() : "", kUtf8Locale);
     EXPECT_EQ(run.status, found > 0 ? 0 : 1) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.size(), expected.size());
@@ -371,8 +372,8 @@ TEST_F(ZorgulFindTest, WritesWhatTheWindowSavesForTheSameSearch) {
       saved.utf8 = false;
       std::string file;
       WindowSave(Table(), saved, file);
-      const ChildResult savedRun = RunChild(kProgram, Arguments(saved, Folder()),
-                                            lookup.inFolder ? Folder() : "", kUtf8Locale);
+      const ChildResult savedRun =
+          RunChild(kProgram, Arguments(saved, Folder()), lookup.inFolder ? Folder() : "", kUtf8Locale);
       EXPECT_EQ(savedRun.status, found > 0 ? 0 : 1) << savedRun.err;
       EXPECT_TRUE(savedRun.out == file);
       EXPECT_EQ(Lines(savedRun.out, "\r\n"), found);
@@ -426,8 +427,8 @@ TEST_F(ZorgulFindTest, TakesUtf8WhereTheLocaleGivesNoEncoding) {
   std::string expected;
   ASSERT_GT(WindowSave(Table(), lookup, expected), 0u);
   // Every variable that can name the character set, unset (empty is unset).
-  const std::vector<std::string> none = {"LC_ALL=", "LC_CTYPE=", "LC_MESSAGES=", "LC_COLLATE=",
-                                         "LC_NUMERIC=", "LC_TIME=", "LC_MONETARY=", "LANG="};
+  const std::vector<std::string> none = {"LC_ALL=",     "LC_CTYPE=", "LC_MESSAGES=", "LC_COLLATE=",
+                                         "LC_NUMERIC=", "LC_TIME=",  "LC_MONETARY=", "LANG="};
   const auto with = [&none](const std::vector<std::string>& set) {
     std::vector<std::string> env;
     for (const std::string& unset : none) {
@@ -455,7 +456,8 @@ TEST_F(ZorgulFindTest, TakesUtf8WhereTheLocaleGivesNoEncoding) {
       {"LC_ALL names one", with({"LANG=C.UTF-8", "LC_ALL=zz_ZZ.UTF-8"}),
        "zorgul-find: warning: the locale zz_ZZ.UTF-8 (LC_ALL) cannot be set: it is not installed" + tail},
       {"only the messages' locale is missing", with({"LANG=C.UTF-8", "LC_MESSAGES=yy_YY.UTF-8"}),
-       "zorgul-find: warning: the locale yy_YY.UTF-8 (LC_MESSAGES) cannot be set: it is not installed" + tail},
+       "zorgul-find: warning: the locale yy_YY.UTF-8 (LC_MESSAGES) cannot be set: it is not installed" +
+           tail},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -543,13 +545,13 @@ TEST(ZorgulFindCodePageTest, EveryByteIsShownAsInTheWindowAndTypedBack) {
   // Five cells a line, each followed by two spaces; the cells the table
   // lacks (house, flat) are empty.
   const std::string end(8, ' ');
-  EXPECT_TRUE(all.out == "1  " + name + "  " + street + "      \n2  \xC2\x98" + end + "\n3  \xE2\x84\xA2\xC2\x98" +
-                             end + "\n");
+  EXPECT_TRUE(all.out == "1  " + name + "  " + street + "      \n2  \xC2\x98" + end +
+                             "\n3  \xE2\x84\xA2\xC2\x98" + end + "\n");
 
   // U+0098 as typed finds the record of 0x98 alone; the whole name as shown
   // finds its record, byte for byte.
-  const ChildResult typed =
-      RunChild(kProgram, {"-C", RootOf(folder), "--encoding=saved", "--name", "\xC2\x98"}, "", kUtf8Locale);
+  const ChildResult typed = RunChild(
+      kProgram, {"-C", RootOf(folder), "--encoding=saved", "--name", "\xC2\x98"}, "", kUtf8Locale);
   EXPECT_EQ(typed.status, 0) << typed.err;
   EXPECT_EQ(typed.out, "2  \x98" + end + "\r\n");
   const ChildResult back =
@@ -565,7 +567,7 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
     std::function<bool(TestFolder&)> make;
     std::vector<std::string> args;  // after -C <folder>
     std::vector<std::string> env;
-    std::vector<std::string> in;    // parts of the message; "@" stands for the table's path
+    std::vector<std::string> in;          // parts of the message; "@" stands for the table's path
     std::vector<std::string> notIn = {};  // texts the message must not hold
   };
   const auto table = [](const std::vector<DbfFieldSpec>& fields) {
@@ -611,76 +613,178 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
   // reason is the table reader's or the directory's own.
   const Case cases[] = {
       {"no table", nothing, {"--name", "A"}, kUtf8Locale, {"@: cannot be opened: " + notFound}},
-      {"a folder in the table's place", folderInstead, {}, kUtf8Locale,
+      {"a folder in the table's place",
+       folderInstead,
+       {},
+       kUtf8Locale,
        {"@: is not a regular file: it is a folder"}},
 #ifndef _WIN32
       // No pipe or device can take a file's name on Windows.
       {"a pipe in the table's place",
-       [](TestFolder& f) { return mkfifo(f.Path("phone.dbf").c_str(), 0600) == 0; }, {}, kUtf8Locale, {"@: is not a regular file: it is a pipe (FIFO)"}},
+       [](TestFolder& f) { return mkfifo(f.Path("phone.dbf").c_str(), 0600) == 0; },
+       {},
+       kUtf8Locale,
+       {"@: is not a regular file: it is a pipe (FIFO)"}},
       {"a device in the table's place",
-       [](TestFolder& f) { return symlink("/dev/null", f.Path("phone.dbf").c_str()) == 0; }, {},
-       kUtf8Locale, {"@: is not a regular file: it is a device"}},
+       [](TestFolder& f) { return symlink("/dev/null", f.Path("phone.dbf").c_str()) == 0; },
+       {},
+       kUtf8Locale,
+       {"@: is not a regular file: it is a device"}},
 #endif
-      {"a table that is not dBase", bytes({'h', 'e', 'l', 'l', 'o'}), {}, kUtf8Locale,
+      {"a table that is not dBase",
+       bytes({'h', 'e', 'l', 'l', 'o'}),
+       {},
+       kUtf8Locale,
        {"@: is damaged: it ends after 5 bytes, before the 32 bytes of a dBase III header"}},
-      {"an empty file", bytes({}), {}, kUtf8Locale,
+      {"an empty file",
+       bytes({}),
+       {},
+       kUtf8Locale,
        {"@: is damaged: it ends after 0 bytes, before the 32 bytes"}},
-      {"a header length below the header", bytes(shortHeaderLength.Bytes()), {}, kUtf8Locale,
-       {"@: is damaged: its header length, 20 at byte offset 8, is below the 32 bytes of the header itself"}},
-      {"a header longer than the file", bytes(std::vector<std::uint8_t>(longBytes.begin(), longBytes.begin() + 100)), {},
-       kUtf8Locale, {"@: is damaged: it ends at byte 100, before its header length, 4000 at byte offset 8"}},
-      {"fields that do not lie back to back", table(misplaced), {}, kUtf8Locale,
+      {"a header length below the header",
+       bytes(shortHeaderLength.Bytes()),
+       {},
+       kUtf8Locale,
+       {"@: is damaged: its header length, 20 at byte offset 8, is below the 32 bytes of the header "
+        "itself"}},
+      {"a header longer than the file",
+       bytes(std::vector<std::uint8_t>(longBytes.begin(), longBytes.begin() + 100)),
+       {},
+       kUtf8Locale,
+       {"@: is damaged: it ends at byte 100, before its header length, 4000 at byte offset 8"}},
+      {"fields that do not lie back to back",
+       table(misplaced),
+       {},
+       kUtf8Locale,
        {"@: is damaged: field 3 (STREET) must start at byte 39 of the record (was 5, the displacement at "
         "byte offset 108)"}},
-      {"fields beyond the record length", bytes(shortRecord.Bytes()), {}, kUtf8Locale,
+      {"fields beyond the record length",
+       bytes(shortRecord.Bytes()),
+       {},
+       kUtf8Locale,
        {"@: is damaged: field 4 (HOUSE) needs a record of 74 bytes, longer than the record length, 70 at "
         "byte offset 10"}},
-      {"six fields", table(six), {}, kUtf8Locale, {"@: does not fit the directory's five character fields", "it has 6 fields"}},
-      {"a numeric field", table(numeric), {}, kUtf8Locale,
+      {"six fields",
+       table(six),
+       {},
+       kUtf8Locale,
+       {"@: does not fit the directory's five character fields", "it has 6 fields"}},
+      {"a numeric field",
+       table(numeric),
+       {},
+       kUtf8Locale,
        {"@: does not fit the directory's five character fields", "field 2 (NAME) is of type 'N'"}},
-      {"a field name with control bytes", table(controlName), {}, kUtf8Locale,
-       {"field 2 (N\\x1B[2J\\xC8) is of type 'N'"}, {"\x1B", "\xC8"}},
+      {"a field name with control bytes",
+       table(controlName),
+       {},
+       kUtf8Locale,
+       {"field 2 (N\\x1B[2J\\xC8) is of type 'N'"},
+       {"\x1B", "\xC8"}},
       // On Windows also a character that the ANSI code page lacks, which
       // therefore comes from the wide command line.
-      {"a character that Windows-1251 lacks", table(directory), {"--name", "中"}, kUtf8Locale,
+      {"a character that Windows-1251 lacks",
+       table(directory),
+       {"--name", "中"},
+       kUtf8Locale,
        {"--name: the character \"中\" (U+4E2D) has no Windows-1251 form"}},
-      {"a street with a sign of another script", table(directory), {"--street", "Ленина №1 ☎"}, kUtf8Locale,
+      {"a street with a sign of another script",
+       table(directory),
+       {"--street", "Ленина №1 ☎"},
+       kUtf8Locale,
        {"--street: the character \"☎\" (U+260E)"}},
-      {"a character that Windows-1251 lacks, in the C locale", table(directory), {"--name", "中"},
-       {"LC_ALL=C"}, {"--name: the character \"中\" (U+4E2D) has no Windows-1251 form"}},
+      {"a character that Windows-1251 lacks, in the C locale",
+       table(directory),
+       {"--name", "中"},
+       {"LC_ALL=C"},
+       {"--name: the character \"中\" (U+4E2D) has no Windows-1251 form"}},
 #ifndef _WIN32
       // The arguments of Windows are UTF-16: no byte of them is malformed.
-      {"a byte that is not UTF-8 in the C locale, which takes UTF-8", table(directory),
-       {"--name", "\xC8\xE2"}, {"LC_ALL=C"}, {"--name: is not valid UTF-8 text (byte 0xC8 at position 1)"}},
+      {"a byte that is not UTF-8 in the C locale, which takes UTF-8",
+       table(directory),
+       {"--name", "\xC8\xE2"},
+       {"LC_ALL=C"},
+       {"--name: is not valid UTF-8 text (byte 0xC8 at position 1)"}},
 #endif
-      {"an unknown encoding", table(directory), {"--encoding=koi8"}, kUtf8Locale,
+      {"an unknown encoding",
+       table(directory),
+       {"--encoding=koi8"},
+       kUtf8Locale,
        {"--encoding wants saved, utf8 or locale, not 'koi8'", "--help"}},
-      {"an encoding without its value", table(directory), {"--encoding"}, kUtf8Locale,
+      {"an encoding without its value",
+       table(directory),
+       {"--encoding"},
+       kUtf8Locale,
        {"--encoding wants a value"}},
-      {"an unknown option", table(directory), {"--surname", "A"}, kUtf8Locale, {"unknown option --surname", "--help"}},
-      {"an unknown short option in a cluster", table(directory), {"-xh"}, kUtf8Locale,
-       {"zorgul-find: unknown option -x\n", "--help"}, {kProgram}},
-      {"an unknown short option that is not ASCII", table(directory), {"-ж"}, kUtf8Locale,
-       {"unknown option -\\xD0\n"}, {"\xD0"}},
-      {"a short option without its value", table(directory), {"-C"}, kUtf8Locale,
+      {"an unknown option",
+       table(directory),
+       {"--surname", "A"},
+       kUtf8Locale,
+       {"unknown option --surname", "--help"}},
+      {"an unknown short option in a cluster",
+       table(directory),
+       {"-xh"},
+       kUtf8Locale,
+       {"zorgul-find: unknown option -x\n", "--help"},
+       {kProgram}},
+      {"an unknown short option that is not ASCII",
+       table(directory),
+       {"-ж"},
+       kUtf8Locale,
+       {"unknown option -\\xD0\n"},
+       {"\xD0"}},
+      {"a short option without its value",
+       table(directory),
+       {"-C"},
+       kUtf8Locale,
        {"option -C wants a value"}},
-      {"an unknown sort column", table(directory), {"--sort", "age"}, kUtf8Locale, {"--sort wants phone, name"}},
+      {"an unknown sort column",
+       table(directory),
+       {"--sort", "age"},
+       kUtf8Locale,
+       {"--sort wants phone, name"}},
       {"a limit of 0", table(directory), {"--limit", "0"}, kUtf8Locale, {"--limit wants a number"}},
-      {"a limit that is not a number", table(directory), {"--limit", "ten"}, kUtf8Locale, {"--limit wants a number"}},
-      {"a limit beyond 32 bits", table(directory), {"--limit", "4294967296"}, kUtf8Locale, {"--limit wants a number"}},
-      {"an option without its value", table(directory), {"--name"}, kUtf8Locale, {"--name wants a value"}},
+      {"a limit that is not a number",
+       table(directory),
+       {"--limit", "ten"},
+       kUtf8Locale,
+       {"--limit wants a number"}},
+      {"a limit beyond 32 bits",
+       table(directory),
+       {"--limit", "4294967296"},
+       kUtf8Locale,
+       {"--limit wants a number"}},
+      {"an option without its value",
+       table(directory),
+       {"--name"},
+       kUtf8Locale,
+       {"--name wants a value"}},
       {"a stray argument", table(directory), {"Иванов"}, kUtf8Locale, {"unexpected argument 'Иванов'"}},
       // Options that contradict each other are refused, never resolved by
       // their order.
-      {"a limit and every row", table(directory), {"--limit", "3", "--all"}, kUtf8Locale,
+      {"a limit and every row",
+       table(directory),
+       {"--limit", "3", "--all"},
+       kUtf8Locale,
        {"--limit and --all cannot be given together", "--help"}},
-      {"every row and a limit", table(directory), {"--all", "--limit=3"}, kUtf8Locale,
+      {"every row and a limit",
+       table(directory),
+       {"--all", "--limit=3"},
+       kUtf8Locale,
        {"--limit and --all cannot be given together"}},
-      {"two limits", table(directory), {"--limit", "3", "--limit", "5"}, kUtf8Locale,
+      {"two limits",
+       table(directory),
+       {"--limit", "3", "--limit", "5"},
+       kUtf8Locale,
        {"--limit is given twice, as '3' and '5'"}},
-      {"two sort columns", table(directory), {"--sort", "name", "--sort", "phone"}, kUtf8Locale,
+      {"two sort columns",
+       table(directory),
+       {"--sort", "name", "--sort", "phone"},
+       kUtf8Locale,
        {"--sort is given twice, as 'name' and 'phone'"}},
-      {"one field given twice", table(directory), {"--name", "А", "--name", "Б"}, kUtf8Locale,
+      {"one field given twice",
+       table(directory),
+       {"--name", "А", "--name", "Б"},
+       kUtf8Locale,
        {"--name is given twice, as 'А' and 'Б'"}},
   };
   for (const Case& c : cases) {
@@ -863,7 +967,8 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
       "Windows-1251."};
   const std::vector<std::string> unsaid = {"UTF-16", "code page", "console"};
 #endif
-  for (const std::string& part : said) EXPECT_NE(read.find(part), std::string::npos) << part << "\n" << read;
+  for (const std::string& part : said)
+    EXPECT_NE(read.find(part), std::string::npos) << part << "\n" << read;
   for (const std::string& part : unsaid) EXPECT_EQ(read.find(part), std::string::npos) << part;
   // It ends with where the manual is.
   const std::string manual = "\nThe manual: man zorgul-find\n";
@@ -884,7 +989,8 @@ TEST(ZorgulFindErrorsTest, VersionNamesTheProgramAndTheBuild) {
     const ChildResult run = RunChild(kProgram, {"-C", "/nonexistent", option}, "", kUtf8Locale);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, "zorgul-find (Зоргуль) " ZORGUL_VERSION "\n"
+    EXPECT_EQ(run.out, "zorgul-find (Зоргуль) " ZORGUL_VERSION
+                       "\n"
                        "Copyright (C) 2026 The Зоргуль developers\n"
                        "License MIT: <https://opensource.org/licenses/MIT>.\n"
                        "This is free software: you are free to change and redistribute it.\n"
@@ -972,8 +1078,11 @@ TEST_F(ZorgulFindTest, TsvRoundTripsThroughACsvReader) {
 TEST(ZorgulFindTsvTest, CellsWithTabsLineEndsAndBackslashesRoundTrip) {
   TestFolder folder;
   ASSERT_TRUE(folder.Ok());
-  DbfWriter writer({{"PHONE", 'C', 8, 0}, {"NAME", 'C', 40, 0}, {"STREET", 'C', 40, 0},
-                    {"HOUSE", 'C', 5, 0}, {"FLAT", 'C', 5, 0}});
+  DbfWriter writer({{"PHONE", 'C', 8, 0},
+                    {"NAME", 'C', 40, 0},
+                    {"STREET", 'C', 40, 0},
+                    {"HOUSE", 'C', 5, 0},
+                    {"FLAT", 'C', 5, 0}});
   writer.RightAlign(0);
   const std::vector<std::vector<std::string>> records = {
       {"1", "a\tb", "line\nbreak", "\r\n", "\\"},
@@ -1038,7 +1147,8 @@ TEST_F(ZorgulFindTest, TsvLinesTheirEndsAndTheirEncoding) {
     EXPECT_TRUE(run.out == c.out) << run.out;
   }
 
-  const ChildResult none = RunChild(kProgram, {"-C", Folder(), "--name", "Щщщ", "--tsv"}, "", kUtf8Locale);
+  const ChildResult none =
+      RunChild(kProgram, {"-C", Folder(), "--name", "Щщщ", "--tsv"}, "", kUtf8Locale);
   EXPECT_EQ(none.status, 1) << none.err;
   EXPECT_EQ(none.out, TsvHeader() + "\n");
 }
@@ -1096,11 +1206,11 @@ TEST(ZorgulFindCodePageTest, ATerminalOfAnotherSetGetsItsOwnBytes) {
   writer.Add({"456", Utf8ToDirectoryText("Жуков"), Utf8ToDirectoryText("Ленина")});
   writer.Add({"789", Utf8ToDirectoryText("Жуков"), Utf8ToDirectoryText("Мира")});
   ASSERT_TRUE(writer.WriteTo(folder.Path("phone.dbf")));
-  const std::string mira = "\xED\xC9\xD2\xC1";                   // "Мира" in KOI8-R
-  const std::string zhukov = "\xF6\xD5\xCB\xCF\xD7";             // "Жуков"
+  const std::string mira = "\xED\xC9\xD2\xC1";                  // "Мира" in KOI8-R
+  const std::string zhukov = "\xF6\xD5\xCB\xCF\xD7";            // "Жуков"
   const std::string yolkin = "\xB3\xCC\xCB\xC9\xCE ?\xFF? ?5";  // « » № lacking
-  const std::string shown = "123  " + yolkin + "  " + mira + "      \n789  " + zhukov + "  " + mira +
-                            "      \n";
+  const std::string shown =
+      "123  " + yolkin + "  " + mira + "      \n789  " + zhukov + "  " + mira + "      \n";
   std::string tsv = TsvHeader() + "\n";
   for (const char* row : {"123\tЁлкин «Ъ» №5\tМира\t\t\n", "789\tЖуков\tМира\t\t\n"}) tsv += row;
   const std::vector<std::string> query = {"-C", RootOf(folder), "--street", mira};
@@ -1118,7 +1228,8 @@ TEST(ZorgulFindCodePageTest, ATerminalOfAnotherSetGetsItsOwnBytes) {
   std::vector<std::string> saved = query;
   saved.push_back("--encoding=saved");
   const ChildResult savedBytes = RunChild(kProgram, saved, "", koi8);
-  EXPECT_EQ(savedBytes.out, "123  " + Utf8ToDirectoryText("Ёлкин «Ъ» №5  Мира      \r\n789  Жуков  Мира      \r\n"));
+  EXPECT_EQ(savedBytes.out,
+            "123  " + Utf8ToDirectoryText("Ёлкин «Ъ» №5  Мира      \r\n789  Жуков  Мира      \r\n"));
   std::vector<std::string> script = query;
   script.push_back("--tsv");
   const TerminalRun tsvOnTerminal = RunOnTerminal(script, koi8);
@@ -1136,8 +1247,8 @@ TEST(ZorgulFindCodePageTest, ATerminalOfAnotherSetGetsItsOwnBytes) {
 TEST(ZorgulFindOutputTest, OutputThatIsGoneEndsTheLookupAtOnce) {
   TestFolder folder;
   ASSERT_TRUE(folder.Ok());
-  DbfWriter writer({{"PHONE", 'C', 1}, {"NAME", 'C', 1}, {"STREET", 'C', 1}, {"HOUSE", 'C', 1},
-                    {"FLAT", 'C', 1}});
+  DbfWriter writer(
+      {{"PHONE", 'C', 1}, {"NAME", 'C', 1}, {"STREET", 'C', 1}, {"HOUSE", 'C', 1}, {"FLAT", 'C', 1}});
   constexpr std::uint32_t kRecords = 0xFFFFFFFEu;
   writer.SetRecordCount(kRecords);
   writer.SetEndByte(false);
@@ -1189,7 +1300,8 @@ TEST(ZorgulFindOutputTest, OutputThatIsGoneEndsTheLookupAtOnce) {
     EXPECT_FALSE(run.killed);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, std::string("zorgul-find: standard output: cannot be written: ") + c.reason + "\n");
+    EXPECT_EQ(run.err,
+              std::string("zorgul-find: standard output: cannot be written: ") + c.reason + "\n");
   }
 }
 #endif
@@ -1247,7 +1359,8 @@ int RunOnTerminal(const std::vector<std::string>& args, const std::string& cwd,
   options.env = {"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
   options.terminalOutput = outPath.empty();
   options.terminalError = true;
-  const int out = outPath.empty() ? -1 : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int out =
+      outPath.empty() ? -1 : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (!outPath.empty() && out < 0) return -1;
   options.stdoutStream = out;
   const ChildResult run = RunChild(kProgram, args, options);
@@ -1390,8 +1503,8 @@ TEST(ZorgulFindCutTableTest, SaysHowManyOfItsRecordsTheFileHolds) {
     const std::string path = folder.Path("phone.dbf");
     ASSERT_TRUE(writer.WriteTo(path));
     const std::vector<std::uint8_t> bytes = TestFolder::ReadBytes(path);
-    ASSERT_TRUE(TestFolder::WriteBytes(
-        path, std::vector<std::uint8_t>(bytes.begin(), bytes.end() - c.cut)));
+    ASSERT_TRUE(
+        TestFolder::WriteBytes(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end() - c.cut)));
 
     const ChildResult run = RunChild(kProgram, {"-C", RootOf(folder), "--all"}, "", kUtf8Locale);
     EXPECT_EQ(run.status, c.held > 0 ? 0 : 1) << run.err;
@@ -1399,8 +1512,8 @@ TEST(ZorgulFindCutTableTest, SaysHowManyOfItsRecordsTheFileHolds) {
     if (c.held == c.counted) {
       EXPECT_EQ(run.err, "");
     } else {
-      EXPECT_EQ(run.err, "zorgul-find: warning: " + SystemPath(path) + ": holds only " + std::to_string(c.held) +
-                             " of the " + std::to_string(c.counted) +
+      EXPECT_EQ(run.err, "zorgul-find: warning: " + SystemPath(path) + ": holds only " +
+                             std::to_string(c.held) + " of the " + std::to_string(c.counted) +
                              " records that its header counts; the rest are missing, and no "
                              "search finds them\n");
     }

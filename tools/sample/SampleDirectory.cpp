@@ -178,7 +178,9 @@ class Replacement {
   // written, a full disk) is the same.
   bool Create(std::string& error) { return Step(file_.Create(), Translated("cannot be created"), error); }
   bool Finish(std::string& error) { return Step(file_.Finish(), Translated("cannot be written"), error); }
-  bool Commit(std::string& error) { return Step(file_.Commit(), Translated("cannot be replaced"), error); }
+  bool Commit(std::string& error) {
+    return Step(file_.Commit(), Translated("cannot be replaced"), error);
+  }
 
   TStreamFile& File() { return file_.File(); }
   const std::string& Path() const { return file_.Path(); }
@@ -199,9 +201,10 @@ bool WriteAll(TStreamFile& file, const void* data, std::size_t size, const std::
   if (size == 0) return true;
   if (file.Write(data, static_cast<std::uint32_t>(size)) == 0) return true;
   // A write that the system stopped taking without an error is a full disk.
-  error = file.LastError() != 0 ? path + ": " + Translated("cannot be written") + ": " + file.ErrorText().Data()
-                                : path + ": " + Translated("cannot be written") + ": " +
-                                      Translated("the disk took no more bytes");
+  error = file.LastError() != 0
+              ? path + ": " + Translated("cannot be written") + ": " + file.ErrorText().Data()
+              : path + ": " + Translated("cannot be written") + ": " +
+                    Translated("the disk took no more bytes");
   return false;
 }
 
@@ -260,8 +263,7 @@ std::vector<DbfFieldSpec> SampleFields() {
   return fields;
 }
 
-bool WriteSampleDirectory(const std::string& given, const SampleOptions& options,
-                          std::string& error) {
+bool WriteSampleDirectory(const std::string& given, const SampleOptions& options, std::string& error) {
   error.clear();
   // Made, opened and named in the system's form, in which a person reads it.
   const std::string dir = SystemPath(given);

@@ -43,5 +43,4 @@ std::vector<DbfFieldSpec> SampleFields();
 // running window) is refused before anything is written and left whole; the
 // old files stay held until the new ones are in place. More than
 // kMaxSampleRecords records is refused.
-bool WriteSampleDirectory(const std::string& dir, const SampleOptions& options,
-                          std::string& error);
+bool WriteSampleDirectory(const std::string& dir, const SampleOptions& options, std::string& error);

@@ -15,8 +15,8 @@
 #include "TStreamDbf.h"
 #include "TSubscriber.h"
 #include "TestFolder.h"
-#include "TodayBytes.h"
 #include "TextEncoding.h"
+#include "TodayBytes.h"
 
 namespace {
 
@@ -49,14 +49,13 @@ bool IsCyrillic(char c) {
 bool IsNameWithInitials(const std::string& name) {
   if (name.size() < 6) return false;
   const std::string initials = name.substr(name.size() - 5);
-  if (initials[0] != ' ' || !IsCapital(initials[1]) || initials[2] != '.' ||
-      !IsCapital(initials[3]) || initials[4] != '.') {
+  if (initials[0] != ' ' || !IsCapital(initials[1]) || initials[2] != '.' || !IsCapital(initials[3]) ||
+      initials[4] != '.') {
     return false;
   }
   const std::string surname = name.substr(0, name.size() - 5);
-  return IsCapital(surname[0]) && std::all_of(surname.begin(), surname.end(), [](char c) {
-           return IsCyrillic(c) || c == '-';
-         });
+  return IsCapital(surname[0]) &&
+         std::all_of(surname.begin(), surname.end(), [](char c) { return IsCyrillic(c) || c == '-'; });
 }
 
 // "12", "7а", "12/2".
@@ -149,7 +148,8 @@ TEST_F(SampleDirectoryTest, TheFileIsStandardDbaseThree) {
 
   // The phone stands at the right of its 8 bytes, behind spaces.
   for (std::uint32_t r = 0; r < kRecords; ++r) {
-    const std::string phone(reinterpret_cast<const char*>(&bytes[kHeaderLength + r * kRecordLength + 1]), 8);
+    const std::string phone(reinterpret_cast<const char*>(&bytes[kHeaderLength + r * kRecordLength + 1]),
+                            8);
     const std::size_t digits = phone.find_first_not_of(' ');
     ASSERT_TRUE(digits == 1 || digits == 2 || digits == 3) << phone;
     ASSERT_TRUE(IsDigits(phone.substr(digits))) << phone;

@@ -1,10 +1,10 @@
 // zorgul-sample: writes a sample directory (phone.dbf and streets.bin) into a
 // folder. Option parsing only; the maker is SampleDirectory.
+#include <getopt.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <getopt.h>
 #include <string>
 
 #include "CommandLineText.h"
@@ -14,8 +14,8 @@
 #include "SampleDirectory.h"
 #include "Terminal.h"
 #include "TextEncoding.h"
-#include "Translation.h"
 #include "ToolMain.h"
+#include "Translation.h"
 
 namespace {
 
@@ -39,11 +39,11 @@ std::string UsageText() {
   for (const DirectoryField& field : kDirectoryFields) {
     meanings += std::string(meanings.empty() ? "" : ", ") + Translated(field.meaning);
   }
-  const std::string table = Substituted(
-      Translated("Writes a sample telephone directory of a made-up city into DIR (made when "
-                 "missing): phone.dbf, a dBase III table of %s character fields (%s) in "
-                 "Windows-1251, and"),
-      {Translated(FieldCountWords().Data()), meanings});
+  const std::string table =
+      Substituted(Translated("Writes a sample telephone directory of a made-up city into DIR (made when "
+                             "missing): phone.dbf, a dBase III table of %s character fields (%s) in "
+                             "Windows-1251, and"),
+                  {Translated(FieldCountWords().Data()), meanings});
   // Windows gives the arguments in UTF-16 whatever the console's code page
   // (TerminalWin32.cpp), so a folder's name in any letters is the one typed,
   // which a console's code page would make doubtful; on POSIX the name's bytes
@@ -64,7 +64,8 @@ std::string UsageText() {
          "zorgul-sample --help | --version\n" + WrappedItems(Words(table), 0) + "\n" +
          WrappedItems(Words(Translated("streets.bin, the city's street names for the street box.")), 0) +
          "\n" + arguments + "\n" +
-         OptionLine("--records N", Translated("the number of records (default 200000, at most 50000000)")) +
+         OptionLine("--records N",
+                    Translated("the number of records (default 200000, at most 50000000)")) +
          OptionLine("--seed S", Translated("the seed of the made-up data (default 1); the same seed "
                                            "gives the same files")) +
          OptionLine("-h, --help", Translated("this text")) +
@@ -95,7 +96,8 @@ std::string Shown(const std::string& message) {
 }
 
 int Fail(const std::string& message) {
-  WriteText(stderr, "zorgul-sample: " + Shown(message) + "\n" + Translated("Try 'zorgul-sample --help'.") + "\n");
+  WriteText(stderr,
+            "zorgul-sample: " + Shown(message) + "\n" + Translated("Try 'zorgul-sample --help'.") + "\n");
   return 2;
 }
 
@@ -136,26 +138,28 @@ int SampleMain(int argc, char** argv) {
         }
         options.seed = value;
         break;
-      case kHelp: case 'h':
-        WriteText(stdout, UsageText());
-        return 0;
-      case kVersion: case 'V':
-        WriteText(stdout, VersionText("zorgul-sample"));
-        return 0;
+      case kHelp:
+      case 'h': WriteText(stdout, UsageText()); return 0;
+      case kVersion:
+      case 'V': WriteText(stdout, VersionText("zorgul-sample")); return 0;
       case ':':
-        return Fail(Substituted(Translated("option %s wants a value"), {RefusedOption(optopt, argv[optind - 1])}));
+        return Fail(Substituted(Translated("option %s wants a value"),
+                                {RefusedOption(optopt, argv[optind - 1])}));
       default:
-        return Fail(Substituted(Translated("unknown option %s"), {RefusedOption(optopt, argv[optind - 1])}));
+        return Fail(
+            Substituted(Translated("unknown option %s"), {RefusedOption(optopt, argv[optind - 1])}));
     }
   }
   if (optind + 1 != argc) {
-    return Fail(optind == argc ? Translated("the folder DIR is missing") : Translated("give one folder DIR"));
+    return Fail(optind == argc ? Translated("the folder DIR is missing")
+                               : Translated("give one folder DIR"));
   }
 
   if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
     unsigned long long seconds = 0;
     if (!ParseNumber(epoch, 253402300799ull, seconds)) {
-      return Fail(Substituted(Translated("SOURCE_DATE_EPOCH must be seconds since 1970, not '%s'"), {epoch}));
+      return Fail(
+          Substituted(Translated("SOURCE_DATE_EPOCH must be seconds since 1970, not '%s'"), {epoch}));
     }
     const std::time_t time = static_cast<std::time_t>(seconds);
     // One thread: the C library's own result is safe to read. The C runtime

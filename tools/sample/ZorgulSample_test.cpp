@@ -51,8 +51,8 @@ TEST(ZorgulSampleTest, WritesTheMakersFilesIntoANewFolder) {
   TestFolder folder;
   ASSERT_TRUE(folder.Ok());
   // 2024-03-09 12:00:00 UTC.
-  const ChildResult run = RunChild(kProgram, {"--records", "3000", "--seed=5", folder.Path("x/y")},
-                                   "", {"SOURCE_DATE_EPOCH=1709985600"});
+  const ChildResult run = RunChild(kProgram, {"--records", "3000", "--seed=5", folder.Path("x/y")}, "",
+                                   {"SOURCE_DATE_EPOCH=1709985600"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
@@ -95,25 +95,44 @@ TEST(ZorgulSampleTest, HelpAndUsageErrors) {
       {"help", {"--help"}, {}, 0, "Usage: zorgul-sample"},
       {"no folder", {"--records", "10"}, {}, 2, "DIR is missing"},
       {"two folders", {folder.Path("a"), folder.Path("b")}, {}, 2, "one folder"},
-      {"a records count that is not a number", {"--records", "many", folder.Path("a")}, {}, 2,
+      {"a records count that is not a number",
+       {"--records", "many", folder.Path("a")},
+       {},
+       2,
        "--records wants a number"},
       {"a negative records count", {"--records", "-5", folder.Path("a")}, {}, 2, "--records"},
       {"too many records", {"--records", "50000001", folder.Path("a")}, {}, 2, "--records"},
       {"a seed that is not a number", {"--seed", "x1", folder.Path("a")}, {}, 2, "--seed"},
       {"a missing value", {folder.Path("a"), "--seed"}, {}, 2, "option --seed wants a value"},
-      {"a missing records count", {folder.Path("a"), "--records"}, {}, 2,
+      {"a missing records count",
+       {folder.Path("a"), "--records"},
+       {},
+       2,
        "option --records wants a value"},
       {"an unknown option", {"--colour", folder.Path("a")}, {}, 2, "unknown option --colour"},
-      {"an unknown short option in a cluster", {"-xh", folder.Path("a")}, {}, 2,
+      {"an unknown short option in a cluster",
+       {"-xh", folder.Path("a")},
+       {},
+       2,
        "zorgul-sample: unknown option -x\n"},
       {"an unknown short option", {folder.Path("a"), "-r", "5"}, {}, 2, "unknown option -r\n"},
       {"help in a cluster before an unknown option", {"-hx"}, {}, 0, "Usage: zorgul-sample"},
       {"version", {"--version"}, {}, 0, "zorgul-sample (Зоргуль) " ZORGUL_VERSION "\n" + kCopyright},
-      {"version, short", {"-V", folder.Path("a")}, {}, 0,
+      {"version, short",
+       {"-V", folder.Path("a")},
+       {},
+       0,
        "zorgul-sample (Зоргуль) " ZORGUL_VERSION "\n" + kCopyright},
-      {"a bad SOURCE_DATE_EPOCH", {folder.Path("a")}, {"SOURCE_DATE_EPOCH=yesterday"}, 2,
+      {"a bad SOURCE_DATE_EPOCH",
+       {folder.Path("a")},
+       {"SOURCE_DATE_EPOCH=yesterday"},
+       2,
        "SOURCE_DATE_EPOCH"},
-      {"a folder that cannot be made", {"--records", "1", unmade}, {}, 2, SystemPath(unmade) + ": cannot be made"},
+      {"a folder that cannot be made",
+       {"--records", "1", unmade},
+       {},
+       2,
+       SystemPath(unmade) + ": cannot be made"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -243,7 +262,8 @@ TEST(ZorgulSampleTest, AFileHeldByAnotherProgramIsRefusedAndLeftWhole) {
   // own; the maker must not replace or empty either.
   for (const bool recordLock : {false, true}) {
     for (const char* held : {"phone.dbf", "streets.bin"}) {
-      SCOPED_TRACE(std::string(held) + (recordLock ? ", a record lock in another program" : ", the stream"));
+      SCOPED_TRACE(std::string(held) +
+                   (recordLock ? ", a record lock in another program" : ", the stream"));
       TestFolder folder;
       ASSERT_TRUE(folder.Ok());
       const std::string path = folder.Path(held);
@@ -258,7 +278,8 @@ TEST(ZorgulSampleTest, AFileHeldByAnotherProgramIsRefusedAndLeftWhole) {
         ASSERT_EQ(stream.OpenRead(TString(path.c_str())), 0u);
       }
 
-      const ChildResult run = RunChild(kProgram, {"--records", "100", RootOf(folder)}, "", {"LC_ALL=C.UTF-8"});
+      const ChildResult run =
+          RunChild(kProgram, {"--records", "100", RootOf(folder)}, "", {"LC_ALL=C.UTF-8"});
       EXPECT_NE(run.status, 0);
       EXPECT_EQ(run.out, "");
       EXPECT_NE(run.err.find(SystemPath(path) + ": cannot be replaced: it is held by another program"),
@@ -296,7 +317,8 @@ TEST(ZorgulSampleTest, AKilledRunLeavesTheOldFilesAndTheNextRunClearsWhatItLeft)
   EXPECT_TRUE(TestFolder::ReadBytes(folder.Path("phone.dbf")) == table);
   EXPECT_TRUE(TestFolder::ReadBytes(folder.Path("streets.bin")) == streets);
   for (const std::string& name : NamesIn(RootOf(folder))) {
-    EXPECT_TRUE(name == "phone.dbf" || name == "streets.bin" || name.rfind(".phone.dbf.", 0) == 0) << name;
+    EXPECT_TRUE(name == "phone.dbf" || name == "streets.bin" || name.rfind(".phone.dbf.", 0) == 0)
+        << name;
   }
 
   const ChildResult again = RunChild(kProgram, {"--records", "100", RootOf(folder)});
@@ -312,7 +334,8 @@ TEST(ZorgulSampleTest, AKilledRunLeavesTheOldFilesAndTheNextRunClearsWhatItLeft)
 // whether its starter has it ignored or not.
 TEST(ZorgulSampleTest, ARunThatFailsMidwayLeavesTheOldFilesWhole) {
   for (const bool ignoredByTheStarter : {true, false}) {
-    SCOPED_TRACE(ignoredByTheStarter ? "the limit's signal ignored by the starter" : "the limit's signal as it comes");
+    SCOPED_TRACE(ignoredByTheStarter ? "the limit's signal ignored by the starter"
+                                     : "the limit's signal as it comes");
     TestFolder folder;
     ASSERT_TRUE(folder.Ok());
     const ChildResult old = RunChild(kProgram, {"--records", "3000", RootOf(folder)});
@@ -323,10 +346,12 @@ TEST(ZorgulSampleTest, ARunThatFailsMidwayLeavesTheOldFilesWhole) {
     ChildOptions options;
     options.fileSizeLimit = 1 << 20;  // far below the new table's 15 MB
     if (ignoredByTheStarter) options.ignoredSignals = {SIGXFSZ};
-    const ChildResult run = RunChild(kProgram, {"--records", "200000", "--seed", "9", RootOf(folder)}, options);
+    const ChildResult run =
+        RunChild(kProgram, {"--records", "200000", "--seed", "9", RootOf(folder)}, options);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "zorgul-sample: " + folder.Path("phone.dbf") + ": cannot be written: File too large\n");
+    EXPECT_EQ(run.err,
+              "zorgul-sample: " + folder.Path("phone.dbf") + ": cannot be written: File too large\n");
     EXPECT_EQ(NamesIn(RootOf(folder)), (std::vector<std::string>{"phone.dbf", "streets.bin"}));
     EXPECT_TRUE(TestFolder::ReadBytes(folder.Path("phone.dbf")) == table);
     EXPECT_TRUE(TestFolder::ReadBytes(folder.Path("streets.bin")) == streets);

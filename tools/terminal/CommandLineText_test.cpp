@@ -50,7 +50,9 @@ TEST(CommandLineTextTest, WrappedItemsBreaksBeforeAnItemThatWouldPassTheWidth) {
       {"exactly the width", {a, b}, 0, a + " " + b},
       {"one past the width", {a, b + "b"}, 0, a + "\n" + b + "b"},
       {"the indent counts on every line", {"x", a, b}, 4, "x " + a + "\n    " + b},
-      {"an item longer than a line stands alone", {"x", std::string(90, 'c'), "y"}, 2,
+      {"an item longer than a line stands alone",
+       {"x", std::string(90, 'c'), "y"},
+       2,
        "x\n  " + std::string(90, 'c') + "\n  y"},
       // 37 letters of two bytes each fill the line as 37 characters.
       {"UTF-8 counts by character", {a, cyrillic}, 0, a + " " + cyrillic},

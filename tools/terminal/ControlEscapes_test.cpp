@@ -42,9 +42,15 @@ TEST(ControlEscapesTest, NamesShowTheControlsOfTheTerminalsEncodingEscaped) {
   };
   const Case cases[] = {
       {"C0 in UTF-8", "UTF-8", "dir\x1B[2J\x07", "dir\\e[2J\\x07"},
-      {"C1 in UTF-8 (U+009B, CSI)", "UTF-8", "a\xC2\x9B" "2Jb", "a\\xC2\\x9B2Jb"},
+      {"C1 in UTF-8 (U+009B, CSI)", "UTF-8",
+       "a\xC2\x9B"
+       "2Jb",
+       "a\\xC2\\x9B2Jb"},
       {"letters of UTF-8", "UTF-8", "Иванов №1 \xC2\xA0", "Иванов №1 \xC2\xA0"},
-      {"C1 in ISO 8859-5", "ISO-8859-5", "a\x9B" "2J\xB8", "a\\x9B2J\xB8"},
+      {"C1 in ISO 8859-5", "ISO-8859-5",
+       "a\x9B"
+       "2J\xB8",
+       "a\\x9B2J\xB8"},
       {"0x80 to 0x9F are letters in KOI8-R", "KOI8-R", "\x9B\x80\xE9", "\x9B\x80\xE9"},
       {"0x80 to 0x9F are letters in Windows-1251, 0x98 aside", "CP1251", "\x9B\x84\x98\x1B",
        "\x9B\x84\\x98\\e"},

@@ -18,8 +18,10 @@ class MoBytes {
   bool Number(std::uint64_t offset, bool swapped, std::uint32_t& value) const {
     if (offset + 4 > bytes_.size()) return false;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data() + offset);
-    value = swapped ? (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3])
-                    : (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0]);
+    value =
+        swapped
+            ? (std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3])
+            : (std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0]);
     return true;
   }
 

@@ -1,12 +1,12 @@
 // The terminal of POSIX systems: the locale's character set, and bytes as
 // they are.
-#include <clocale>
-#include <cstdlib>
-#include <cstring>
 #include <langinfo.h>
 #include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
 
 #include "PrintableText.h"
 #include "TString.h"
@@ -24,9 +24,8 @@ struct Category {
 // The categories that setlocale(LC_ALL, "") sets from the environment, the
 // character set first.
 constexpr Category kCategories[] = {
-    {LC_CTYPE_MASK, "LC_CTYPE"},       {LC_COLLATE_MASK, "LC_COLLATE"},
-    {LC_MESSAGES_MASK, "LC_MESSAGES"}, {LC_MONETARY_MASK, "LC_MONETARY"},
-    {LC_NUMERIC_MASK, "LC_NUMERIC"},   {LC_TIME_MASK, "LC_TIME"},
+    {LC_CTYPE_MASK, "LC_CTYPE"},       {LC_COLLATE_MASK, "LC_COLLATE"}, {LC_MESSAGES_MASK, "LC_MESSAGES"},
+    {LC_MONETARY_MASK, "LC_MONETARY"}, {LC_NUMERIC_MASK, "LC_NUMERIC"}, {LC_TIME_MASK, "LC_TIME"},
 };
 
 // A variable's value when it is set and not empty (an empty one counts as
@@ -67,7 +66,8 @@ std::string MissingLocale() {
 std::string TerminalCodeset(std::string& warning) {
   warning.clear();
   if (std::setlocale(LC_ALL, "") == nullptr) {
-    warning = Substituted(Translated("the locale %s cannot be set: it is not installed"), {MissingLocale()});
+    warning =
+        Substituted(Translated("the locale %s cannot be set: it is not installed"), {MissingLocale()});
     // The character set is all that the tools need of the locale; its own
     // category may still be there; whether it is, is read back below.
     (void)std::setlocale(LC_CTYPE, "");

@@ -1,7 +1,7 @@
 // The text converter of POSIX systems: the C library's iconv, which knows the
 // character sets by the names that the locale gives them.
-#include <cerrno>
 #include <iconv.h>
+#include <cerrno>
 
 #include "TextEncoding.h"
 
@@ -39,8 +39,8 @@ bool TextConverter::Convert(std::string_view input, std::string& output, std::si
   for (;;) {
     char* out = buffer.data() + used;
     std::size_t outLeft = buffer.size() - used;
-    const std::size_t result = flushing ? iconv(cd, nullptr, nullptr, &out, &outLeft)
-                                        : iconv(cd, &in, &inLeft, &out, &outLeft);
+    const std::size_t result =
+        flushing ? iconv(cd, nullptr, nullptr, &out, &outLeft) : iconv(cd, &in, &inLeft, &out, &outLeft);
     const int error = errno;
     used = buffer.size() - outLeft;
     if (result != static_cast<std::size_t>(-1)) {

@@ -88,12 +88,11 @@ bool Decode(std::string_view text, UINT page, std::wstring& wide) {
     return true;
   }
   const int size = static_cast<int>(text.size());
-  const int length =
-      ::MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  const int length = ::MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
   if (length <= 0) return false;
   wide.resize(static_cast<std::size_t>(length));
-  return ::MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(),
-                               length) == length;
+  return ::MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), length) ==
+         length;
 }
 
 // UTF-16 in the code page, appended to out; false when a character has no
@@ -116,8 +115,8 @@ bool Encode(const std::wstring& wide, UINT page, std::string& out) {
       ::WideCharToMultiByte(page, flags, wide.data(), size, nullptr, 0, nullptr, usedDefault);
   if (length <= 0 || defaulted) return false;
   std::string bytes(static_cast<std::size_t>(length), '\0');
-  const int written = ::WideCharToMultiByte(page, flags, wide.data(), size, bytes.data(), length,
-                                            nullptr, usedDefault);
+  const int written =
+      ::WideCharToMultiByte(page, flags, wide.data(), size, bytes.data(), length, nullptr, usedDefault);
   if (written != length || defaulted) return false;
   out += bytes;
   return true;

@@ -60,8 +60,7 @@ std::string Utf8ToDirectoryText(std::string_view text) {
   return out;
 }
 
-bool ToDirectoryText(std::string_view text, const char* codeset, std::string& out,
-                     std::string& error) {
+bool ToDirectoryText(std::string_view text, const char* codeset, std::string& out, std::string& error) {
   out.clear();
   error.clear();
   // First to UTF-8, so that the code page's one rule judges every character

@@ -36,7 +36,7 @@ class TextConverter {
   bool Convert(std::string_view input, std::string& output, std::size_t& failedAt);
 
  private:
-  struct Conversion;  // the system's own, in the system's file
+  struct Conversion;        // the system's own, in the system's file
   Conversion* conversion_;  // null when not Ok
 };
 
@@ -78,5 +78,4 @@ std::string Utf8ToDirectoryText(std::string_view text);
 // True on success. False otherwise, with error saying why: a character that
 // the code page refuses is named, as it was typed and by its code point; a
 // byte that is not text in codeset is given with its position.
-bool ToDirectoryText(std::string_view text, const char* codeset, std::string& out,
-                     std::string& error);
+bool ToDirectoryText(std::string_view text, const char* codeset, std::string& out, std::string& error);

@@ -64,23 +64,43 @@ TEST(TextEncodingTest, TerminalTextsConvertOrNameWhatFails) {
     std::vector<std::string> in;  // parts of the message otherwise
   };
   const Case cases[] = {
-      {"a character shown as typed", "Ива中ов", "UTF-8", false, "",
+      {"a character shown as typed",
+       "Ива中ов",
+       "UTF-8",
+       false,
+       "",
        {"the character \"中\" (U+4E2D) has no Windows-1251 form"}},
-      {"a character beyond the basic plane", "\xF0\x9F\x98\x80", "UTF-8", false, "",
+      {"a character beyond the basic plane",
+       "\xF0\x9F\x98\x80",
+       "UTF-8",
+       false,
+       "",
        {"\"\xF0\x9F\x98\x80\"", "U+1F600"}},
-      {"a byte that is not UTF-8", "ab\xFF", "UTF-8", false, "",
+      {"a byte that is not UTF-8",
+       "ab\xFF",
+       "UTF-8",
+       false,
+       "",
        {"is not valid UTF-8 text (byte 0xFF at position 3)", "LANG, LC_ALL"}},
       {"UTF-8 cut short", "\xD0", "UTF-8", false, "", {"not valid UTF-8", "0xD0", "position 1"}},
       {"UTF-8 spelled otherwise", "Ёлкин", "utf8", true, kYolkin, {}},
       {"Cyrillic from KOI8-R", "\xE9\xD7\xC1\xCE\xCF\xD7\xC1 \xE1.\xF0.", "KOI8-R", true, kIvanova, {}},
       // KOI8-R's 0x80 is a box-drawing line, which Windows-1251 lacks: shown
       // as it was typed, in KOI8-R.
-      {"a KOI8-R sign that the code page lacks", "\xE9\x80", "KOI8-R", false, "",
+      {"a KOI8-R sign that the code page lacks",
+       "\xE9\x80",
+       "KOI8-R",
+       false,
+       "",
        {"the character \"\x80\" (U+2500) has no Windows-1251 form"}},
       // A Windows-1251 terminal types the directory's own bytes, 0x98 too.
       {"a Windows-1251 terminal", kYolkin + "\x98\x88", "CP1251", true, kYolkin + "\x98\x88", {}},
       {"Windows-1251 spelled otherwise", "\xB9\x37", "windows-1251", true, "\xB9\x37", {}},
-      {"Cyrillic in an ASCII locale", "Иван", "ANSI_X3.4-1968", false, "",
+      {"Cyrillic in an ASCII locale",
+       "Иван",
+       "ANSI_X3.4-1968",
+       false,
+       "",
        {"not valid ANSI_X3.4-1968 text (byte 0xD0 at position 1)"}},
       {"an unknown encoding", "abc", "NO-SUCH-SET", false, "", {"NO-SUCH-SET", "not known"}},
   };
@@ -131,9 +151,16 @@ TEST(TextEncodingTest, EachByteHasItsFormInATerminalsSet) {
   };
   const Case cases[] = {
       {"KOI8-R",
-       {{'A', "A"}, {0x00, std::string(1, '\0')}, {0x0D, "\r"}, {0xA8, "\xB3"} /* Ё */,
-        {0xDF, "\xF1"} /* Я */, {0xB9, "?"} /* № */, {0xAB, "?"} /* « */, {0x98, "?"},
-        {0x88, "?"} /* € */, {0xA9, "\xBF"} /* © */}},
+       {{'A', "A"},
+        {0x00, std::string(1, '\0')},
+        {0x0D, "\r"},
+        {0xA8, "\xB3"} /* Ё */,
+        {0xDF, "\xF1"} /* Я */,
+        {0xB9, "?"} /* № */,
+        {0xAB, "?"} /* « */,
+        {0x98, "?"},
+        {0x88, "?"} /* € */,
+        {0xA9, "\xBF"} /* © */}},
       {"ISO-8859-5", {{0xB9, "\xF0"} /* № */, {0x98, "\x98"} /* U+0098 */, {0x97, "?"} /* — */}},
       {"ANSI_X3.4-1968", {{'z', "z"}, {0xC0, "?"}, {0x7F, "\x7F"}}},
 #ifndef _WIN32
@@ -156,11 +183,16 @@ TEST(TextEncodingTest, EachByteHasItsFormInATerminalsSet) {
 
 TEST(TextEncodingTest, TheCodePagesOwnEncodingsAreKnownByTheirSpellings) {
   const std::pair<const char*, CodesetKind> cases[] = {
-      {"UTF-8", CodesetKind::kUtf8},          {"utf8", CodesetKind::kUtf8},
-      {"Utf_8", CodesetKind::kUtf8},          {"CP1251", CodesetKind::kWindows1251},
-      {"windows-1251", CodesetKind::kWindows1251}, {"WINDOWS_1251", CodesetKind::kWindows1251},
-      {"KOI8-R", CodesetKind::kOther},        {"ANSI_X3.4-1968", CodesetKind::kOther},
-      {"UTF-16", CodesetKind::kOther},        {"", CodesetKind::kOther},
+      {"UTF-8", CodesetKind::kUtf8},
+      {"utf8", CodesetKind::kUtf8},
+      {"Utf_8", CodesetKind::kUtf8},
+      {"CP1251", CodesetKind::kWindows1251},
+      {"windows-1251", CodesetKind::kWindows1251},
+      {"WINDOWS_1251", CodesetKind::kWindows1251},
+      {"KOI8-R", CodesetKind::kOther},
+      {"ANSI_X3.4-1968", CodesetKind::kOther},
+      {"UTF-16", CodesetKind::kOther},
+      {"", CodesetKind::kOther},
   };
   for (const auto& [name, kind] : cases) {
     SCOPED_TRACE(name);

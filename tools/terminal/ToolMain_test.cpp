@@ -39,8 +39,7 @@ TEST(ToolMainDeathTest, EveryFatalErrorEndsWithStatusTwoAndAMessage) {
        "zorgul-find: fatal error: vector::_M_realloc_insert"},
       {"an exception of no known type", ThrowsSomethingElse, 2,
        "zorgul-find: fatal error: an unknown exception"},
-      {"the library's own fatal error", EndsInFatalError, 2,
-       "zorgul-find: fatal error: Out of memory"},
+      {"the library's own fatal error", EndsInFatalError, 2, "zorgul-find: fatal error: Out of memory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

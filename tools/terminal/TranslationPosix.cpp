@@ -2,8 +2,8 @@
 // with the catalogues' folder found from the program's own path.
 #include <libintl.h>
 #include <limits.h>
-#include <string>
 #include <unistd.h>
+#include <string>
 
 #include "Translation.h"
 

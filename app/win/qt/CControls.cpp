@@ -5,10 +5,10 @@
 #include "QtWindow.h"
 
 #include <QComboBox>
-#include <QStringList>
-#include <QStringListModel>
 #include <QHeaderView>
 #include <QProgressBar>
+#include <QStringList>
+#include <QStringListModel>
 #include <QTreeWidget>
 
 #include <algorithm>

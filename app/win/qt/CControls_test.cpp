@@ -4,13 +4,13 @@
 
 #include "QtWindow.h"
 
+#include <gtest/gtest.h>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTest>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <span>
@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "Cp1251.h"
-#include "TestDialog.h"
 #include "ProgressDrawCases.h"
+#include "TestDialog.h"
 #include "WinHooks.h"
 
 namespace {

@@ -30,7 +30,8 @@ class ReplaceAskingDialog : public QFileDialog {
       if (chosen.isSymLink() && !chosen.exists()) {
         const QString question = QFileDialog::tr("%1 already exists.\nDo you want to replace it?");
         if (QMessageBox::warning(this, windowTitle(), question.arg(chosen.fileName()),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes) {
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes) {
           QFileDialog::accept();
         }
         return;

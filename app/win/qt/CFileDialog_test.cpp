@@ -95,11 +95,9 @@ TEST_F(FileDialogTest, ReplacingAnExistingFileOrALinkIsAskedAboutFirst) {
     const char* typed;
     bool asked;
   } cases[] = {
-      {"new.txt", false},
-      {"old.txt", true},
+      {"new.txt", false}, {"old.txt", true},
       {"old", true},  // the default extension names the existing file
-      {"link.txt", true},
-      {"dangling.txt", true},
+      {"link.txt", true}, {"dangling.txt", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -123,7 +121,8 @@ TEST_F(FileDialogTest, ReplacingAnExistingFileOrALinkIsAskedAboutFirst) {
         chosen = true;
         files->setDirectory(QString::fromStdString(folder.Path("")));
         // Typed into the name's line, as a user does.
-        if (auto* name = files->findChild<QLineEdit*>("fileNameEdit")) name->setText(QString::fromUtf8(c.typed));
+        if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"))
+          name->setText(QString::fromUtf8(c.typed));
         QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
       }
     });

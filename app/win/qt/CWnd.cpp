@@ -70,7 +70,9 @@ void SetTextOf(QWidget* widget, const QString& text) {
 
 HWND FindDialogItem(HWND dialog, int id) { return HandleOf(FindDialogControl(WidgetOf(dialog), id)); }
 
-bool ControlClassOfWindow(HWND window, ControlClass* cls) { return ControlClassOf(WidgetOf(window), cls); }
+bool ControlClassOfWindow(HWND window, ControlClass* cls) {
+  return ControlClassOf(WidgetOf(window), cls);
+}
 
 CWnd* ObjectOf(HWND window) {
   const Attachments& registry = Registry();
@@ -183,9 +185,7 @@ bool CMenu::AppendMenu(UINT /*flags*/, UINT /*id*/, const char* /*text*/) { retu
 int GetSystemMetrics(int index) {
   switch (index) {
     case SM_CXICON:
-    case SM_CYICON:
-      return 32;
-    default:
-      return 0;
+    case SM_CYICON: return 32;
+    default: return 0;
   }
 }

@@ -85,7 +85,8 @@ void DoubleClickRow(CListCtrl& list, int row) {
 std::vector<std::string> ShownMenuItems() {
   std::vector<std::string> items;
   if (QMenu* menu = ShownMenu()) {
-    for (const QAction* action : menu->actions()) items.push_back(action->text().section('\t', 0, 0).toStdString());
+    for (const QAction* action : menu->actions())
+      items.push_back(action->text().section('\t', 0, 0).toStdString());
   }
   return items;
 }

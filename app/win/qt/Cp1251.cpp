@@ -56,9 +56,7 @@ QString DecodeCp1251(const QByteArray& bytes) {
   return text;
 }
 
-QString DecodeCp1251(const char* text) {
-  return DecodeCp1251(QByteArray(text ? text : ""));
-}
+QString DecodeCp1251(const char* text) { return DecodeCp1251(QByteArray(text ? text : "")); }
 
 QByteArray EncodeCp1251(const QString& text) {
   QByteArray bytes;
@@ -72,7 +70,8 @@ QByteArray EncodeCp1251(const QString& text) {
 
 bool Cp1251CanEncode(const QString& text) {
   bool encodable = true;
-  ForEachCharacter(text, [&](char32_t character) { encodable = encodable && Windows1251Byte(character); });
+  ForEachCharacter(text,
+                   [&](char32_t character) { encodable = encodable && Windows1251Byte(character); });
   return encodable;
 }
 

@@ -3,6 +3,7 @@
 // edit, against the code page's rule.
 #include "Cp1251.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -11,7 +12,6 @@
 #include <QStringEncoder>
 #include <QTest>
 #include <QValidator>
-#include <gtest/gtest.h>
 
 #include <optional>
 #include <string_view>

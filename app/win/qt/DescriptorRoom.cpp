@@ -43,8 +43,9 @@ bool HasDescriptorRoom(std::string& reason) {
   const int had = static_cast<int>(taken.size());
   for (const int fd : taken) ::close(fd);
   if (error == 0) return true;
-  reason = "only " + std::to_string(had) + " more file descriptors could be opened, and the window needs " +
-           std::to_string(kDescriptorsNeeded) + ": " + std::strerror(error) + " (" + ErrorName(error) + ")";
+  reason =
+      "only " + std::to_string(had) + " more file descriptors could be opened, and the window needs " +
+      std::to_string(kDescriptorsNeeded) + ": " + std::strerror(error) + " (" + ErrorName(error) + ")";
   if (error == EMFILE && limit.rlim_cur != RLIM_INFINITY) {
     reason += "; the limit of open files is " + std::to_string(limit.rlim_cur) + " (ulimit -n)";
   }

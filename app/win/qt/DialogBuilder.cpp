@@ -28,7 +28,7 @@ namespace {
 constexpr const char* kIdProperty = "controlId";
 constexpr const char* kClassProperty = "controlClass";
 constexpr const char* kIndexProperty = "templateIndex";  // the place in the template
-constexpr const char* kTabStopsProperty = "tabStops";  // on the window: its tab order
+constexpr const char* kTabStopsProperty = "tabStops";    // on the window: its tab order
 
 // Enter in an input presses the dialog's default push button, as a dialog
 // manager does; without one it sends IDOK. The toolkit would otherwise let a
@@ -90,7 +90,10 @@ int VirtualKeyOf(int key) {
 class ListInput final : public QObject {
  public:
   ListInput(QTreeWidget* list, int id, const DialogCallbacks& callbacks)
-      : QObject(list), m_list(list), m_id(id), m_keyDown(callbacks.listKeyDown),
+      : QObject(list),
+        m_list(list),
+        m_id(id),
+        m_keyDown(callbacks.listKeyDown),
         m_contextMenu(callbacks.contextMenu) {
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);

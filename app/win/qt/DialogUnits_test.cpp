@@ -1,10 +1,10 @@
 // Dialog units to pixels, and the dialog font.
 #include "DialogUnits.h"
 
+#include <gtest/gtest.h>
 #include <QFont>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -12,9 +12,9 @@ TEST(DialogUnits, MulDivRoundsHalvesAwayFromZero) {
   struct Case {
     int a, b, c, expected;
   } const cases[] = {
-      {0, 6, 4, 0},   {1, 6, 4, 2},    {2, 7, 4, 4},     {3, 6, 4, 5},  {392, 6, 4, 588},
-      {-3, 6, 4, -5}, {3, -6, 4, -5},  {5, 1, 0, 0},     {7, 13, 8, 11}, {1, 1, 2, 1},
-      {-1, 1, 2, -1}, {30000, 30000, 30000, 30000},
+      {0, 6, 4, 0},     {1, 6, 4, 2},   {2, 7, 4, 4},   {3, 6, 4, 5},
+      {392, 6, 4, 588}, {-3, 6, 4, -5}, {3, -6, 4, -5}, {5, 1, 0, 0},
+      {7, 13, 8, 11},   {1, 1, 2, 1},   {-1, 1, 2, -1}, {30000, 30000, 30000, 30000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.a << " * " << c.b << " / " << c.c);
@@ -29,9 +29,8 @@ TEST(DialogUnits, ConvertsWithTheBaseUnits) {
     int x;
     int y;
   } const cases[] = {
-      {{6, 13}, 0, 0, 0},        {{6, 13}, 392, 588, 637},  {{6, 13}, 261, 392, 424},
-      {{6, 13}, 14, 21, 23},     {{6, 13}, 1, 2, 2},        {{7, 14}, 8, 14, 14},
-      {{7, 14}, 5, 9, 9},        {{8, 16}, 3, 6, 6},
+      {{6, 13}, 0, 0, 0}, {{6, 13}, 392, 588, 637}, {{6, 13}, 261, 392, 424}, {{6, 13}, 14, 21, 23},
+      {{6, 13}, 1, 2, 2}, {{7, 14}, 8, 14, 14},     {{7, 14}, 5, 9, 9},       {{8, 16}, 3, 6, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.units << " units at " << c.base.x << " x " << c.base.y);

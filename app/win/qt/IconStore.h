@@ -22,7 +22,7 @@ const QIcon* IconOf(HICON handle);
 // whose side divides size, each pixel made a square of whole pixels (48 from
 // 16 × 3, 64 from 32 × 2), so that the file has the picture's colours only
 // and even rows; a size that no side divides gives the largest picture
-// scaled by nearest pixel, still without a blended colour. Needs no application object. True when the file was written;
-// false for a null handle, an icon without pictures, a size outside 1 to 256
-// or a failed write.
+// scaled by nearest pixel, still without a blended colour. Needs no application object. True when the
+// file was written; false for a null handle, an icon without pictures, a size outside 1 to 256 or a
+// failed write.
 bool SavePngIcon(HICON handle, int size, const char* path);

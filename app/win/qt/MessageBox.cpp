@@ -13,8 +13,8 @@ int ShowMessageBox(const MessageBoxCall& call, HWND owner) {
   const QMessageBox::Icon icon =
       (call.type & 0xF0u) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon;
   QWidget* ownerWidget = WidgetOf(owner) ? WidgetOf(owner)->window() : nullptr;
-  QMessageBox box(icon, QString::fromUtf8(call.caption), QString::fromUtf8(call.text),
-                  QMessageBox::Ok, ownerWidget);
+  QMessageBox box(icon, QString::fromUtf8(call.caption), QString::fromUtf8(call.text), QMessageBox::Ok,
+                  ownerWidget);
   if (!ownerWidget || (call.type & MB_TASKMODAL)) box.setWindowModality(Qt::ApplicationModal);
   box.exec();
   return IDOK;

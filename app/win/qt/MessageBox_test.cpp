@@ -1,11 +1,11 @@
 // Message boxes: standard error, the test hook, and the real box.
 #include "QtWindow.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include <vector>
 

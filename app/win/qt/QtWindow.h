@@ -8,6 +8,8 @@
 class QWidget;
 
 inline QWidget* WidgetOf(HWND handle) { return reinterpret_cast<QWidget*>(handle); }
-inline QWidget* WidgetOf(const CWnd* window) { return window ? WidgetOf(window->GetSafeHwnd()) : nullptr; }
+inline QWidget* WidgetOf(const CWnd* window) {
+  return window ? WidgetOf(window->GetSafeHwnd()) : nullptr;
+}
 inline QWidget* WidgetOf(const CWnd& window) { return WidgetOf(window.GetSafeHwnd()); }
 inline HWND HandleOf(QWidget* widget) { return reinterpret_cast<HWND>(widget); }

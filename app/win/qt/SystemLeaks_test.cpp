@@ -36,7 +36,8 @@ ChildResult RunProbe(const char* mode, const std::string& suppressions) {
 // leak" or "Indirect leak" line to the next blank line.
 std::vector<std::string> LeakReports(const std::string& text) {
   std::vector<std::string> reports;
-  for (std::size_t at = text.find("leak of "); at != std::string::npos; at = text.find("leak of ", at + 1)) {
+  for (std::size_t at = text.find("leak of "); at != std::string::npos;
+       at = text.find("leak of ", at + 1)) {
     const std::size_t end = text.find("\n\n", at);
     reports.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
   }

@@ -25,8 +25,8 @@ const DialogItemTemplate kItems[] = {
 };
 
 const DialogTemplate kDialogs[] = {
-    {kTestDialogId, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, "Проверка",
-     "MS Sans Serif", 8, 392, 190, kItems},
+    {kTestDialogId, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, "Проверка", "MS Sans Serif", 8,
+     392, 190, kItems},
 };
 
 // 32 x 32 and 16 x 16: the left half colour 1, the right half colour 2.

@@ -15,10 +15,10 @@ inline constexpr UINT kTestIconId = 300;
 inline constexpr UINT kTestStringId = 400;
 
 inline constexpr int kIdPhone = 1000;
-inline constexpr int kIdName = 1002;      // no tab stop
+inline constexpr int kIdName = 1002;  // no tab stop
 inline constexpr int kIdStreet = 1003;
 inline constexpr int kIdResults = 1008;
-inline constexpr int kIdSearch = 1005;    // the default push button
+inline constexpr int kIdSearch = 1005;  // the default push button
 inline constexpr int kIdProgress = 1007;
 
 class QWidget;

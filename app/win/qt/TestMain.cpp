@@ -2,8 +2,8 @@
 // platform (unless the environment names another), then every test. Boxes
 // and file dialogs are answered (OK, cancel) until a test sets its own hook,
 // so that no test waits for a person.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 #include <cstdlib>
 

@@ -3,11 +3,11 @@
 
 #include "QtWindow.h"
 
+#include <gtest/gtest.h>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include "CPaintDC.h"
 #include "CString.h"
@@ -41,9 +41,9 @@ TEST_F(ResourcesTest, IconHasBothPicturesAndIsLoadedOnce) {
 
 TEST_F(ResourcesTest, DamagedPicturesNeverReadPastTheirText) {
   static const IconImage images[] = {
-      {4, 4, {0xFF00FF00u}, "00"},         // short: the rest is transparent
-      {2, 1, {0xFF00FF00u}, "0?"},         // outside the palette: transparent
-      {0, 4, {0xFF00FF00u}, ""},           // impossible size: left out
+      {4, 4, {0xFF00FF00u}, "00"},  // short: the rest is transparent
+      {2, 1, {0xFF00FF00u}, "0?"},  // outside the palette: transparent
+      {0, 4, {0xFF00FF00u}, ""},    // impossible size: left out
       {100000, 1, {0xFF00FF00u}, "0"},
   };
   static const IconTemplate icons[] = {{1, images}};

@@ -66,7 +66,9 @@ void PressKey(CWnd& control, Key key) {
   switch (key) {
     case Key::Enter: QTest::keyClick(widget, Qt::Key_Return); break;
     case Key::Escape: QTest::keyClick(widget, Qt::Key_Escape); break;
-    case Key::Tab: QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : widget, Qt::Key_Tab); break;
+    case Key::Tab:
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : widget, Qt::Key_Tab);
+      break;
   }
 }
 
@@ -148,7 +150,8 @@ std::vector<ControlInfo> Controls(const CWnd& dialog) {
   // is the order they were made in.
   std::vector<std::size_t> places(controls.size());
   for (std::size_t i = 0; i < places.size(); ++i) places[i] = i;
-  std::sort(places.begin(), places.end(), [&order](std::size_t a, std::size_t b) { return order[a] < order[b]; });
+  std::sort(places.begin(), places.end(),
+            [&order](std::size_t a, std::size_t b) { return order[a] < order[b]; });
   std::vector<ControlInfo> sorted;
   for (const std::size_t place : places) sorted.push_back(controls[place]);
   return sorted;

@@ -17,10 +17,11 @@ void SetAccessibleName(CWnd& control, const char* text) {
   // starts COM there if nothing has yet.
   const HRESULT started = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   IAccPropServices* services = nullptr;
-  if (SUCCEEDED(::CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-                                   reinterpret_cast<void**>(&services)))) {
+  if (SUCCEEDED(::CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_IAccPropServices, reinterpret_cast<void**>(&services)))) {
     const std::wstring name = WideFromUtf8(text ? text : "");
-    services->SetHwndPropStr(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME, name.c_str());
+    services->SetHwndPropStr(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
+                             name.c_str());
     services->Release();
   }
   if (SUCCEEDED(started)) ::CoUninitialize();

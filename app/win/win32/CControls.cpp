@@ -43,8 +43,8 @@ std::wstring CellOf(HWND list, int row, int column) {
     item.iSubItem = column;
     item.pszText = text.data();
     item.cchTextMax = static_cast<int>(text.size());
-    const LRESULT got = ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
-                                       reinterpret_cast<LPARAM>(&item));
+    const LRESULT got =
+        ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
     if (got < static_cast<LRESULT>(text.size()) - 1) {
       text.resize(static_cast<std::size_t>(got));
       return text;
@@ -119,7 +119,8 @@ int CListCtrl::InsertColumn(int index, const char* title, int format, int width,
   if (!m_hWnd || index < 0) return -1;
   std::wstring text = WideFromUtf8(title ? title : "");
   LVCOLUMNW column{};
-  column.mask = LVCF_FMT | LVCF_TEXT | (width >= 0 ? LVCF_WIDTH : 0u) | (subItem >= 0 ? LVCF_SUBITEM : 0u);
+  column.mask =
+      LVCF_FMT | LVCF_TEXT | (width >= 0 ? LVCF_WIDTH : 0u) | (subItem >= 0 ? LVCF_SUBITEM : 0u);
   column.fmt = format;
   // Widths are given for a screen of 96 DPI; the list's font grows with the
   // screen's DPI, and its columns with it.
@@ -139,7 +140,8 @@ std::string CListCtrl::GetColumnTitle(int column) const {
   info.mask = LVCF_TEXT;
   info.pszText = title;
   info.cchTextMax = 256;
-  if (!::SendMessageW(m_hWnd, LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&info))) {
+  if (!::SendMessageW(m_hWnd, LVM_GETCOLUMNW, static_cast<WPARAM>(column),
+                      reinterpret_cast<LPARAM>(&info))) {
     return {};
   }
   return Utf8FromWide(std::wstring(title));
@@ -167,7 +169,8 @@ bool CListCtrl::SetItemText(int row, int column, const char* text) {
   LVITEMW item{};
   item.iSubItem = column;
   item.pszText = cell.data();
-  return ::SendMessageW(m_hWnd, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)) != 0;
+  return ::SendMessageW(m_hWnd, LVM_SETITEMTEXTW, static_cast<WPARAM>(row),
+                        reinterpret_cast<LPARAM>(&item)) != 0;
 }
 
 int CListCtrl::GetItemText(int row, int column, char* buffer, int size) const {
@@ -192,7 +195,8 @@ bool CListCtrl::DeleteAllItems() {
 
 int CListCtrl::GetSelectionMark() const {
   if (!m_hWnd) return -1;
-  return static_cast<int>(::SendMessageW(m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  return static_cast<int>(
+      ::SendMessageW(m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
 void CListCtrl::SetSelectionMark(int row) {

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "ProgressDrawCases.h"
 #include "Dpi.h"
 #include "DroppedRows.h"
+#include "ProgressDrawCases.h"
 #include "Text.h"
 #include "WinHooks.h"
 
@@ -86,10 +86,10 @@ TEST(Win32ProgressTest, TakesEveryPositionAndIsDrawnAtDisplayRate) {
 // Rows added while the list's drawing is held off cost no paint; letting it
 // go draws the list once.
 TEST(Win32ListTest, HeldRedrawPaintsNothingUntilItIsLetGo) {
-  const HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 10, 10, 400, 300, nullptr,
-                                        nullptr, ::GetModuleHandleW(nullptr), nullptr);
-  const HWND control = ::CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 400,
-                                         300, window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  const HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 10, 10, 400, 300,
+                                        nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  const HWND control = ::CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0,
+                                         400, 300, window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(control, nullptr);
   int paints = 0;
   ::SetWindowSubclass(
@@ -122,13 +122,14 @@ TEST(Win32ListTest, HeldRedrawPaintsNothingUntilItIsLetGo) {
 // A box sized for its closed field drops at least kDroppedRows entries, and
 // no more than it holds.
 TEST(Win32ComboTest, DropsAtLeastTenRows) {
-  const HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 10, 10, 300, 400, nullptr,
-                                        nullptr, ::GetModuleHandleW(nullptr), nullptr);
-  const HWND box = ::CreateWindowExW(0, WC_COMBOBOXW, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN |
-                                                               CBS_NOINTEGRALHEIGHT,
-                                     10, 10, 200, 50, window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  const HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 10, 10, 300, 400,
+                                        nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  const HWND box = ::CreateWindowExW(
+      0, WC_COMBOBOXW, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN | CBS_NOINTEGRALHEIGHT, 10,
+      10, 200, 50, window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(box, nullptr);
-  for (int i = 0; i < 30; ++i) ::SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Ленина ул."));
+  for (int i = 0; i < 30; ++i)
+    ::SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Ленина ул."));
   ShowRowsWhenDropped(box, kDroppedRows);
   ::SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
   ShownBar::Pump();
@@ -148,17 +149,17 @@ TEST(Win32ComboTest, DropsAtLeastTenRows) {
 // a title that fits at 96 DPI fits at any: the test run under Wine takes this
 // test once more at 144 DPI (150 %).
 TEST(Win32ListTest, ColumnTitlesFitAtTheScreensDpi) {
-  const HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 10, 10, 600, 300, nullptr,
-                                        nullptr, ::GetModuleHandleW(nullptr), nullptr);
-  const HWND control = ::CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 600,
-                                         300, window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  const HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 10, 10, 600, 300,
+                                        nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  const HWND control = ::CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0,
+                                         600, 300, window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(control, nullptr);
   // The dialogs' font at this screen's DPI: 8 points.
   const HDC screen = ::GetDC(nullptr);
   const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
   ::ReleaseDC(nullptr, screen);
-  const HFONT font = ::CreateFontW(-::MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, RUSSIAN_CHARSET, 0, 0, 0,
-                                   0, L"MS Shell Dlg");
+  const HFONT font = ::CreateFontW(-::MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, RUSSIAN_CHARSET, 0,
+                                   0, 0, 0, L"MS Shell Dlg");
   ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   CListCtrl list;
   list.Attach(control, true);

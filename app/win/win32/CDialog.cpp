@@ -34,9 +34,7 @@ class TemplateWriter {
   void Word(WORD value) { Raw(&value, sizeof value); }
   void Dword(DWORD value) { Raw(&value, sizeof value); }
   void Short(short value) { Raw(&value, sizeof value); }
-  void Text(const std::wstring& text) {
-    Raw(text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-  }
+  void Text(const std::wstring& text) { Raw(text.c_str(), (text.size() + 1) * sizeof(wchar_t)); }
   void Ordinal(WORD value) {
     Word(0xFFFF);
     Word(value);
@@ -157,8 +155,7 @@ class DialogWindow {
     }
     if (!dialog) return FALSE;
     switch (message) {
-      case WM_COMMAND:
-        return dialog->OnCommand(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+      case WM_COMMAND: return dialog->OnCommand(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
       case WM_NOTIFY: {
         LRESULT result = 0;
         if (!dialog->OnNotify(reinterpret_cast<NMHDR*>(lParam), &result)) return FALSE;
@@ -185,9 +182,7 @@ class DialogWindow {
       case WM_QUERYDRAGICON:
         // Answered by the procedure's own result, not DWLP_MSGRESULT.
         return reinterpret_cast<INT_PTR>(dialog->OnQueryDragIcon());
-      case kDestroyLater:
-        dialog->DestroyWindow();
-        return TRUE;
+      case kDestroyLater: dialog->DestroyWindow(); return TRUE;
       case kModalRunning:
         if (const ModalDialogHook& hook = CurrentModalDialogHook()) hook(*dialog);
         return TRUE;
@@ -196,8 +191,7 @@ class DialogWindow {
         DetachTree(window);
         dialog->m_state->window = nullptr;
         return FALSE;
-      default:
-        return FALSE;
+      default: return FALSE;
     }
   }
 
@@ -209,7 +203,8 @@ class DialogWindow {
     for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
       ControlClass cls;
       if (!ControlClassOfWindow(child, &cls)) continue;
-      if (cls == ControlClass::Edit || cls == ControlClass::ComboBox) RestrictToCp1251(KeyTargetOf(child));
+      if (cls == ControlClass::Edit || cls == ControlClass::ComboBox)
+        RestrictToCp1251(KeyTargetOf(child));
       if (cls == ControlClass::ComboBox) ShowRowsWhenDropped(child, kDroppedRows);
     }
     Centre(window);

@@ -26,8 +26,9 @@ UINT CPopupMenu::Track(CDialog& owner, POINT point) {
   // The chosen id comes back here and is posted, so that the command reaches
   // the map after the handler that showed the menu, as the system's own
   // posting of a menu's command does.
-  const UINT id = static_cast<UINT>(::TrackPopupMenu(m_state->menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
-                                                     point.x, point.y, 0, window, nullptr));
+  const UINT id = static_cast<UINT>(
+      ::TrackPopupMenu(m_state->menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
+                       point.x, point.y, 0, window, nullptr));
   if (id != 0) ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, 0), 0);
   return id;
 }

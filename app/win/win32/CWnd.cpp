@@ -170,7 +170,8 @@ void CWnd::SetRedraw(bool redraw) {
   ::SendMessageW(m_hWnd, WM_SETREDRAW, redraw ? TRUE : FALSE, 0);
   // The system leaves what changed undrawn (and a list view its scroll bar
   // as it was) until told to draw again.
-  if (redraw) ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+  if (redraw)
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 LRESULT CWnd::Default() { return RunDefaultHandling(m_hWnd); }

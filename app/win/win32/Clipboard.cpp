@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "CWnd.h"
-#include "Windows1251.h"
 #include "WinTypes.h"
+#include "Windows1251.h"
 
 bool SetClipboardText(CWnd& owner, std::string_view windows1251) {
   const std::size_t units = windows1251.size() + 1;
@@ -20,7 +20,8 @@ bool SetClipboardText(CWnd& owner, std::string_view windows1251) {
   // One UTF-16 unit per byte: every character of the code page lies in the
   // basic plane.
   std::size_t i = 0;
-  for (const char byte : windows1251) text[i++] = static_cast<wchar_t>(Windows1251Character(static_cast<std::uint8_t>(byte)));
+  for (const char byte : windows1251)
+    text[i++] = static_cast<wchar_t>(Windows1251Character(static_cast<std::uint8_t>(byte)));
   text[i] = L'\0';
   ::GlobalUnlock(memory);
   if (!::OpenClipboard(owner.GetSafeHwnd())) {
@@ -43,8 +44,8 @@ std::string ClipboardTextUtf8() {
     if (const auto* text = static_cast<const wchar_t*>(::GlobalLock(data))) {
       const std::wstring wide(text);
       ::GlobalUnlock(data);
-      const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                             nullptr, nullptr);
+      const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                             nullptr, 0, nullptr, nullptr);
       utf8.resize(static_cast<std::size_t>(size > 0 ? size : 0));
       if (size > 0) {
         ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,

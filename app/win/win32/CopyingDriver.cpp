@@ -152,8 +152,9 @@ std::string AccessibleNameOf(const CWnd& control) {
   // What an MSAA client reads: the name of the control's client object.
   const HWND window = control.GetSafeHwnd();
   IAccessible* accessible = nullptr;
-  if (!window || FAILED(::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                                     reinterpret_cast<void**>(&accessible)))) {
+  if (!window ||
+      FAILED(::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&accessible)))) {
     return std::string();
   }
   VARIANT self;

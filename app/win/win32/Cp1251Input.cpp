@@ -49,11 +49,8 @@ LRESULT CALLBACK RestrictedEdit(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
       }
       break;
-    case WM_NCDESTROY:
-      ::RemoveWindowSubclass(window, &RestrictedEdit, kSubclassId);
-      break;
-    default:
-      break;
+    case WM_NCDESTROY: ::RemoveWindowSubclass(window, &RestrictedEdit, kSubclassId); break;
+    default: break;
   }
   return ::DefSubclassProc(window, message, wParam, lParam);
 }

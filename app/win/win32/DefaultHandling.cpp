@@ -8,7 +8,11 @@ DefaultHandlingScope* g_innermostScope = nullptr;
 }  // namespace
 
 DefaultHandlingScope::DefaultHandlingScope(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-    : m_window(window), m_message(message), m_wParam(wParam), m_lParam(lParam), m_outer(g_innermostScope) {
+    : m_window(window),
+      m_message(message),
+      m_wParam(wParam),
+      m_lParam(lParam),
+      m_outer(g_innermostScope) {
   g_innermostScope = this;
 }
 

@@ -42,7 +42,8 @@ TEST(Win32DialogFontTest, EveryControlDrawsWithACyrillicFont) {
   CDialog dialog(kFontDialog);
   ASSERT_TRUE(dialog.Create());
   int controls = 0;
-  for (HWND child = ::GetWindow(dialog.GetSafeHwnd(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+  for (HWND child = ::GetWindow(dialog.GetSafeHwnd(), GW_CHILD); child;
+       child = ::GetWindow(child, GW_HWNDNEXT)) {
     wchar_t className[64] = {};
     ::GetClassNameW(child, className, 64);
     SCOPED_TRACE(testing::Message() << "control of class " << className);

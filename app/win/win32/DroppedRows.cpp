@@ -11,7 +11,8 @@ void ShowRowsWhenDropped(HWND box, int rows) {
   const int entry = static_cast<int>(::SendMessageW(box, CB_GETITEMHEIGHT, 0, 0));
   if (field <= 0 || entry <= 0) return;
   // The closed field, the list's rows and the list's border above and below.
-  const int wanted = field + 2 * ::GetSystemMetrics(SM_CYEDGE) + rows * entry + 2 * ::GetSystemMetrics(SM_CYBORDER);
+  const int wanted =
+      field + 2 * ::GetSystemMetrics(SM_CYEDGE) + rows * entry + 2 * ::GetSystemMetrics(SM_CYBORDER);
   if (dropped.bottom - dropped.top >= wanted) return;
   ::SetWindowPos(box, nullptr, 0, 0, dropped.right - dropped.left, wanted,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

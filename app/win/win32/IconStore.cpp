@@ -28,7 +28,8 @@ HICON IconOf(const IconImage& picture) {
         argb = 0;  // a transparent pixel carries no colour
         continue;
       }
-      mask[static_cast<std::size_t>(y) * maskRow + x / 8] &= static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
+      mask[static_cast<std::size_t>(y) * maskRow + x / 8] &=
+          static_cast<std::uint8_t>(~(0x80 >> (x % 8)));
     }
   }
   BITMAPV5HEADER header{};
@@ -44,8 +45,8 @@ HICON IconOf(const IconImage& picture) {
   header.bV5AlphaMask = 0xFF000000;
   void* bits = nullptr;
   const HDC screen = ::GetDC(nullptr);
-  const HBITMAP colour = ::CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
-                                            &bits, nullptr, 0);
+  const HBITMAP colour = ::CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header),
+                                            DIB_RGB_COLORS, &bits, nullptr, 0);
   ::ReleaseDC(nullptr, screen);
   if (!colour || !bits) return nullptr;
   std::copy(pixels.begin(), pixels.end(), static_cast<std::uint32_t*>(bits));

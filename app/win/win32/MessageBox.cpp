@@ -4,7 +4,7 @@
 #include "WindowLayer.h"
 
 int ShowMessageBox(const MessageBoxCall& call, HWND owner) {
-  ::MessageBoxW(owner, WideFromUtf8(call.text.c_str()).c_str(), WideFromUtf8(call.caption.c_str()).c_str(),
-                call.type);
+  ::MessageBoxW(owner, WideFromUtf8(call.text.c_str()).c_str(),
+                WideFromUtf8(call.caption.c_str()).c_str(), call.type);
   return IDOK;
 }

@@ -42,7 +42,9 @@ TEST(Win32Text, CharactersOutsideTheCodePageAreRefused) {
     SCOPED_TRACE(static_cast<int>(c));
     EXPECT_FALSE(Cp1251CanEncode(c));
   }
-  EXPECT_EQ(Cp1251FromWide(std::wstring(L"a\x03B1" L"b")), "a?b");
+  EXPECT_EQ(Cp1251FromWide(std::wstring(L"a\x03B1"
+                                        L"b")),
+            "a?b");
 }
 
 // The code page's own cases, through the layer: what converts shows as its

@@ -66,7 +66,8 @@ LRESULT CALLBACK WatchedBar(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   const LRESULT previous = ::DefSubclassProc(window, message, wParam, lParam);
   const int now = static_cast<int>(::SendMessageW(window, PBM_GETPOS, 0, 0));
   if (now != previous) {
-    if (const auto found = ProgressWatchers().find(window); found != ProgressWatchers().end()) found->second(now);
+    if (const auto found = ProgressWatchers().find(window); found != ProgressWatchers().end())
+      found->second(now);
   }
   return previous;
 }
@@ -108,7 +109,8 @@ void Click(CWnd& button) {
 void ClickHeader(CListCtrl& list, int column) {
   const HWND header = reinterpret_cast<HWND>(::SendMessageW(list.GetSafeHwnd(), LVM_GETHEADER, 0, 0));
   RECT item{};
-  if (!header || !::SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item))) {
+  if (!header || !::SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(column),
+                                 reinterpret_cast<LPARAM>(&item))) {
     return;
   }
   MouseClick(header, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
@@ -117,7 +119,8 @@ void ClickHeader(CListCtrl& list, int column) {
 void ClickRow(CListCtrl& list, int row) {
   RECT item{};
   item.left = LVIR_BOUNDS;
-  if (!::SendMessageW(list.GetSafeHwnd(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item))) {
+  if (!::SendMessageW(list.GetSafeHwnd(), LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                      reinterpret_cast<LPARAM>(&item))) {
     return;
   }
   MouseClick(list.GetSafeHwnd(), item.left + 4, (item.top + item.bottom) / 2);
@@ -185,7 +188,9 @@ std::vector<ControlInfo> Controls(const CWnd& dialog) {
   return controls;
 }
 
-bool IsVisible(const CWnd& window) { return window.GetSafeHwnd() && ::IsWindowVisible(window.GetSafeHwnd()); }
+bool IsVisible(const CWnd& window) {
+  return window.GetSafeHwnd() && ::IsWindowVisible(window.GetSafeHwnd());
+}
 
 bool HasFixedSize(const CWnd& window) {
   const HWND handle = window.GetSafeHwnd();
