@@ -67,8 +67,10 @@ void WriteError(const std::string& text) {
 // the environment where they are installed.
 void StartLanguage() {
   if (std::setlocale(LC_ALL, "") == nullptr) {
-    std::setlocale(LC_CTYPE, "");
-    std::setlocale(LC_MESSAGES, "");
+    // A category whose locale is missing too keeps the default: nothing is
+    // left to do about it.
+    (void)std::setlocale(LC_CTYPE, "");
+    (void)std::setlocale(LC_MESSAGES, "");
   }
   StartTranslation();
 }
