@@ -10,7 +10,11 @@
  * event loop turns again, after the key's work (the search) and the drawing
  * that it left. The time is taken from the key to the second reply.
  *
- * Usage: bench_window_answer [--runs N] [--keys TEXT] -- PROGRAM [ARGUMENT...]
+ * Usage: bench_window_answer [--runs N] [--keys TEXT] [--title TITLE] -- PROGRAM [ARGUMENT...]
+ *   TITLE   the window is the one mapped with this title (_NET_WM_NAME),
+ *           whoever maps it, rather than the one of the started process:
+ *           for a program started through a runner (Wine), whose window
+ *           names another process
  *   TEXT    the keys typed before the first Return: lower-case letters,
  *           digits and "\t" for Tab (default "\tq": the surname input, and a
  *           letter that begins no name, so that the search scans the table)
@@ -64,6 +68,25 @@ static long WindowPid(Window window) {
   return pid;
 }
 
+/* Whether the window's _NET_WM_NAME (UTF-8) is title. */
+static int HasTitle(Window window, const char* title) {
+  Atom type;
+  int format;
+  unsigned long count;
+  unsigned long after;
+  unsigned char* data = NULL;
+  int same = 0;
+  const Atom property = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  if (XGetWindowProperty(display, window, property, 0, 256, False, utf8, &type, &format, &count, &after,
+                         &data) == Success &&
+      data != NULL && format == 8) {
+    same = strlen(title) == count && memcmp(data, title, count) == 0;
+  }
+  if (data != NULL) XFree(data);
+  return same;
+}
+
 /* Sends a ping to window and waits for its reply on the root window. */
 static void Ping(Window window) {
   XEvent event;
@@ -113,12 +136,15 @@ static int Compare(const void* a, const void* b) {
 int main(int argc, char** argv) {
   int runs = 10;
   const char* keys = "\tq";
+  const char* title = NULL;
   int first = 1;
   for (; first < argc; ++first) {
     if (strcmp(argv[first], "--runs") == 0 && first + 1 < argc) {
       runs = atoi(argv[++first]);
     } else if (strcmp(argv[first], "--keys") == 0 && first + 1 < argc) {
       keys = argv[++first];
+    } else if (strcmp(argv[first], "--title") == 0 && first + 1 < argc) {
+      title = argv[++first];
     } else if (strcmp(argv[first], "--") == 0) {
       ++first;
       break;
@@ -127,7 +153,9 @@ int main(int argc, char** argv) {
     }
   }
   if (first >= argc || runs < 1) {
-    fputs("usage: bench_window_answer [--runs N] [--keys TEXT] -- PROGRAM [ARGUMENT...]\n", stderr);
+    fputs(
+        "usage: bench_window_answer [--runs N] [--keys TEXT] [--title TITLE] -- PROGRAM [ARGUMENT...]\n",
+        stderr);
     return 2;
   }
 
@@ -154,8 +182,15 @@ int main(int argc, char** argv) {
   while (window == None) {
     XEvent event;
     XNextEvent(display, &event);
-    if (event.type != MapNotify || event.xmap.override_redirect) continue;
-    if (WindowPid(event.xmap.window) == (long)child) window = event.xmap.window;
+    if (event.type != MapNotify) continue;
+    if (title != NULL) {
+      /* The title may come just after the map. */
+      const struct timespec pause = {0, 10000000};
+      for (int i = 0; i < 50 && !HasTitle(event.xmap.window, title); ++i) nanosleep(&pause, NULL);
+      if (HasTitle(event.xmap.window, title)) window = event.xmap.window;
+    } else if (!event.xmap.override_redirect && WindowPid(event.xmap.window) == (long)child) {
+      window = event.xmap.window;
+    }
   }
   Ping(window);
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
