@@ -50,39 +50,39 @@ static int Fail(const char* message) {
   return 2;
 }
 
-/* The process id that the window's _NET_WM_PID gives, or 0. */
-static long WindowPid(Window window) {
-  Atom type;
-  int format;
-  unsigned long count;
+/* The window's property name of the given type, or NULL; count and format
+ * say what it holds. The caller frees it with XFree. */
+static unsigned char* Property(Window window, const char* name, Atom type, long length,
+                               unsigned long* count, int* format) {
+  Atom actual;
   unsigned long after;
   unsigned char* data = NULL;
-  long pid = 0;
-  const Atom property = XInternAtom(display, "_NET_WM_PID", False);
-  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                         &after, &data) == Success &&
-      data != NULL && count == 1 && format == 32) {
-    pid = (long)*(unsigned long*)data;
+  const Atom property = XInternAtom(display, name, False);
+  if (XGetWindowProperty(display, window, property, 0, length, False, type, &actual, format, count,
+                         &after, &data) != Success) {
+    return NULL;
   }
+  return data;
+}
+
+/* The process id that the window's _NET_WM_PID gives, or 0. */
+static long WindowPid(Window window) {
+  unsigned long count = 0;
+  int format = 0;
+  unsigned char* data = Property(window, "_NET_WM_PID", XA_CARDINAL, 1, &count, &format);
+  const long pid = data != NULL && count == 1 && format == 32 ? (long)*(unsigned long*)data : 0;
   if (data != NULL) XFree(data);
   return pid;
 }
 
 /* Whether the window's _NET_WM_NAME (UTF-8) is title. */
 static int HasTitle(Window window, const char* title) {
-  Atom type;
-  int format;
-  unsigned long count;
-  unsigned long after;
-  unsigned char* data = NULL;
-  int same = 0;
-  const Atom property = XInternAtom(display, "_NET_WM_NAME", False);
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  if (XGetWindowProperty(display, window, property, 0, 256, False, utf8, &type, &format, &count, &after,
-                         &data) == Success &&
-      data != NULL && format == 8) {
-    same = strlen(title) == count && memcmp(data, title, count) == 0;
-  }
+  unsigned long count = 0;
+  int format = 0;
+  unsigned char* data =
+      Property(window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False), 256, &count, &format);
+  const int same =
+      data != NULL && format == 8 && strlen(title) == count && memcmp(data, title, count) == 0;
   if (data != NULL) XFree(data);
   return same;
 }

@@ -17,16 +17,9 @@ done
 t=$(mktemp -d)
 trap 'rm -rf "$t"' EXIT
 
-if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$t/out" >"$t/cpack.log" 2>&1; then
-  cat "$t/cpack.log"
-  echo "FAILED: cpack"
-  exit 1
-fi
-debs=("$t"/out/zorgul_*.deb)
-if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-  echo "FAILED: cpack made no single zorgul_*.deb"
-  exit 1
-fi
+# shellcheck source=MakeDeb.sh
+. "$(dirname "$0")/MakeDeb.sh"
+make_deb "$build" "$t"
 
 # The allow list's tags; a line without its reason is a fault of the list.
 failures=0
@@ -45,7 +38,7 @@ done <"$allowList"
 # lintian says as root that it would rather not run as root, on standard
 # error; the tags come on standard output. --fail-on none: the tags decide
 # here, and a status other than 0 is lintian's own failure.
-if ! lintian --pedantic --display-info --fail-on none "${debs[0]}" >"$t/tags" 2>"$t/lintian.err"; then
+if ! lintian --pedantic --display-info --fail-on none "$deb" >"$t/tags" 2>"$t/lintian.err"; then
   cat "$t/lintian.err"
   echo "FAILED: lintian did not run"
   exit 1

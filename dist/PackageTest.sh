@@ -31,17 +31,9 @@ check() {
   fi
 }
 
-if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$t/out" >"$t/cpack.log" 2>&1; then
-  cat "$t/cpack.log"
-  echo "FAILED: cpack"
-  exit 1
-fi
-debs=("$t"/out/zorgul_*.deb)
-if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-  echo "FAILED: cpack made no single zorgul_*.deb"
-  exit 1
-fi
-deb=${debs[0]}
+# shellcheck source=MakeDeb.sh
+. "$(dirname "$0")/MakeDeb.sh"
+make_deb "$build" "$t"
 field() { dpkg-deb -f "$deb" "$1"; }
 
 # The control fields.

@@ -499,3 +499,17 @@ std::string ThisProgram() {
 }
 
 #endif
+
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& unset,
+                                         const std::vector<std::string>& set) {
+  std::vector<std::string> env;
+  env.reserve(unset.size());
+  for (const std::string& name : unset) {
+    std::string entry = name;
+    for (const std::string& value : set) {
+      if (value.compare(0, name.size(), name) == 0) entry = value;
+    }
+    env.push_back(entry);
+  }
+  return env;
+}

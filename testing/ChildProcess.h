@@ -107,3 +107,9 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
 
 // The path of this program itself, for a test that runs it again as a child.
 std::string ThisProgram();
+
+// Entries for ChildOptions::env: every "NAME=" of unset (empty, which counts
+// as unset), but where set has an entry of the same name, that entry; so a
+// child sees of those variables only the values that set gives.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& unset,
+                                         const std::vector<std::string>& set);

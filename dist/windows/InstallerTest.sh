@@ -74,9 +74,13 @@ run "$sample" --records 2000 'C:\Справочник' >/dev/null || fail "the s
 [ -s "$data/phone.dbf" ] || fail "no sample directory in $data"
 
 run msiexec /i "$msi" /qn 'DATADIR=C:\Справочник' || fail "the silent install failed"
-for file in zorgul.exe zorgul-find.exe zorgul-sample.exe LICENSE.txt ПРОЧТИ.txt; do
+for file in zorgul.exe zorgul-find.exe zorgul-sample.exe LICENSE.txt ПРОЧТИ.txt locale/ru/LC_MESSAGES/zorgul.mo; do
   [ -f "$installed/$file" ] || fail "the install has no $file in Program Files\\Зоргуль"
 done
+# The installed tools read the installed catalogue: Russian under the
+# Russian system that the runner sets.
+help="$(run "$installed/zorgul-find.exe" --help)" || true
+case "$help" in *'Использование:'*) ;; *) fail "the installed zorgul-find.exe does not speak Russian: $help" ;; esac
 link="$(shortcut)"
 [ -n "$link" ] || fail "no Start-menu shortcut «Зоргуль»"
 fields="$(lnk_fields "$link")"

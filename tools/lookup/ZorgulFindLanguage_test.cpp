@@ -122,17 +122,7 @@ namespace {
 TEST(ZorgulFindLanguageTest, TheCatalogueIsChosenOnWindowsAsGettextChoosesIt) {
   const std::vector<std::string> none = {"LC_ALL=", "LC_MESSAGES=", "LANG=", "LANGUAGE="};
   // The variables of none, those of set given their values.
-  const auto with = [&none](const std::vector<std::string>& set) {
-    std::vector<std::string> env;
-    for (const std::string& unset : none) {
-      std::string entry = unset;
-      for (const std::string& value : set) {
-        if (value.compare(0, unset.size(), unset) == 0) entry = value;
-      }
-      env.push_back(entry);
-    }
-    return env;
-  };
+  const auto with = [&none](const std::vector<std::string>& set) { return EnvironmentWith(none, set); };
   struct Case {
     const char* name;
     std::vector<std::string> env;

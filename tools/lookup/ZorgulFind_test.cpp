@@ -429,17 +429,7 @@ TEST_F(ZorgulFindTest, TakesUtf8WhereTheLocaleGivesNoEncoding) {
   // Every variable that can name the character set, unset (empty is unset).
   const std::vector<std::string> none = {"LC_ALL=",     "LC_CTYPE=", "LC_MESSAGES=", "LC_COLLATE=",
                                          "LC_NUMERIC=", "LC_TIME=",  "LC_MONETARY=", "LANG="};
-  const auto with = [&none](const std::vector<std::string>& set) {
-    std::vector<std::string> env;
-    for (const std::string& unset : none) {
-      std::string entry = unset;
-      for (const std::string& value : set) {
-        if (value.compare(0, unset.size(), unset) == 0) entry = value;
-      }
-      env.push_back(entry);
-    }
-    return env;
-  };
+  const auto with = [&none](const std::vector<std::string>& set) { return EnvironmentWith(none, set); };
   struct Case {
     const char* name;
     std::vector<std::string> env;

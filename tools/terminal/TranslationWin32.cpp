@@ -99,8 +99,8 @@ bool ReadWhole(const std::wstring& path, std::string& bytes) {
   std::size_t got = 0;
   while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
   const bool ok = std::ferror(file) == 0;
-  std::fclose(file);
-  return ok;
+  const bool closed = std::fclose(file) == 0;
+  return ok && closed;
 }
 
 }  // namespace
@@ -111,9 +111,14 @@ void StartTranslation() {
   for (const std::wstring& language : Languages()) {
     // English is the source: its "catalogue" is the texts themselves.
     if (language == L"en" || language.rfind(L"en_", 0) == 0) return;
-    std::string bytes;
-    const std::wstring path = folder + L"..\\share\\locale\\" + language + L"\\LC_MESSAGES\\zorgul.mo";
-    if (ReadWhole(path, bytes) && g_catalogue.Read(bytes)) return;
+    // Beside the programs, as the zip and the installer lay them out; else
+    // where the build writes it, beside the build's tools/ folder.
+    for (const wchar_t* base : {L"locale\\", L"..\\share\\locale\\"}) {
+      std::wstring path = folder;
+      path.append(base).append(language).append(L"\\LC_MESSAGES\\zorgul.mo");
+      std::string bytes;
+      if (ReadWhole(path, bytes) && g_catalogue.Read(bytes)) return;
+    }
   }
 }
 

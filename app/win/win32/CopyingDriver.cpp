@@ -8,21 +8,10 @@
 
 #include "CControls.h"
 #include "Text.h"
+#include "WindowDriver.h"
 
 namespace WindowDriver {
 namespace {
-
-// Runs the queued messages as a dialog's loop does (as the WindowDriver's
-// own loop).
-void Pump() {
-  MSG message;
-  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    const HWND root = message.hwnd ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    if (root && ::IsDialogMessageW(root, &message)) continue;
-    ::TranslateMessage(&message);
-    ::DispatchMessageW(&message);
-  }
-}
 
 // Holds the modifier keys down in the thread's keyboard state for as long
 // as it lives, so that GetKeyState sees them while the keys are handled.
@@ -60,7 +49,7 @@ void RightClickAt(HWND list, int x, int y) {
   ::SetCursorPos(screen.x, screen.y);
   ::PostMessageW(list, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
   ::PostMessageW(list, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
-  Pump();
+  ProcessEvents();
 }
 
 }  // namespace
@@ -80,14 +69,14 @@ void PressKeyWith(CWnd& control, int virtualKey, int modifiers) {
     // of the keyboard itself, not from a posted key message, so the request
     // is sent as the system sends it.
     ::PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(virtualKey), 1);
-    Pump();
+    ProcessEvents();
     ::SendMessageW(target, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), static_cast<LPARAM>(-1));
     ::PostMessageW(target, WM_KEYUP, static_cast<WPARAM>(virtualKey), static_cast<LPARAM>(0xC0000001u));
   } else {
     ::PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(virtualKey), 1);
     ::PostMessageW(target, WM_KEYUP, static_cast<WPARAM>(virtualKey), static_cast<LPARAM>(0xC0000001u));
   }
-  Pump();
+  ProcessEvents();
 }
 
 void RightClickRow(CListCtrl& list, int row) {
@@ -111,7 +100,7 @@ void DoubleClickRow(CListCtrl& list, int row) {
   ::SendMessageW(window, WM_LBUTTONUP, 0, point);
   ::SendMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
   ::SendMessageW(window, WM_LBUTTONUP, 0, point);
-  Pump();
+  ProcessEvents();
 }
 
 std::vector<std::string> ShownMenuItems() {
