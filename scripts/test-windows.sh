@@ -98,9 +98,11 @@ packed="${packed[0]}"
 program=$!
 
 # Waits until a window with that title is shown; its id.
+# A minute at most: once, on a machine loaded by other builds, the window had
+# not appeared within 20 s.
 window_of() {
   local id=""
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)"
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
