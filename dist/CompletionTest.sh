@@ -14,8 +14,8 @@ find=$(readlink -f "$2")
 sample=$(readlink -f "$3")
 t=$(mktemp -d)
 trap 'rm -rf "$t"' EXIT
-mkdir -p "$t/work/city one" "$t/work/city two" "$t/work/cold"
-touch "$t/work/city file"
+mkdir -p "$t/home/city one" "$t/home/city two" "$t/home/cold"
+touch "$t/home/city file"
 failures=0
 cases=0
 fail() {
@@ -27,7 +27,7 @@ fail() {
 # the last argument is the word being completed (empty for a new word). The
 # words are split as bash splits them, the "=" of an option a word of its own.
 complete_words() {
-  (cd "$t/work" && bash --norc --noprofile -c '
+  (cd "$t/home" && bash --norc --noprofile -c '
     source "$1" || exit 3
     shift
     COMP_WORDS=("$@")
