@@ -312,43 +312,11 @@ TEST_F(TStreamFileTest, DestructorReleasesTheFile) {
   EXPECT_EQ(again.OpenRead(path.c_str()), 0u);
 }
 
-// Exclusive use within one process: whichever way the file is held, every
-// other open of it fails until it is closed.
-TEST_F(TStreamFileTest, AHeldFileRefusesEveryOtherOpenInTheSameProcess) {
-  enum Way { kRead, kUpdate, kCreate };
-  const auto open = [](TStreamFile& stream, Way way, const std::string& path) {
-    switch (way) {
-      case kRead: return stream.OpenRead(path.c_str());
-      case kUpdate: return stream.OpenUpdate(path.c_str());
-      case kCreate: return stream.OpenCreate(path.c_str());
-    }
-    return 1u;
-  };
-  const char* names[] = {"read", "update", "create"};
-  for (Way holder : {kRead, kUpdate, kCreate}) {
-    for (Way second : {kRead, kUpdate, kCreate}) {
-      SCOPED_TRACE(std::string(names[holder]) + " then " + names[second]);
-      const std::string path = MakeFile("held.bin", 64);
-      TStreamFile first;
-      ASSERT_EQ(open(first, holder, path), 0u);
-      if (holder == kCreate) {
-        ASSERT_EQ(first.Write(Pattern(64).data(), 64), 0);
-      }
-      TStreamFile other;
-      EXPECT_NE(open(other, second, path), 0u);
-      EXPECT_FALSE(other.IsOpen());
-      first.Close();
-      // Read once the holder is gone: exclusive use may keep out any reader.
-      EXPECT_EQ(TestFolder::ReadBytes(path), Pattern(64)) << "the held file is whole";
-      EXPECT_EQ(open(other, second, path), 0u) << "free again once closed";
-    }
-  }
-}
-
-// Shared readers within one process: any number of them hold the file side
-// by side, while every other way (an exclusive read, an update, a create)
-// refuses them and is refused by them; a held file is never emptied.
-TEST_F(TStreamFileTest, SharedReadersOpenSideBySideAndKeepTheOthersOff) {
+// Holders within one process: shared readers hold the file side by side;
+// every other way (an exclusive read, an update, a create) refuses every
+// other open, and is refused, until it is closed; a held file is never
+// emptied.
+TEST_F(TStreamFileTest, AHeldFileRefusesEveryOpenButASharedReaderBesideASharedReader) {
   enum Way { kShared, kRead, kUpdate, kCreate };
   const auto open = [](TStreamFile& stream, Way way, const std::string& path) {
     switch (way) {
@@ -362,7 +330,6 @@ TEST_F(TStreamFileTest, SharedReadersOpenSideBySideAndKeepTheOthersOff) {
   const char* names[] = {"shared", "read", "update", "create"};
   for (Way holder : {kShared, kRead, kUpdate, kCreate}) {
     for (Way second : {kShared, kRead, kUpdate, kCreate}) {
-      if (holder != kShared && second != kShared) continue;  // the test above
       SCOPED_TRACE(std::string(names[holder]) + " then " + names[second]);
       const std::string path = MakeFile("held.bin", 64);
       TStreamFile first;

@@ -81,15 +81,38 @@ TEST(Win32ProgressTest, TakesEveryPositionAndIsDrawnAtDisplayRate) {
   SetDrawClockHook(nullptr);
 }
 
+// A shown popup window of width × height pixels with one control of class
+// cls and style (besides WS_CHILD and WS_VISIBLE) at the given place in it;
+// both go with the object.
+class ShownControl {
+ public:
+  ShownControl(int width, int height, const wchar_t* cls, DWORD style, RECT place) {
+    window_ = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 10, 10, width, height, nullptr,
+                                nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    control_ = ::CreateWindowExW(0, cls, L"", WS_CHILD | WS_VISIBLE | style, place.left, place.top,
+                                 place.right - place.left, place.bottom - place.top, window_, nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr);
+  }
+  ~ShownControl() {
+    if (window_) ::DestroyWindow(window_);
+  }
+  ShownControl(const ShownControl&) = delete;
+  ShownControl& operator=(const ShownControl&) = delete;
+
+  HWND Control() const { return control_; }
+
+ private:
+  HWND window_ = nullptr;
+  HWND control_ = nullptr;
+};
+
 }  // namespace
 
 // Rows added while the list's drawing is held off cost no paint; letting it
 // go draws the list once.
 TEST(Win32ListTest, HeldRedrawPaintsNothingUntilItIsLetGo) {
-  const HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 10, 10, 400, 300,
-                                        nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-  const HWND control = ::CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0,
-                                         400, 300, window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  const ShownControl shown(400, 300, WC_LISTVIEWW, LVS_REPORT, {0, 0, 400, 300});
+  const HWND control = shown.Control();
   ASSERT_NE(control, nullptr);
   int paints = 0;
   ::SetWindowSubclass(
@@ -116,17 +139,14 @@ TEST(Win32ListTest, HeldRedrawPaintsNothingUntilItIsLetGo) {
   EXPECT_GE(paints, 1);
   EXPECT_EQ(list.GetItemCount(), 100);
   list.Detach();
-  ::DestroyWindow(window);
 }
 
 // A box sized for its closed field drops at least kDroppedRows entries, and
 // no more than it holds.
 TEST(Win32ComboTest, DropsAtLeastTenRows) {
-  const HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 10, 10, 300, 400,
-                                        nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-  const HWND box = ::CreateWindowExW(
-      0, WC_COMBOBOXW, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN | CBS_NOINTEGRALHEIGHT, 10,
-      10, 200, 50, window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  const ShownControl shown(300, 400, WC_COMBOBOXW, WS_VSCROLL | CBS_DROPDOWN | CBS_NOINTEGRALHEIGHT,
+                           {10, 10, 210, 60});
+  const HWND box = shown.Control();
   ASSERT_NE(box, nullptr);
   for (int i = 0; i < 30; ++i)
     ::SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Ленина ул."));
@@ -142,17 +162,14 @@ TEST(Win32ComboTest, DropsAtLeastTenRows) {
   ASSERT_GT(entry, 0);
   EXPECT_GE((list.bottom - list.top) / entry, kDroppedRows);
   ::SendMessageW(box, CB_SHOWDROPDOWN, FALSE, 0);
-  ::DestroyWindow(window);
 }
 
 // Column widths are given for 96 DPI and grow with the screen's DPI, so that
 // a title that fits at 96 DPI fits at any: the test run under Wine takes this
 // test once more at 144 DPI (150 %).
 TEST(Win32ListTest, ColumnTitlesFitAtTheScreensDpi) {
-  const HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 10, 10, 600, 300,
-                                        nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-  const HWND control = ::CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0,
-                                         600, 300, window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  const ShownControl shown(600, 300, WC_LISTVIEWW, LVS_REPORT, {0, 0, 600, 300});
+  const HWND control = shown.Control();
   ASSERT_NE(control, nullptr);
   // The dialogs' font at this screen's DPI: 8 points.
   const HDC screen = ::GetDC(nullptr);
@@ -182,6 +199,7 @@ TEST(Win32ListTest, ColumnTitlesFitAtTheScreensDpi) {
   ::SelectObject(dc, old);
   ::ReleaseDC(control, dc);
   list.Detach();
-  ::DestroyWindow(window);
+  // The control lets go of the font before it is deleted.
+  ::SendMessageW(control, WM_SETFONT, 0, FALSE);
   ::DeleteObject(font);
 }
