@@ -90,6 +90,11 @@ ParallelScan::ParallelScan(TFileSystem& fileSystem, const Layout& layout, std::u
       break;  // no more threads to be had: the workers started so far do the work
     }
   }
+  {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    started_ = true;
+  }
+  room_.notify_all();
 }
 
 ParallelScan::~ParallelScan() {
@@ -132,6 +137,7 @@ void ParallelScan::Work() {
     {
       std::unique_lock<std::mutex> hold(mutex_);
       room_.wait(hold, [this] {
+        if (!started_) return false;
         return stop_ || next_ >= endBlock_ || (!freeBuffers_.empty() && next_ < current_ + slots_.size());
       });
       if (stop_ || next_ >= endBlock_) return;

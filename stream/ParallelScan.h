@@ -90,6 +90,11 @@ class ParallelScan {
   std::mutex mutex_;
   std::condition_variable tested_;  // a block was tested: for the consumer
   std::condition_variable room_;    // a buffer or a slot came free, or stop
+  // The workers wait until every one of them has been made: a thread made
+  // while others already read would wait on them for the process's memory
+  // map (its stack is mapped while their buffers fault in), which costs more
+  // at the start of a scan than the first blocks take to read.
+  bool started_ = false;
   bool stop_ = false;
   std::uint32_t next_ = 0;      // the next block to be claimed
   std::uint32_t endBlock_;      // the first short block, or blocks_

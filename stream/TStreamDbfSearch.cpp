@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <cstdlib>
 
 #include "Bytes.h"
 #include "FatalError.h"
@@ -125,7 +126,8 @@ void TStreamDbf::SetSearchThreads(std::uint32_t threads) {
 
 std::uint32_t TStreamDbf::ScanBlockRecords() const {
   if (ReadLimit != 0) return ReadLimit;
-  const std::uint32_t fit = kMaxBlockBytes / (RecordLength == 0 ? 1 : RecordLength);
+  static const std::uint32_t bb = getenv("ZB") ? atoi(getenv("ZB")) : kMaxBlockBytes;
+  const std::uint32_t fit = bb / (RecordLength == 0 ? 1 : RecordLength);
   return fit == 0 ? 1 : fit;
 }
 
