@@ -192,9 +192,11 @@ constexpr Utf8Form EncodeUtf8(char32_t c) {
           3};
 }
 
-constexpr std::array<Utf8Form, 128> kHighUtf8 = [] {
-  std::array<Utf8Form, 128> forms{};
-  for (std::size_t i = 0; i < 128; ++i) forms[i] = EncodeUtf8(kHigh[i]);
+// The UTF-8 form of every byte, so that converting a byte takes no branch.
+constexpr std::array<Utf8Form, 256> kUtf8Of = [] {
+  std::array<Utf8Form, 256> forms{};
+  for (std::size_t i = 0; i < 128; ++i) forms[i] = EncodeUtf8(static_cast<char32_t>(i));
+  for (std::size_t i = 0; i < 128; ++i) forms[128 + i] = EncodeUtf8(kHigh[i]);
   return forms;
 }();
 
@@ -257,26 +259,25 @@ std::optional<std::uint8_t> Windows1251Byte(char32_t character) {
   return found->byte;
 }
 
-void AppendWindows1251AsUtf8(std::string_view bytes, std::string& utf8) {
-  // Room for the longest form of every byte, then one store per byte; the
-  // unused room is cut off at the end. A three-byte store at out stays in
-  // the room, since out never runs ahead of three bytes per byte read.
-  const std::size_t start = utf8.size();
-  utf8.resize(start + 3 * bytes.size());
-  char* out = utf8.data() + start;
+char* Windows1251ToUtf8(std::string_view bytes, char* out) {
+  // One store per byte; a three-byte store stays in the room, since out never
+  // runs ahead of three bytes per byte read.
   for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      *out++ = c;
-      continue;
-    }
-    const Utf8Form& form = kHighUtf8[byte - 0x80];
+    const Utf8Form& form = kUtf8Of[static_cast<unsigned char>(c)];
     out[0] = form.bytes[0];
     out[1] = form.bytes[1];
     out[2] = form.bytes[2];
     out += form.length;
   }
-  utf8.resize(static_cast<std::size_t>(out - utf8.data()));
+  return out;
+}
+
+void AppendWindows1251AsUtf8(std::string_view bytes, std::string& utf8) {
+  // Room for the longest form of every byte; the unused room is cut off.
+  const std::size_t start = utf8.size();
+  utf8.resize(start + 3 * bytes.size());
+  char* const end = Windows1251ToUtf8(bytes, utf8.data() + start);
+  utf8.resize(static_cast<std::size_t>(end - utf8.data()));
 }
 
 bool Utf8ToWindows1251(std::string_view utf8, std::string& bytes, Windows1251Refusal& refusal) {

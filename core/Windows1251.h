@@ -26,6 +26,9 @@ std::optional<std::uint8_t> Windows1251Byte(char32_t character);
 // Appends the UTF-8 form of bytes to utf8. Every byte converts, NUL to
 // U+0000 and 0x98 to U+0098; one table lookup per byte.
 void AppendWindows1251AsUtf8(std::string_view bytes, std::string& utf8);
+// The same form written at out, which has room for 3 * bytes.size() bytes
+// (the longest form of a byte is three); returns the end of what it wrote.
+char* Windows1251ToUtf8(std::string_view bytes, char* out);
 
 // Why a UTF-8 text has no Windows-1251 form.
 struct Windows1251Refusal {

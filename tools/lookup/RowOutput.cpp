@@ -42,40 +42,59 @@ void AppendRowBytes(std::span<const TString> cells, const RowOutput& output, std
 
 void AppendImageRowBytes(const TStreamDbf& table, const char* image, const RowOutput& output,
                          std::string& line) {
-  const bool tsv = output.layout == RowLayout::kTsv;
-  const std::string_view rowEnd = RowEnd(output);
+  const ImageRowLayout layout = ImageRowLayoutOf(table, output);
+  const std::size_t was = line.size();
+  line.resize(was + layout.most);
+  char* const end = WriteImageRow(layout, image, line.data() + was);
+  line.resize(static_cast<std::size_t>(end - line.data()));
+}
+
+ImageRowLayout ImageRowLayoutOf(const TStreamDbf& table, const RowOutput& output) {
+  ImageRowLayout layout;
+  layout.tsv = output.layout == RowLayout::kTsv;
+  layout.rowEnd = RowEnd(output);
   const std::uint32_t recordLength = table.RecordLength;
   const std::uint32_t fields = std::min<std::uint32_t>(table.Fields.Count, TRowStore::kColumns);
-  // The line is written through a pointer into room made once for the
-  // longest line that the fields can give (a TSV cell at most doubles).
-  std::size_t most = rowEnd.size() + std::size_t{2} * TRowStore::kColumns;
-  for (std::uint32_t c = 0; c < fields; ++c)
-    most += std::size_t{tsv ? 2u : 1u} * table.Fields.Get(c)->Width;
-  const std::size_t was = line.size();
-  line.resize(was + most);
-  char* out = line.data() + was;
+  // Room for the longest line that the fields can give (a TSV cell at most
+  // doubles) and every separator.
+  layout.most = layout.rowEnd.size() + std::size_t{2} * TRowStore::kColumns;
   std::uint32_t offset = 1;  // past the deletion flag
-  for (std::uint32_t c = 0; c < TRowStore::kColumns; ++c) {
-    const char* begin = nullptr;
+  for (std::uint32_t c = 0; c < fields; ++c) {
+    const TDbfField* field = table.Fields.Get(c);
+    // As ReadRecord: the field's bytes up to a NUL; a character field
+    // without the spaces around it. A table that Open accepted has every
+    // field inside its record, so the whole field is in the image; the bound
+    // here only keeps a read inside it whatever the table says.
+    const std::uint32_t width = field->Width;
+    ImageRowLayout::Cell& cell = layout.cells[c];
+    cell.offset = offset >= recordLength ? 0 : offset;
+    cell.inside = offset >= recordLength ? 0 : std::min(width, recordLength - offset);
+    cell.trimmed = field->Type == TDbfField::kCharacter;
+    layout.most += std::size_t{layout.tsv ? 2u : 1u} * width;
+    offset += width;
+  }
+  return layout;
+}
+
+char* WriteImageRow(const ImageRowLayout& layout, const char* image, char* out) {
+  for (std::size_t c = 0; c < layout.cells.size(); ++c) {
+    const ImageRowLayout::Cell& cell = layout.cells[c];
+    const char* begin = image + cell.offset;
+    const char* const stop = begin + cell.inside;
     const char* end = nullptr;
-    if (c < fields) {
-      const TDbfField* field = table.Fields.Get(c);
-      // As ReadRecord: the field's bytes up to a NUL; a character field
-      // without the spaces around it. A table that Open accepted has every
-      // field inside its record, so the whole field is in the image; the
-      // bound below only keeps a read inside it whatever the table says.
-      const std::uint32_t width = field->Width;
-      const std::uint32_t inside = offset >= recordLength ? 0 : std::min(width, recordLength - offset);
-      begin = image + (offset >= recordLength ? 0 : offset);
-      const void* nul = std::memchr(begin, '\0', inside);
-      end = nul == nullptr ? begin + inside : static_cast<const char*>(nul);
-      if (field->Type == TDbfField::kCharacter) {
-        while (begin < end && *begin == ' ') ++begin;
-        while (end > begin && end[-1] == ' ') --end;
+    if (cell.trimmed) {
+      // One pass: past the leading spaces, then up to a NUL, ending after
+      // the last byte that is not a space.
+      while (begin < stop && *begin == ' ') ++begin;
+      end = begin;
+      for (const char* p = begin; p < stop && *p != '\0'; ++p) {
+        if (*p != ' ') end = p + 1;
       }
-      offset += width;
+    } else {
+      const void* nul = std::memchr(begin, '\0', cell.inside);
+      end = nul == nullptr ? stop : static_cast<const char*>(nul);
     }
-    if (!tsv) {
+    if (!layout.tsv) {
       if (begin != end) std::memcpy(out, begin, static_cast<std::size_t>(end - begin));
       out += end - begin;
       std::memcpy(out, kSavedRowForm.separator.data(), kSavedRowForm.separator.size());
@@ -107,9 +126,8 @@ void AppendImageRowBytes(const TStreamDbf& table, const char* image, const RowOu
       }
     }
   }
-  std::memcpy(out, rowEnd.data(), rowEnd.size());
-  out += rowEnd.size();
-  line.resize(static_cast<std::size_t>(out - line.data()));
+  std::memcpy(out, layout.rowEnd.data(), layout.rowEnd.size());
+  return out + layout.rowEnd.size();
 }
 
 bool WriteRowsStart(const RowOutput& output, TByteSink& out) {

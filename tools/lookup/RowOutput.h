@@ -6,6 +6,9 @@
 // sink are borrowed for the call.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,6 +64,25 @@ void AppendRowBytes(std::span<const TString> cells, const RowOutput& output, std
 // from the image in place.
 void AppendImageRowBytes(const TStreamDbf& table, const char* image, const RowOutput& output,
                          std::string& line);
+
+// Where the cells of a row lie in the record images of one table, in one
+// output form: worked out once from the table's fields, so that a row is
+// then made from an image with no look at the fields.
+struct ImageRowLayout {
+  struct Cell {
+    std::uint32_t offset = 0;  // of the field in the image
+    std::uint32_t inside = 0;  // the field's bytes inside the record; 0 for a column the table lacks
+    bool trimmed = false;      // a character field: without the spaces around it
+  };
+  std::array<Cell, TRowStore::kColumns> cells{};
+  bool tsv = false;
+  std::string_view rowEnd;
+  std::size_t most = 0;  // the longest row that WriteImageRow writes
+};
+ImageRowLayout ImageRowLayoutOf(const TStreamDbf& table, const RowOutput& output);
+// Writes the bytes that AppendImageRowBytes appends for image at out, which
+// has room for layout.most bytes; returns the end of what it wrote.
+char* WriteImageRow(const ImageRowLayout& layout, const char* image, char* out);
 
 // Writes what comes before the rows: the TSV header with its end; nothing
 // for the saved layout. True when the sink took every byte.

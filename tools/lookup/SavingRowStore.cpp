@@ -7,12 +7,19 @@ TString SavingRowStore::CellText(std::uint32_t, std::uint32_t) const { return TS
 
 void SavingRowStore::SetCellText(std::uint32_t, std::uint32_t, const TString&) {}
 
-void SavingRowStore::Clear() { count_ = 0; }
+void SavingRowStore::Clear() {
+  count_ = 0;
+  layoutTable_ = nullptr;
+}
 
 bool SavingRowStore::AppendImage(const TStreamDbf& table, const char* image) {
-  line_.clear();
-  AppendImageRowBytes(table, image, output_, line_);
-  if (!out_.Write(line_.data(), static_cast<std::uint32_t>(line_.size()))) ok_ = false;
+  if (layoutTable_ != &table) {
+    layout_ = ImageRowLayoutOf(table, output_);
+    imageLine_ = std::make_unique<char[]>(layout_.most);
+    layoutTable_ = &table;
+  }
+  const char* const end = WriteImageRow(layout_, image, imageLine_.get());
+  if (!out_.Write(imageLine_.get(), static_cast<std::uint32_t>(end - imageLine_.get()))) ok_ = false;
   ++count_;
   return true;
 }

@@ -8,6 +8,7 @@
 // sink. Not thread-safe.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "RowOutput.h"
@@ -40,6 +41,12 @@ class SavingRowStore : public TRowStore {
   TByteSink& out_;
   RowOutput output_;
   std::string line_;  // the row being written
+  // The cells' places in the images of the table searched since the last
+  // Clear (a search clears the store first), worked out at its first image;
+  // the row of an image is made in imageLine_, which has room for the longest.
+  const TStreamDbf* layoutTable_ = nullptr;
+  ImageRowLayout layout_;
+  std::unique_ptr<char[]> imageLine_;
   std::uint32_t count_ = 0;
   bool ok_ = true;
 };

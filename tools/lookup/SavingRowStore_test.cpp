@@ -146,3 +146,36 @@ TEST(SavingRowStoreTest, ARowMadeFromARecordImageIsTheRowReadOfIt) {
     }
   }
 }
+
+// The cells' places are worked out once per search: a store cleared for a
+// search of another table, even one opened in the same object, makes that
+// table's rows.
+TEST(SavingRowStoreTest, AClearedStoreTakesTheNextTablesFields) {
+  TestFolder dir;
+  ASSERT_TRUE(dir.Ok());
+  DbfWriter wide({{"PHONE", 'C', 8}, {"NAME", 'C', 30}});
+  wide.Add({"1234567", "\xC8\xE2\xE0\xED\xEE\xE2"});
+  DbfWriter narrow({{"A", 'C', 2}, {"B", 'C', 3}, {"C", 'C', 1}});
+  narrow.Add({"ab", "cde", "f"});
+  ASSERT_TRUE(wide.WriteTo(dir.Path("wide.dbf")));
+  ASSERT_TRUE(narrow.WriteTo(dir.Path("narrow.dbf")));
+  MemorySink written;
+  SavingRowStore store(written);
+  TStreamDbf table;
+  for (const char* name : {"wide.dbf", "narrow.dbf"}) {
+    SCOPED_TRACE(name);
+    store.Clear();
+    written.bytes.clear();
+    ASSERT_FALSE(table.Open(dir.Path(name).c_str(), false));
+    std::uint32_t record = 0;
+    ASSERT_TRUE(table.Findvstrings(record, std::vector<TString>{}));
+    ASSERT_TRUE(store.AppendImage(table, table.KeptImage(0)));
+    TSubscriber row;
+    table.Go(0);
+    table.ReadRecord(row.Fields());
+    std::string expected;
+    AppendRowBytes(row.Fields(), RowOutput{}, expected);
+    EXPECT_EQ(written.bytes, expected);
+    table.Close();
+  }
+}

@@ -6,7 +6,8 @@
 // does not own the sink behind it. Not thread-safe.
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <memory>
 
 #include "TByteSink.h"
 
@@ -25,6 +26,9 @@ class Utf8Sink : public TByteSink {
 
  private:
   TByteSink& out_;
-  std::string gathered_;  // UTF-8, not yet handed on
+  // UTF-8 not yet handed on: the first gathered_ bytes of room_, which
+  // holds a block and the longest form of one more write's bytes.
+  std::unique_ptr<char[]> room_;
+  std::size_t gathered_ = 0;
   bool ok_ = true;
 };

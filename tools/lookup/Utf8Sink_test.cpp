@@ -34,6 +34,17 @@ TEST(Utf8SinkTest, ManyWritesArriveWhole) {
   EXPECT_TRUE(out.bytes == expected);
 }
 
+TEST(Utf8SinkTest, OneWriteLongerThanABlockArrivesWhole) {
+  MemorySink out;
+  Utf8Sink sink(out);
+  const std::string bytes(300000, '\xFF');
+  EXPECT_TRUE(sink.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+  EXPECT_TRUE(sink.Flush());
+  std::string expected;
+  for (std::size_t i = 0; i < bytes.size(); ++i) expected += "я";
+  EXPECT_TRUE(out.bytes == expected);
+}
+
 TEST(Utf8SinkTest, AFailureBehindIsReported) {
   MemorySink out;
   out.failing = true;
