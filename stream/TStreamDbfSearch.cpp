@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <cstdlib>
 
 #include "Bytes.h"
 #include "FatalError.h"
@@ -126,8 +125,7 @@ void TStreamDbf::SetSearchThreads(std::uint32_t threads) {
 
 std::uint32_t TStreamDbf::ScanBlockRecords() const {
   if (ReadLimit != 0) return ReadLimit;
-  static const std::uint32_t bb = getenv("ZB") ? atoi(getenv("ZB")) : kMaxBlockBytes;
-  const std::uint32_t fit = bb / (RecordLength == 0 ? 1 : RecordLength);
+  const std::uint32_t fit = kMaxBlockBytes / (RecordLength == 0 ? 1 : RecordLength);
   return fit == 0 ? 1 : fit;
 }
 
