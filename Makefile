@@ -63,7 +63,7 @@ test-sanitize:
 # table's tests are built, and of them only those that search with threads
 # (against a plain filter, through a failed read, beside another process that
 # reads the file).
-THREAD_TESTS = TStreamDbfSearchTest.AFailedReadEndsTheSearch:TStreamDbfSearchTest.ThreadedSearchesWhileAnotherProcessReadsTheFile:TStreamDbfSearchTest.AgreesWithAPlainFilter
+THREAD_TESTS = WorkerPoolTest.*:TStreamDbfSearchTest.AFailedReadEndsTheSearch:TStreamDbfSearchTest.ThreadedSearchesWhileAnotherProcessReadsTheFile:TStreamDbfSearchTest.AgreesWithAPlainFilter
 test-threads:
 	cmake --preset threads -B $(TSAN)
 	cmake --build $(TSAN) -j$(JOBS) --target stream_tests

@@ -13,6 +13,7 @@
 #include <new>
 
 #include "FatalError.h"
+#include "WorkerPool.h"
 
 namespace {
 
@@ -79,17 +80,19 @@ ParallelScan::ParallelScan(TFileSystem& fileSystem, const Layout& layout, std::u
       buffers_.emplace_back(buffer);
       freeBuffers_.push_back(buffer);
     }
-    workers_.reserve(buffers_.size());
   } catch (const std::bad_alloc&) {
     FatalError(FatalMessages[kOutOfMemory]);
   }
+  // The workers are threads of the process's pool, so that a search makes
+  // and ends no thread once the pool holds enough.
+  // A worker touches running_ only once it has seen started_, set below
+  // under the lock.
+  WorkerPool& pool = WorkerPool::Shared();
   for (std::size_t t = 0; t < buffers_.size(); ++t) {
-    try {
-      workers_.emplace_back([this] { Work(); });
-    } catch (const std::exception&) {
-      break;  // no more threads to be had: the workers started so far do the work
-    }
+    if (!pool.Start([this] { Work(); })) break;  // no more threads: those started do the work
+    ++workers_;
   }
+  running_ = workers_;
   {
     const std::lock_guard<std::mutex> hold(mutex_);
     started_ = true;
@@ -98,12 +101,10 @@ ParallelScan::ParallelScan(TFileSystem& fileSystem, const Layout& layout, std::u
 }
 
 ParallelScan::~ParallelScan() {
-  {
-    const std::lock_guard<std::mutex> hold(mutex_);
-    stop_ = true;
-  }
+  std::unique_lock<std::mutex> hold(mutex_);
+  stop_ = true;
   room_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  finished_.wait(hold, [this] { return running_ == 0; });
 }
 
 std::uint32_t ParallelScan::RecordsOf(std::uint32_t block) const {
@@ -140,7 +141,12 @@ void ParallelScan::Work() {
         if (!started_) return false;
         return stop_ || next_ >= endBlock_ || (!freeBuffers_.empty() && next_ < current_ + slots_.size());
       });
-      if (stop_ || next_ >= endBlock_) return;
+      if (stop_ || next_ >= endBlock_) {
+        // The last thing a worker does with the scan: once running_ is 0 the
+        // scan may be gone, so the notice is given under the lock.
+        if (--running_ == 0) finished_.notify_all();
+        return;
+      }
       block = next_++;
       buffer = freeBuffers_.back();
       freeBuffers_.pop_back();

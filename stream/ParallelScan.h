@@ -6,9 +6,10 @@
 // the buffer of a block only while its hits wait to be taken, so memory stays
 // within one buffer per worker whatever the table's size. A block that comes
 // up short (the file ends, or the system fails the read) is the last one:
-// what lies after it is never handed out. The object owns its threads; it
-// borrows the file system and the handle, which must outlive it. Next is for
-// one consumer thread; the destructor stops the workers and waits for them.
+// what lies after it is never handed out. The workers are threads of the
+// process's WorkerPool, lent for the scan; the object borrows the file system
+// and the handle, which must outlive it. Next is for one consumer thread; the
+// destructor stops the workers and waits until they have left the scan.
 #pragma once
 
 #include <condition_variable>
@@ -16,7 +17,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "FileSystem.h"
@@ -45,7 +45,7 @@ class ParallelScan {
   ParallelScan(const ParallelScan&) = delete;
   ParallelScan& operator=(const ParallelScan&) = delete;
 
-  std::uint32_t Started() const { return static_cast<std::uint32_t>(workers_.size()); }
+  std::uint32_t Started() const { return workers_; }
 
   enum Outcome {
     kHit,    // hit holds the first hit at or after from and below limit
@@ -104,7 +104,9 @@ class ParallelScan {
   std::vector<Slot> slots_;     // the blocks from current_ on, in a ring
   std::vector<std::unique_ptr<char[]>> buffers_;
   std::vector<char*> freeBuffers_;
-  std::vector<std::thread> workers_;
+  std::uint32_t workers_ = 0;         // the workers started
+  std::uint32_t running_ = 0;         // the workers not yet out of Work
+  std::condition_variable finished_;  // running_ came down to 0
 };
 
 // The number of worker threads of a scan: ZORGUL_THREADS when it holds a
