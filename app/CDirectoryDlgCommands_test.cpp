@@ -255,7 +255,12 @@ TEST_F(CommandsTest, ProgressBarMovesDuringTheScanAndEndsAtZero) {
   ASSERT_NO_FATAL_FAILURE(Open(records));
   std::vector<int> positions;
   WindowDriver::WatchProgress(dialog_->m_Progress, [&](int value) { positions.push_back(value); });
+  // A frame passes between two readings of the draw clock, so that every
+  // move is drawn, as on a table that takes long to scan.
+  std::int64_t now = 0;
+  SetDrawClockHook([&now] { return now += 20000; });
   Search({"", Cp1251("Я")});  // no record matches: the whole table is scanned
+  SetDrawClockHook(nullptr);
   EXPECT_TRUE(ListRows().empty());
   ASSERT_GE(positions.size(), 3u);
   EXPECT_EQ(positions.back(), 0);

@@ -19,16 +19,26 @@
  *           digits and "\t" for Tab (default "\tq": the surname input, and a
  *           letter that begins no name, so that the search scans the table)
  * Prints each time in milliseconds on a line of its own, then "median N".
+ * At the end the window is asked to close, as its close box asks it, and the
+ * program is awaited, so that it no longer holds its table when the next
+ * measurement starts it again: a runner such as scripts/wine-run.sh does not
+ * end the program it started when it is itself ended. What still runs then
+ * is ended with the process group made for the program. A program that ends
+ * before its window is mapped (one that cannot open its table, held by one
+ * still running), no window within a minute, or a window that does not
+ * answer a ping within two minutes is an error, never a wait without end.
  * Exit status 0, or 2 on an error. */
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <errno.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -38,6 +48,13 @@ static Window root;
 static Atom protocols;
 static Atom ping;
 static long pings;
+static pid_t child;
+static int childEnded;
+static int childStatus;
+
+/* How long the window may take to be mapped, and to answer a ping. */
+static const double kWindowWaitMs = 60e3;
+static const double kAnswerWaitMs = 120e3;
 
 static double Now(void) {
   struct timespec now;
@@ -45,9 +62,60 @@ static double Now(void) {
   return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
+/* Whether the program has ended; its status is then in childStatus. */
+static int ChildEnded(void) {
+  if (!childEnded && child > 0 && waitpid(child, &childStatus, WNOHANG) == child) childEnded = 1;
+  return childEnded;
+}
+
+/* Waits up to ms milliseconds for the program to end; whether it has. */
+static int AwaitChild(double ms) {
+  const struct timespec pause = {0, 20000000};
+  for (double waited = 0; waited < ms && !ChildEnded(); waited += 20) nanosleep(&pause, NULL);
+  return ChildEnded();
+}
+
+/* Ends what is left of the program's process group: the runner, and the
+ * program that it started, which may outlive it. */
+static void EndChild(void) {
+  if (child <= 0) return;
+  if (kill(-child, SIGTERM) == 0) {
+    const struct timespec pause = {0, 200000000};
+    nanosleep(&pause, NULL);
+    kill(-child, SIGKILL);
+  }
+  AwaitChild(5e3);
+}
+
 static int Fail(const char* message) {
   fprintf(stderr, "bench_window_answer: %s\n", message);
+  EndChild();
   return 2;
+}
+
+/* The next event, waiting for it until deadline (a time of Now()). False
+ * when the deadline passed first, or when the program ended and no event
+ * is waiting. */
+static int NextEvent(XEvent* event, double deadline) {
+  for (;;) {
+    if (XPending(display) > 0) {
+      XNextEvent(display, event);
+      return 1;
+    }
+    if (ChildEnded()) return 0;
+    const double left = deadline - Now();
+    if (left <= 0) return 0;
+    /* Woken by the X server, or after a tenth of a second to look at the
+     * program again. */
+    const double slice = left < 100 ? left : 100;
+    struct timeval wait = {0, (long)(slice * 1e3)};
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(ConnectionNumber(display), &readable);
+    if (select(ConnectionNumber(display) + 1, &readable, NULL, NULL, &wait) < 0 && errno != EINTR) {
+      return 0;
+    }
+  }
 }
 
 /* The window's property name of the given type, or NULL; count and format
@@ -87,26 +155,35 @@ static int HasTitle(Window window, const char* title) {
   return same;
 }
 
-/* Sends a ping to window and waits for its reply on the root window. */
-static void Ping(Window window) {
+/* Sends window a client message of WM_PROTOCOLS: the protocol's atom, then
+ * the values given. */
+static void SendProtocol(Window window, Atom protocol, long second, long third) {
   XEvent event;
   memset(&event, 0, sizeof event);
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
   event.xclient.message_type = protocols;
   event.xclient.format = 32;
-  event.xclient.data.l[0] = (long)ping;
-  event.xclient.data.l[1] = ++pings;
-  event.xclient.data.l[2] = (long)window;
+  event.xclient.data.l[0] = (long)protocol;
+  event.xclient.data.l[1] = second;
+  event.xclient.data.l[2] = third;
   XSendEvent(display, window, False, NoEventMask, &event);
   XFlush(display);
-  for (;;) {
-    XNextEvent(display, &event);
+}
+
+/* Sends a ping to window and waits for its reply on the root window. False
+ * when none came in time. */
+static int Ping(Window window) {
+  SendProtocol(window, ping, ++pings, (long)window);
+  const double deadline = Now() + kAnswerWaitMs;
+  XEvent event;
+  while (NextEvent(&event, deadline)) {
     if (event.type == ClientMessage && event.xclient.message_type == protocols &&
         (Atom)event.xclient.data.l[0] == ping && event.xclient.data.l[1] == pings) {
-      return;
+      return 1;
     }
   }
+  return 0;
 }
 
 static void Key(Window window, KeySym symbol) {
@@ -170,18 +247,28 @@ int main(int argc, char** argv) {
   XSelectInput(display, root, SubstructureNotifyMask | StructureNotifyMask);
   XSync(display, False);
 
-  const pid_t child = fork();
+  child = fork();
   if (child < 0) return Fail("cannot start the program");
   if (child == 0) {
+    /* A process group of its own, which the end can stop whole. */
+    setpgid(0, 0);
     execvp(argv[first], argv + first);
     perror(argv[first]);
     _exit(127);
   }
+  setpgid(child, child);
 
   Window window = None;
+  const double windowDeadline = Now() + kWindowWaitMs;
   while (window == None) {
     XEvent event;
-    XNextEvent(display, &event);
+    if (!NextEvent(&event, windowDeadline)) {
+      if (!ChildEnded()) return Fail("no window was mapped within a minute");
+      char message[96];
+      snprintf(message, sizeof message, "the program ended (status %d) before its window was mapped",
+               WIFEXITED(childStatus) ? WEXITSTATUS(childStatus) : 128 + WTERMSIG(childStatus));
+      return Fail(message);
+    }
     if (event.type != MapNotify) continue;
     if (title != NULL) {
       /* The title may come just after the map. */
@@ -192,9 +279,10 @@ int main(int argc, char** argv) {
       window = event.xmap.window;
     }
   }
-  Ping(window);
+  static const char kSilent[] = "the window did not answer within two minutes";
+  if (!Ping(window)) return Fail(kSilent);
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
-  Ping(window);
+  if (!Ping(window)) return Fail(kSilent);
   for (const char* k = keys; *k != '\0'; ++k) {
     if (*k == '\\' && k[1] == 't') {
       Key(window, XK_Tab);
@@ -205,16 +293,17 @@ int main(int argc, char** argv) {
       Key(window, (KeySym)(unsigned char)*k);
     }
   }
-  Ping(window);
-  Ping(window);
+  if (!Ping(window) || !Ping(window)) return Fail(kSilent);
 
   double* times = calloc((size_t)runs, sizeof *times);
   if (times == NULL) return Fail("out of memory");
   for (int run = 0; run < runs; ++run) {
     const double start = Now();
     Key(window, XK_Return);
-    Ping(window);
-    Ping(window);
+    if (!Ping(window) || !Ping(window)) {
+      free(times);
+      return Fail(kSilent);
+    }
     times[run] = Now() - start;
     printf("%.2f\n", times[run]);
     fflush(stdout);
@@ -222,10 +311,14 @@ int main(int argc, char** argv) {
   qsort(times, (size_t)runs, sizeof *times, Compare);
   const double median = runs % 2 == 1 ? times[runs / 2] : (times[runs / 2 - 1] + times[runs / 2]) / 2;
   printf("median %.2f\n", median);
-
-  kill(child, SIGTERM);
-  waitpid(child, NULL, 0);
   free(times);
+
+  /* Closed as a person closes it, so that the program lets its table go
+   * before it is started again. */
+  SendProtocol(window, XInternAtom(display, "WM_DELETE_WINDOW", False), CurrentTime, 0);
+  if (!AwaitChild(10e3))
+    fputs("bench_window_answer: the window did not close; its program is ended\n", stderr);
+  EndChild();
   XCloseDisplay(display);
   return 0;
 }

@@ -194,11 +194,16 @@ void ParallelScan::ReleaseCurrent() {
   slot.done = false;
   ++current_;
   cursor_ = 0;
+  currentTested_ = false;
 }
 
 ParallelScan::Outcome ParallelScan::Next(std::uint32_t from, std::uint32_t limit, std::uint32_t& hit,
                                          char* image) {
-  std::unique_lock<std::mutex> hold(mutex_);
+  // Taken only to wait for a block or to pass one: a search calls this many
+  // times per block, and where locking is dear (a contended lock or a wait is
+  // a request to the Wine server there) the calls inside a block that was
+  // seen tested cost none.
+  std::unique_lock<std::mutex> hold(mutex_, std::defer_lock);
   // The hits before the cursor were passed for a later from than this one.
   if (from < lastFrom_) cursor_ = 0;
   lastFrom_ = from;
@@ -212,7 +217,13 @@ ParallelScan::Outcome ParallelScan::Next(std::uint32_t from, std::uint32_t limit
     const std::uint32_t blockFirst = first_ + current_ * layout_.blockRecords;
     if (blockFirst >= limit) break;  // the records up to limit lie in blocks passed
     Slot& slot = SlotOf(current_);
-    tested_.wait(hold, [&] { return slot.done; });
+    if (!currentTested_) {
+      if (!hold.owns_lock()) hold.lock();
+      tested_.wait(hold, [&] { return slot.done; });
+      // From here until it is passed the slot is the consumer's alone: no
+      // worker claims its place in the ring before current_ moves on.
+      currentTested_ = true;
+    }
     while (cursor_ < slot.hits.size() && blockFirst + slot.hits[cursor_] < from) ++cursor_;
     if (cursor_ < slot.hits.size()) {
       const std::uint32_t found = blockFirst + slot.hits[cursor_];
@@ -239,6 +250,7 @@ ParallelScan::Outcome ParallelScan::Next(std::uint32_t from, std::uint32_t limit
       break;
     }
     if (limit <= blockEnd) break;  // the next call may still start inside this block
+    if (!hold.owns_lock()) hold.lock();
     ReleaseCurrent();
     // A worker may wait for the slot or the buffer; this call may next wait
     // for that worker.

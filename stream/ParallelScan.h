@@ -77,7 +77,8 @@ class ParallelScan {
   std::uint32_t ReadBlock(std::uint32_t block, char* buffer) const;
   std::uint32_t RecordsOf(std::uint32_t block) const;
   Slot& SlotOf(std::uint32_t block) { return slots_[block % slots_.size()]; }
-  // Gives back the buffer of the oldest block and moves on to the next one.
+  // Gives back the buffer of the oldest block and moves on to the next one;
+  // with the lock held.
   void ReleaseCurrent();
 
   TFileSystem& fileSystem_;
@@ -107,6 +108,9 @@ class ParallelScan {
   std::uint32_t workers_ = 0;         // the workers started
   std::uint32_t running_ = 0;         // the workers not yet out of Work
   std::condition_variable finished_;  // running_ came down to 0
+  // The consumer's own: current_ was seen tested, so its slot is read
+  // without the lock until it is passed.
+  bool currentTested_ = false;
 };
 
 // The number of worker threads of a scan: ZORGUL_THREADS when it holds a

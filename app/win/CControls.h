@@ -79,16 +79,31 @@ class CListCtrl : public CWnd {
 // A progress bar over 0 to 100. Every position set is its value at once, but
 // it is drawn as DrawThrottle decides: a search does not return to the event
 // loop until it ends, so the bar draws itself while the search sets it, at
-// most once every 16 ms while it moves, and always when it goes back to 0.
+// most once every 16 ms while it moves, and always when it goes back to 0. A
+// position that is not drawn at once is drawn by a later move, or by the
+// event loop when the work ends.
 class CProgressCtrl : public CWnd {
  public:
   // Moves the bar; returns the previous position.
   int SetPos(int position);
   int GetPos() const;
   void GetRange(int& lower, int& upper) const;
+  // Draws the position set last, if the bar does not show it yet: what the
+  // event loop does once the work ends. For the layer itself.
+  void ShowWaitingPosition();
 
  private:
+  // Gives the control the position set last and draws it now.
+  void Show();
+
   DrawThrottle m_drawing;
+  // The Windows control draws itself whenever it takes a position, and
+  // holding its drawing off costs more than drawing: a position that is not
+  // to be drawn now waits here, for the bar's window m_waitingFor, until a
+  // drawing or the loop's timer gives it to the control.
+  int m_waitingPosition = 0;
+  HWND m_waitingFor = nullptr;
+  HWND m_timerFor = nullptr;
 };
 
 // Whether control (a member of one of the classes above, or a plain CWnd)

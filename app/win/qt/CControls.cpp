@@ -240,6 +240,10 @@ int CProgressCtrl::SetPos(int position) {
   return previous;
 }
 
+// The widget takes every position at once, and the event loop draws what
+// waits by itself.
+void CProgressCtrl::ShowWaitingPosition() {}
+
 int CProgressCtrl::GetPos() const {
   const auto* bar = qobject_cast<const QProgressBar*>(WidgetOf(m_hWnd));
   return bar ? bar->value() : 0;

@@ -9,6 +9,7 @@
 
 #include "Dpi.h"
 #include "Text.h"
+#include "WindowRegistry.h"
 
 namespace {
 
@@ -212,6 +213,28 @@ void CListCtrl::SetSelectionMark(int row) {
 
 // --- CProgressCtrl ---------------------------------------------------------
 
+namespace {
+
+// The timer that gives a waiting position to the control once the event
+// loop turns again; the bar has no other.
+constexpr UINT_PTR kWaitingPositionTimer = 1;
+// Soon after the loop turns: a timer cannot fire sooner.
+constexpr UINT kWaitingPositionDelay = USER_TIMER_MINIMUM;
+
+void CALLBACK WaitingPositionTimer(HWND window, UINT /*message*/, UINT_PTR id, DWORD /*time*/) {
+  ::KillTimer(window, id);
+  // Null when the object went or was detached meanwhile.
+  if (auto* bar = dynamic_cast<CProgressCtrl*>(ObjectOf(window))) bar->ShowWaitingPosition();
+}
+
+}  // namespace
+
+// A search sets the bar before every call of the record search, thousands of
+// times, and changes it about a hundred times. Under Wine every change that
+// the control takes costs requests to the Wine server (its own drawing, and
+// more to hold it off), so the control is only given a position when it is
+// to be drawn; in between the position waits in the object. Setting a
+// position that does not change costs no request at all.
 int CProgressCtrl::SetPos(int position) {
   if (!m_hWnd) return 0;
   int lower = 0;
@@ -221,27 +244,47 @@ int CProgressCtrl::SetPos(int position) {
   const int next = std::clamp(position, lower, upper);
   const bool changed = next != previous;
   if (changed) {
-    // The bar draws itself at once when its position changes; with its
-    // drawing held off it only takes the position, and the drawing is left
-    // to the rule below.
-    ::SendMessageW(m_hWnd, WM_SETREDRAW, FALSE, 0);
-    ::SendMessageW(m_hWnd, PBM_SETPOS, static_cast<WPARAM>(next), 0);
-    ::SendMessageW(m_hWnd, WM_SETREDRAW, TRUE, 0);
+    m_waitingPosition = next;
+    m_waitingFor = m_hWnd;
   }
   // The clock is read only when there is something to draw.
   if ((changed || m_drawing.Waiting()) && m_drawing.ShouldDraw(changed, next == lower, DrawClockNow())) {
     // At once: the caller does not return to the message loop until its
     // work ends.
-    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  } else if (changed) {
-    // Drawn by a later move, or by the message loop once the work ends.
-    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    Show();
+  } else if (changed && m_timerFor != m_hWnd) {
+    // Drawn by a later move, or by the loop's timer once the work ends. One
+    // timer serves every position left waiting until the loop turns.
+    if (::SetTimer(m_hWnd, kWaitingPositionTimer, kWaitingPositionDelay, &WaitingPositionTimer) != 0) {
+      m_timerFor = m_hWnd;
+    }
   }
   return previous;
 }
 
+void CProgressCtrl::ShowWaitingPosition() {
+  m_timerFor = nullptr;  // called by the timer, which is gone
+  if (m_hWnd && m_waitingFor == m_hWnd) Show();
+}
+
+void CProgressCtrl::Show() {
+  const int shown = static_cast<int>(::SendMessageW(m_hWnd, PBM_GETPOS, 0, 0));
+  const int wanted = m_waitingFor == m_hWnd ? m_waitingPosition : shown;
+  m_waitingFor = nullptr;
+  if (wanted != shown) {
+    // The control invalidates what changed; drawn now, whether or not it
+    // draws itself on the change.
+    ::SendMessageW(m_hWnd, PBM_SETPOS, static_cast<WPARAM>(wanted), 0);
+    ::UpdateWindow(m_hWnd);
+  } else {
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  }
+}
+
 int CProgressCtrl::GetPos() const {
-  return m_hWnd ? static_cast<int>(::SendMessageW(m_hWnd, PBM_GETPOS, 0, 0)) : 0;
+  if (!m_hWnd) return 0;
+  if (m_waitingFor == m_hWnd) return m_waitingPosition;
+  return static_cast<int>(::SendMessageW(m_hWnd, PBM_GETPOS, 0, 0));
 }
 
 void CProgressCtrl::GetRange(int& lower, int& upper) const {

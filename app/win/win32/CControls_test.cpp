@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "Dpi.h"
 #include "DroppedRows.h"
@@ -69,16 +70,78 @@ TEST(Win32ProgressTest, TakesEveryPositionAndIsDrawnAtDisplayRate) {
   std::int64_t now = 0;
   SetDrawClockHook([&now] { return now; });
   ExpectDrawnAtDisplayRate(progress, now, [&] { return shown.Paints(); });
-  // A position that was not drawn at once is drawn by the loop's next turn.
+  // A position that was not drawn at once is drawn once the loop turns
+  // again (by a timer, which fires a few milliseconds later at the soonest).
   now = 3000000;
   progress.SetPos(10);
   now += 1000;
   const int paints = shown.Paints();
   progress.SetPos(20);
   EXPECT_EQ(shown.Paints(), paints);
+  EXPECT_EQ(progress.GetPos(), 20);
+  for (int turn = 0; turn < 200 && shown.Paints() == paints; ++turn) {
+    ::Sleep(5);
+    ShownBar::Pump();
+  }
+  EXPECT_EQ(shown.Paints(), paints + 1);
+  EXPECT_EQ(::SendMessageW(progress.GetSafeHwnd(), PBM_GETPOS, 0, 0), 20);
+  // Nothing waits any more: further turns draw nothing.
+  ::Sleep(30);
   ShownBar::Pump();
   EXPECT_EQ(shown.Paints(), paints + 1);
   SetDrawClockHook(nullptr);
+}
+
+// A search sets the bar many more times than it moves, within a frame. The control (whose
+// every change of position costs requests to the Wine server there) is given
+// a position only when the bar is drawn: the first move and the final 0, and
+// its drawing is never held off and on for it.
+TEST(Win32ProgressTest, TakesThePositionOnlyWhenItIsDrawn) {
+  CProgressCtrl progress;
+  ShownBar shown(progress);
+  ASSERT_TRUE(shown.Ok());
+  progress.SetPos(0);
+  ShownBar::Pump();
+  int positionsTaken = 0;
+  int redrawSwitches = 0;
+  struct Counts {
+    int* positions;
+    int* switches;
+  } counts{&positionsTaken, &redrawSwitches};
+  const auto count = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                        DWORD_PTR data) -> LRESULT {
+    auto* c = reinterpret_cast<Counts*>(data);
+    if (message == PBM_SETPOS) ++*c->positions;
+    if (message == WM_SETREDRAW) ++*c->switches;
+    return ::DefSubclassProc(window, message, wParam, lParam);
+  };
+  ASSERT_TRUE(
+      ::SetWindowSubclass(progress.GetSafeHwnd(), count, 0x71, reinterpret_cast<DWORD_PTR>(&counts)));
+  std::int64_t now = 5000000;
+  SetDrawClockHook([&now] { return now; });  // the clock stands still: one frame
+  std::vector<int> seen;
+  constexpr int kCalls = 1000;  // ten per percent
+  for (int call = 0; call < kCalls; ++call) {
+    const int percent = call * 100 / kCalls;
+    progress.SetPos(percent);
+    seen.push_back(progress.GetPos());
+  }
+  progress.SetPos(0);
+  SetDrawClockHook(nullptr);
+  // Every position set is the bar's value at once.
+  for (std::size_t call = 0; call < seen.size(); ++call) {
+    ASSERT_EQ(seen[call], static_cast<int>(call * 100 / kCalls)) << call;
+  }
+  EXPECT_EQ(positionsTaken, 2);  // 1, drawn as the first move, and the final 0
+  EXPECT_EQ(redrawSwitches, 0);
+  EXPECT_EQ(progress.GetPos(), 0);
+  EXPECT_EQ(::SendMessageW(progress.GetSafeHwnd(), PBM_GETPOS, 0, 0), 0);
+  // The loop's turn after the search has nothing left to draw.
+  const int paints = shown.Paints();
+  ::Sleep(30);
+  ShownBar::Pump();
+  EXPECT_EQ(shown.Paints(), paints);
+  ::RemoveWindowSubclass(progress.GetSafeHwnd(), count, 0x71);
 }
 
 // A shown popup window of width × height pixels with one control of class
