@@ -76,6 +76,10 @@ ImageRowLayout ImageRowLayoutOf(const TStreamDbf& table, const RowOutput& output
   return layout;
 }
 
+namespace {
+constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
+}  // namespace
+
 char* WriteImageRow(const ImageRowLayout& layout, const char* image, char* out) {
   for (std::size_t c = 0; c < layout.cells.size(); ++c) {
     const ImageRowLayout::Cell& cell = layout.cells[c];
@@ -83,13 +87,18 @@ char* WriteImageRow(const ImageRowLayout& layout, const char* image, char* out) 
     const char* const stop = begin + cell.inside;
     const char* end = nullptr;
     if (cell.trimmed) {
-      // One pass: past the leading spaces, then up to a NUL, ending after
-      // the last byte that is not a space.
-      while (begin < stop && *begin == ' ') ++begin;
-      end = begin;
-      for (const char* p = begin; p < stop && *p != '\0'; ++p) {
-        if (*p != ' ') end = p + 1;
+      // The spaces that pad the field are passed from its end, a word at a
+      // time; a NUL can only lie before them. Then the text ends at its
+      // first NUL, and loses the spaces around it.
+      end = stop;
+      std::uint64_t word = 0;
+      while (end - begin >= 8 && (std::memcpy(&word, end - 8, 8), word == kEightSpaces)) end -= 8;
+      while (end > begin && end[-1] == ' ') --end;
+      if (const void* nul = std::memchr(begin, '\0', static_cast<std::size_t>(end - begin))) {
+        end = static_cast<const char*>(nul);
+        while (end > begin && end[-1] == ' ') --end;
       }
+      while (begin < end && *begin == ' ') ++begin;
     } else {
       const void* nul = std::memchr(begin, '\0', cell.inside);
       end = nul == nullptr ? stop : static_cast<const char*>(nul);
