@@ -84,9 +84,8 @@ ParallelScan::ParallelScan(TFileSystem& fileSystem, const Layout& layout, std::u
     FatalError(FatalMessages[kOutOfMemory]);
   }
   // The workers are threads of the process's pool, so that a search makes
-  // and ends no thread once the pool holds enough.
-  // A worker touches running_ only once it has seen started_, set below
-  // under the lock.
+  // and ends no thread once the pool holds enough. A worker touches running_
+  // only once it has seen started_, set below under the lock.
   WorkerPool& pool = WorkerPool::Shared();
   for (std::size_t t = 0; t < buffers_.size(); ++t) {
     if (!pool.Start([this] { Work(); })) break;  // no more threads: those started do the work

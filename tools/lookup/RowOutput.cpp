@@ -40,15 +40,6 @@ void AppendRowBytes(std::span<const TString> cells, const RowOutput& output, std
   line += RowEnd(output);
 }
 
-void AppendImageRowBytes(const TStreamDbf& table, const char* image, const RowOutput& output,
-                         std::string& line) {
-  const ImageRowLayout layout = ImageRowLayoutOf(table, output);
-  const std::size_t was = line.size();
-  line.resize(was + layout.most);
-  char* const end = WriteImageRow(layout, image, line.data() + was);
-  line.resize(static_cast<std::size_t>(end - line.data()));
-}
-
 ImageRowLayout ImageRowLayoutOf(const TStreamDbf& table, const RowOutput& output) {
   ImageRowLayout layout;
   layout.tsv = output.layout == RowLayout::kTsv;

@@ -56,15 +56,6 @@ std::string TsvCell(std::string_view cell);
 // its end included, to line: what WriteRows writes for that row.
 void AppendRowBytes(std::span<const TString> cells, const RowOutput& output, std::string& line);
 
-// Appends the bytes of the row of a record image of table (its deletion flag
-// first) in output's form, its end included, to line: what AppendRowBytes
-// appends for the row that ReadRecord reads of the image (the first
-// TRowStore::kColumns fields, each up to a NUL, a character field without the
-// spaces around it, and empty cells for the columns the table lacks), made
-// from the image in place.
-void AppendImageRowBytes(const TStreamDbf& table, const char* image, const RowOutput& output,
-                         std::string& line);
-
 // Where the cells of a row lie in the record images of one table, in one
 // output form: worked out once from the table's fields, so that a row is
 // then made from an image with no look at the fields.
@@ -80,8 +71,13 @@ struct ImageRowLayout {
   std::size_t most = 0;  // the longest row that WriteImageRow writes
 };
 ImageRowLayout ImageRowLayoutOf(const TStreamDbf& table, const RowOutput& output);
-// Writes the bytes that AppendImageRowBytes appends for image at out, which
-// has room for layout.most bytes; returns the end of what it wrote.
+// Writes at out, which has room for layout.most bytes, the bytes of the row
+// of a record image of the layout's table (its deletion flag first), its end
+// included: what AppendRowBytes appends for the row that ReadRecord reads of
+// the image (the first TRowStore::kColumns fields, each up to a NUL, a
+// character field without the spaces around it, and empty cells for the
+// columns the table lacks), made from the image in place. Returns the end of
+// what it wrote.
 char* WriteImageRow(const ImageRowLayout& layout, const char* image, char* out);
 
 // Writes what comes before the rows: the TSV header with its end; nothing

@@ -29,7 +29,7 @@ class SavingRowStore : public TRowStore {
   // Writes the row to the sink.
   void AppendRow(const TSubscriber& entry) override;
   // Writes the row of the record image to the sink, made from the image in
-  // place (AppendImageRowBytes): no string per cell.
+  // place (WriteImageRow): no string per cell.
   bool AppendImage(const TStreamDbf& table, const char* image) override;
 
   // false when any write to the sink failed.
