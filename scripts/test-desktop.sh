@@ -8,6 +8,7 @@ set -euo pipefail
 
 build="$(cd "$1" && pwd)"
 here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/xvfb.sh"
 # pyatspi is the system's Python package.
 python=/usr/bin/python3
 for tool in Xvfb xdotool xclip dbus-run-session "$python"; do
@@ -18,21 +19,15 @@ done
 [ -x "$build/app/zorgul" ] || { echo "test-desktop: no $build/app/zorgul"; exit 1; }
 
 work="$(mktemp -d)"
-xvfb_pid=""
 cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-display=120
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-# ZORGUL_SCREEN_DIR, when set, gets the screen's memory as an XWD file
-# (Xvfb_screen0), from which desktop-check.py takes its pictures.
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp ${ZORGUL_SCREEN_DIR:+-fbdir "$ZORGUL_SCREEN_DIR"} >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+# With ZORGUL_SCREEN_DIR set, desktop-check.py takes its pictures from the
+# screen's memory.
+start_xvfb 120
 
 "$build/tools/zorgul-sample" --records 60 --seed 7 "$work" >/dev/null
 export QT_QPA_PLATFORM=xcb  # the X server, not the offscreen platform of the unit tests

@@ -15,8 +15,8 @@ linux="${2:-}"
 jobs="${3:-8}"
 here="$(cd "$(dirname "$0")" && pwd)"
 runner="$here/wine-run.sh"
+source "$here/xvfb.sh"
 
-xvfb_pid=""
 keeper_pid=""
 cleanup() {
   # The programs that Wine failed to start, and which were started again.
@@ -28,20 +28,13 @@ cleanup() {
   # then the X server.
   if [ -n "$keeper_pid" ]; then kill "$keeper_pid" 2>/dev/null || true; fi
   WINEPREFIX="$build/wine-prefix" wineserver -k 2>/dev/null || true
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  stop_xvfb
 }
 trap cleanup EXIT
 
-# A display number that no X server uses yet.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-# ZORGUL_SCREEN_DIR, when set, gets the screen's memory as an XWD file
-# (Xvfb_screen0), and the scripted run a picture of the window with its list's
-# context menu open (menu.xwd).
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp ${ZORGUL_SCREEN_DIR:+-fbdir "$ZORGUL_SCREEN_DIR"} >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display"
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+# With ZORGUL_SCREEN_DIR set, the scripted run also keeps a picture of the
+# window with its list's context menu open (menu.xwd).
+start_xvfb 90
 # One Wine server for the whole run, rather than one started (and its
 # services with it) for each test program.
 # Its services are started now, away from ctest's output: a service that
