@@ -55,7 +55,7 @@ test-unit:
 test-sanitize:
 	cmake --preset sanitize -B $(ASAN)
 	cmake --build $(ASAN) -j$(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/app/win/qt/SystemLeaks.supp \
+	ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/win/testing/qt/SystemLeaks.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS)
 
@@ -90,7 +90,7 @@ test-windows: windows build
 
 # Every C and C++ file of the tree, formatted as .clang-format says.
 format:
-	find core stream directory app tools testing fuzz bench dist \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) \
+	find core stream directory win app tools testing fuzz bench dist \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) \
 	  -exec clang-format -i {} +
 
 # The format, then clang-tidy (.clang-tidy) over every file that the release

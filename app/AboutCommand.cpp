@@ -1,3 +1,3 @@
-#include "AboutCommand.h"
+#include "app/AboutCommand.h"
 
 bool IsAboutCommand(std::uint32_t id) { return (id & 0xFFF0u) == IDM_ABOUT; }

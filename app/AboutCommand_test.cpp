@@ -1,4 +1,4 @@
-#include "AboutCommand.h"
+#include "app/AboutCommand.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // the main dialog from either place that opens it. Single-threaded.
 #pragma once
 
-#include "CDialog.h"
+#include "win/CDialog.h"
 
 class CAboutDlg : public CDialog {
  public:

@@ -1,7 +1,7 @@
-#include "CDirectoryApp.h"
+#include "app/CDirectoryApp.h"
 
-#include "CDirectoryDlg.h"
-#include "FileSystem.h"
+#include "app/CDirectoryDlg.h"
+#include "stream/FileSystem.h"
 
 CDirectoryApp::CDirectoryApp() : CWinApp(nullptr) {}
 

@@ -4,7 +4,7 @@
 // Single-threaded.
 #pragma once
 
-#include "CWinApp.h"
+#include "win/CWinApp.h"
 
 class CDirectoryApp : public CWinApp {
  public:

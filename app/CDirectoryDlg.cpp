@@ -2,7 +2,7 @@
 // icons, the columns, the street box), the system commands, the minimised
 // icon and the About box. The commands live in CDirectoryDlgSearch.cpp,
 // CDirectoryDlgSort.cpp, CDirectoryDlgSave.cpp and CDirectoryDlgCopy.cpp.
-#include "CDirectoryDlg.h"
+#include "app/CDirectoryDlg.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,20 +12,19 @@
 #include <type_traits>
 #include <vector>
 
-#include "AboutCommand.h"
-#include "AccessibleName.h"
-#include "CAboutDlg.h"
-#include "CPaintDC.h"
-#include "CString.h"
-#include "DirectoryFields.h"
-#include "ExitProcess.h"
-#include "FatalError.h"
-#include "IconPlacement.h"
-#include "IconStore.h"
-#include "Resources.h"
-#include "SearchCommand.h"
-#include "StreetList.h"
-#include "TStreamFile.h"
+#include "app/AboutCommand.h"
+#include "app/CAboutDlg.h"
+#include "app/IconPlacement.h"
+#include "app/resources/Resources.h"
+#include "core/FatalError.h"
+#include "directory/DirectoryFields.h"
+#include "directory/SearchCommand.h"
+#include "directory/StreetList.h"
+#include "stream/TStreamFile.h"
+#include "win/AccessibleName.h"
+#include "win/CPaintDC.h"
+#include "win/CString.h"
+#include "win/Toolkit.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 
 #include <array>
 
-#include "CControls.h"
-#include "CDialog.h"
-#include "CopyRow.h"
-#include "TStreamDbf.h"
-#include "TString.h"
-#include "TSubscriber.h"
+#include "core/TString.h"
+#include "directory/CopyRow.h"
+#include "directory/TSubscriber.h"
+#include "stream/TStreamDbf.h"
+#include "win/CControls.h"
+#include "win/CDialog.h"
 
 class CDirectoryDlg : public CDialog {
  public:

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "CDirectoryDlg.h"
-#include "DirectoryFixture.h"
-#include "FaultyFileSystem.h"
-#include "FileSystem.h"
-#include "Resources.h"
-#include "TStreamFile.h"
-#include "WinHooks.h"
-#include "WindowDriver.h"
+#include "app/CDirectoryDlg.h"
+#include "app/resources/Resources.h"
+#include "app/testing/DirectoryFixture.h"
+#include "stream/FileSystem.h"
+#include "stream/TStreamFile.h"
+#include "testing/FaultyFileSystem.h"
+#include "win/WinHooks.h"
+#include "win/testing/WindowDriver.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

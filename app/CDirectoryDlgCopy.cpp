@@ -4,12 +4,12 @@
 // of tab-separated cells (CopyRow.h). Without a selected row nothing changes
 // on the clipboard, and the context menu does not appear; a clipboard that
 // another program holds is shown in a box.
-#include "CDirectoryDlg.h"
-#include "CPopupMenu.h"
-#include "ClipboardSink.h"
-#include "CopyRow.h"
-#include "ListRowStore.h"
-#include "Resources.h"
+#include "app/CDirectoryDlg.h"
+#include "app/ClipboardSink.h"
+#include "app/ListRowStore.h"
+#include "app/resources/Resources.h"
+#include "directory/CopyRow.h"
+#include "win/CPopupMenu.h"
 
 namespace {
 

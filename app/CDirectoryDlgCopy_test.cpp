@@ -13,15 +13,15 @@
 #include <thread>
 #include <vector>
 
-#include "CDirectoryDlg.h"
-#include "Clipboard.h"
-#include "CopyingDriver.h"
-#include "DirectoryFixture.h"
-#include "Resources.h"
-#include "WinHooks.h"
-#include "WindowDriver.h"
-#include "Windows1251.h"
-#include "Windows1251Cases.h"
+#include "app/CDirectoryDlg.h"
+#include "app/resources/Resources.h"
+#include "app/testing/DirectoryFixture.h"
+#include "core/Windows1251.h"
+#include "testing/Windows1251Cases.h"
+#include "win/Clipboard.h"
+#include "win/WinHooks.h"
+#include "win/testing/CopyingDriver.h"
+#include "win/testing/WindowDriver.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <string>
 
-#include "CDirectoryDlg.h"
-#include "CFileDialog.h"
-#include "ListRowStore.h"
-#include "SaveRows.h"
-#include "TFileReplacement.h"
-#include "TStreamFile.h"
-#include "TStreamSink.h"
+#include "app/CDirectoryDlg.h"
+#include "app/ListRowStore.h"
+#include "directory/SaveRows.h"
+#include "directory/TStreamSink.h"
+#include "stream/TFileReplacement.h"
+#include "stream/TStreamFile.h"
+#include "win/CFileDialog.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // the window-free scan fills the result list and moves the progress bar.
 #include <cstdint>
 
-#include "CDirectoryDlg.h"
-#include "ListRowStore.h"
-#include "ProgressBarSink.h"
-#include "SearchCommand.h"
-#include "TSubscriber.h"
+#include "app/CDirectoryDlg.h"
+#include "app/ListRowStore.h"
+#include "app/ProgressBarSink.h"
+#include "directory/SearchCommand.h"
+#include "directory/TSubscriber.h"
 
 TString GetControlText(const CWnd& control) {
   // The length is an upper bound of what the control then delivers, so the

@@ -1,9 +1,9 @@
 // The column sort of the main dialog: a header click sorts the list's rows by
 // that column. Only the cell texts move; what else an item carries (its
 // selection) stays with the position.
-#include "CDirectoryDlg.h"
-#include "ListRowStore.h"
-#include "SortRows.h"
+#include "app/CDirectoryDlg.h"
+#include "app/ListRowStore.h"
+#include "directory/SortRows.h"
 
 void CDirectoryDlg::OnColumnClickResults(NMHDR* header, LRESULT* result) {
   const int column = reinterpret_cast<NMLISTVIEW*>(header)->iSubItem;

@@ -2,7 +2,7 @@
 // built: the controls of its template, the focus and the Tab order, the
 // list's columns, the street box filled from "streets.bin", the About box,
 // Enter in the street box, and the ways the dialog ends.
-#include "CDirectoryDlg.h"
+#include "app/CDirectoryDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "AboutCommand.h"
-#include "DirectoryFixture.h"
-#include "IconStore.h"
-#include "Resources.h"
-#include "WindowDriver.h"
+#include "app/AboutCommand.h"
+#include "app/resources/Resources.h"
+#include "app/testing/DirectoryFixture.h"
+#include "win/Toolkit.h"
+#include "win/testing/WindowDriver.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "ClipboardSink.h"
+#include "app/ClipboardSink.h"
 
-#include "Clipboard.h"
+#include "win/Clipboard.h"
 
 bool ClipboardSink::SetText(std::string_view text) { return SetClipboardText(owner_, text); }

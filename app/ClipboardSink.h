@@ -4,8 +4,8 @@
 // Single-threaded.
 #pragma once
 
-#include "CWnd.h"
-#include "TClipboard.h"
+#include "directory/TClipboard.h"
+#include "win/CWnd.h"
 
 class ClipboardSink : public TClipboard {
  public:

@@ -1,4 +1,4 @@
-#include "IconPlacement.h"
+#include "app/IconPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ListRowStore.h"
+#include "app/ListRowStore.h"
 
 std::uint32_t ListRowStore::RowCount() const { return static_cast<std::uint32_t>(list_.GetItemCount()); }
 

@@ -4,8 +4,8 @@
 // their whole Windows-1251 texts. Single-threaded.
 #pragma once
 
-#include "CControls.h"
-#include "TRowStore.h"
+#include "directory/TRowStore.h"
+#include "win/CControls.h"
 
 class ListRowStore : public TRowStore {
  public:

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "CDirectoryDlg.h"
-#include "ChildProcess.h"
-#include "DirectoryFixture.h"
-#include "Resources.h"
-#include "WinHooks.h"
-#include "WindowDriver.h"
+#include "app/CDirectoryDlg.h"
+#include "app/resources/Resources.h"
+#include "app/testing/DirectoryFixture.h"
+#include "testing/ChildProcess.h"
+#include "win/WinHooks.h"
+#include "win/testing/WindowDriver.h"
 
 namespace {
 

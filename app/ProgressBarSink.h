@@ -5,8 +5,8 @@
 // frame, and always on the final 0. Single-threaded.
 #pragma once
 
-#include "CControls.h"
-#include "TProgressSink.h"
+#include "directory/TProgressSink.h"
+#include "win/CControls.h"
 
 class ProgressBarSink : public TProgressSink {
  public:

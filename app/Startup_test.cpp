@@ -15,15 +15,15 @@
 #include <sys/resource.h>
 #endif
 
-#include "CDirectoryApp.h"
-#include "CDirectoryDlg.h"
-#include "CWinApp.h"
-#include "ChildProcess.h"
-#include "DirectoryFixture.h"
-#include "TStreamFile.h"
-#include "TestFolder.h"
-#include "WinHooks.h"
-#include "WindowDriver.h"
+#include "app/CDirectoryApp.h"
+#include "app/CDirectoryDlg.h"
+#include "app/testing/DirectoryFixture.h"
+#include "stream/TStreamFile.h"
+#include "testing/ChildProcess.h"
+#include "testing/TestFolder.h"
+#include "win/CWinApp.h"
+#include "win/WinHooks.h"
+#include "win/testing/WindowDriver.h"
 
 namespace {
 

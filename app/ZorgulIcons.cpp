@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "IconStore.h"
-#include "Resources.h"
+#include "app/resources/Resources.h"
+#include "win/Toolkit.h"
 
 int main(int argc, char** argv) {
   if (argc < 3 || argc % 2 != 1) {

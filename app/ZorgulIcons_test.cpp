@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "IconStore.h"
-#include "Resources.h"
-#include "TestFolder.h"
+#include "app/resources/Resources.h"
+#include "testing/ChildProcess.h"
+#include "testing/TestFolder.h"
+#include "win/Toolkit.h"
 
 namespace {
 

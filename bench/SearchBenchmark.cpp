@@ -17,15 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "CDirectoryDlg.h"
-#include "Resources.h"
-#include "SampleDirectory.h"
-#include "SearchCommand.h"
-#include "TRowTable.h"
-#include "TStreamDbf.h"
-#include "TSubscriber.h"
-#include "TextEncoding.h"
-#include "Windows1251Fold.h"
+#include "app/CDirectoryDlg.h"
+#include "app/resources/Resources.h"
+#include "core/Windows1251Fold.h"
+#include "directory/SearchCommand.h"
+#include "directory/TRowTable.h"
+#include "directory/TSubscriber.h"
+#include "stream/TStreamDbf.h"
+#include "tools/sample/SampleDirectory.h"
+#include "tools/terminal/TextEncoding.h"
 
 namespace {
 

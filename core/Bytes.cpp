@@ -1,5 +1,5 @@
 // Raw byte-block routines. Each works one byte at a time on unsigned bytes.
-#include "Bytes.h"
+#include "core/Bytes.h"
 
 void CopyBytes(void* dest, const void* src, std::uint32_t count) {
   // A plain forward loop. The compiler may vectorise it or call memcpy only

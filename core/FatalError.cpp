@@ -1,7 +1,7 @@
 // Fatal errors: a line on standard error, the window layer's box if one is
 // registered, then the end of the process without any destructor or atexit
 // handler, since the state that led here cannot be trusted to clean up.
-#include "FatalError.h"
+#include "core/FatalError.h"
 
 #include <unistd.h>
 

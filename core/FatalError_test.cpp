@@ -1,4 +1,4 @@
-#include "FatalError.h"
+#include "core/FatalError.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "ChildProcess.h"
+#include "testing/ChildProcess.h"
 
 namespace {
 

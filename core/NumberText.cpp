@@ -3,7 +3,7 @@
 // each digit put in front of the text so far; doubles are split into an
 // integer part and twelve fraction digits computed in plain double steps
 // (this file is built without fused multiply-adds, so each step rounds).
-#include "NumberText.h"
+#include "core/NumberText.h"
 
 #include <charconv>
 #include <cmath>

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "TString.h"
+#include "core/TString.h"
 
 // "0" to "9", then "A" to "F".
 extern TString DigitStrings[16];

@@ -1,6 +1,6 @@
 // Printable texts of outside bytes. The text is measured first and written
 // into one block of its size, as TString grows only by new blocks.
-#include "PrintableText.h"
+#include "core/PrintableText.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "TString.h"
+#include "core/TString.h"
 
 // The count bytes at bytes with printable ASCII (0x20 to 0x7E) as it is and
 // every other byte (control bytes, NUL, the bytes of any other character

@@ -1,13 +1,13 @@
 // The string type's representation: construction, assignment, length, the
 // changes of length and the concatenations. Every block comes from malloc and
 // is exactly as large as the operation that made it asked for.
-#include "TString.h"
+#include "core/TString.h"
 
 #include <cstddef>
 #include <cstdlib>
 
-#include "Bytes.h"
-#include "FatalError.h"
+#include "core/Bytes.h"
+#include "core/FatalError.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // then cut the block with Resize, which always makes a new block.
 #include <cstdint>
 
-#include "Bytes.h"
-#include "TString.h"
+#include "core/Bytes.h"
+#include "core/TString.h"
 
 namespace {
 

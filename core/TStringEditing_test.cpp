@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "TString.h"
+#include "core/TString.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "TString.h"
+#include "core/TString.h"
 
 #include <gtest/gtest.h>
 #ifdef _WIN32
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "FatalError.h"
+#include "core/FatalError.h"
 
 namespace {
 

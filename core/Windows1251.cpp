@@ -1,9 +1,9 @@
 // The code page as one table of the bytes 0x80 to 0xFF; the reverse lookup
 // and the UTF-8 forms are derived from it when the program is compiled, so
 // the table is written once and a conversion allocates nothing of its own.
-#include "Windows1251.h"
+#include "core/Windows1251.h"
 
-#include "Windows1251Composition.h"
+#include "core/Windows1251Composition.h"
 
 #include <algorithm>
 #include <array>

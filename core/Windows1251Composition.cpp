@@ -1,7 +1,7 @@
 // The canonical decompositions of the twelve letters of the code page that
 // have one (Unicode's UnicodeData.txt): Ѓ ѓ Ќ ќ with the acute accent, Ў ў Й й
 // with the breve, Ё ё Ї ї with the diaeresis.
-#include "Windows1251Composition.h"
+#include "core/Windows1251Composition.h"
 
 namespace {
 

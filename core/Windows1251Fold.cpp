@@ -1,6 +1,6 @@
 // The fold table, written as the code page's pairs of capital and small
 // letter; the rest of the table is the identity.
-#include "Windows1251Fold.h"
+#include "core/Windows1251Fold.h"
 
 namespace {
 

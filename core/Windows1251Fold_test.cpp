@@ -2,13 +2,13 @@
 // letters by Unicode's rule for the Latin and Cyrillic letters, is the
 // character of its folded byte; and a table of the texts that a person types
 // in one case and finds in another.
-#include "Windows1251Fold.h"
+#include "core/Windows1251Fold.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "Windows1251.h"
+#include "core/Windows1251.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The code page against its table of cases; that the table is the one the
 // toolkit's converter knows is checked by the window layer's tests.
-#include "Windows1251.h"
+#include "core/Windows1251.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "Windows1251Cases.h"
+#include "testing/Windows1251Cases.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The copy commands of the result list.
-#include "CopyRow.h"
+#include "directory/CopyRow.h"
 
 #include <span>
 
-#include "RowText.h"
+#include "directory/RowText.h"
 
 std::string CopiedText(const TRowStore& rows, std::uint32_t row, CopyPart part) {
   const auto cells = RowCells(rows, row);

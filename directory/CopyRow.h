@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "TClipboard.h"
-#include "TRowStore.h"
+#include "directory/TClipboard.h"
+#include "directory/TRowStore.h"
 
 enum class CopyPart {
   kRow,    // the five cells, separated by a tab

@@ -1,4 +1,4 @@
-#include "CopyRow.h"
+#include "directory/CopyRow.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TRowTable.h"
+#include "directory/TRowTable.h"
 
 namespace {
 

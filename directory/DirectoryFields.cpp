@@ -1,9 +1,9 @@
 // The checks of the directory's field table, and the texts made from it.
-#include "DirectoryFields.h"
+#include "directory/DirectoryFields.h"
 
 #include <iterator>
 
-#include "NumberText.h"
+#include "core/NumberText.h"
 
 namespace {
 

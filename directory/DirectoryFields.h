@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "TString.h"
-#include "TSubscriber.h"
+#include "core/TString.h"
+#include "directory/TSubscriber.h"
 
 struct DirectoryField {
   TSubscriber::Field key;  // the field's index in TSubscriber

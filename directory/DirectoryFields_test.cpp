@@ -1,4 +1,4 @@
-#include "DirectoryFields.h"
+#include "directory/DirectoryFields.h"
 
 #include <gtest/gtest.h>
 

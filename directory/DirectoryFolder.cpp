@@ -1,12 +1,12 @@
-#include "DirectoryFolder.h"
+#include "directory/DirectoryFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-#include "FileSystem.h"
-#include "TStreamFile.h"
+#include "stream/FileSystem.h"
+#include "stream/TStreamFile.h"
 
 namespace {
 

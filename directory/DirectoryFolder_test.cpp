@@ -1,4 +1,4 @@
-#include "DirectoryFolder.h"
+#include "directory/DirectoryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TestFolder.h"
+#include "testing/TestFolder.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>

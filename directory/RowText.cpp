@@ -1,5 +1,5 @@
 // Laying out one row's cells in a text form.
-#include "RowText.h"
+#include "directory/RowText.h"
 
 void AppendCellText(std::string_view cell, const RowTextForm& form, std::string& text) {
   if (!form.escaped) {

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "TRowStore.h"
-#include "TString.h"
+#include "core/TString.h"
+#include "directory/TRowStore.h"
 
 struct RowTextForm {
   std::string_view separator;

@@ -1,4 +1,4 @@
-#include "RowText.h"
+#include "directory/RowText.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "TRowTable.h"
+#include "directory/TRowTable.h"
 
 namespace {
 

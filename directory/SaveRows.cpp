@@ -1,7 +1,7 @@
 // The saved form of the result rows.
-#include "SaveRows.h"
+#include "directory/SaveRows.h"
 
-#include "RowText.h"
+#include "directory/RowText.h"
 
 bool SaveRows(const TRowStore& rows, TByteSink& out, std::string_view lineEnd) {
   bool complete = true;

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "TByteSink.h"
-#include "TRowStore.h"
+#include "directory/TByteSink.h"
+#include "directory/TRowStore.h"
 
 // The end of every saved line; the line itself is kSavedRowForm (RowText.h).
 inline constexpr std::string_view kSavedLineEnd = "\r\n";

@@ -1,5 +1,5 @@
-#include "SaveRows.h"
-#include "TStreamSink.h"
+#include "directory/SaveRows.h"
+#include "directory/TStreamSink.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "FaultyFileSystem.h"
-#include "FileSystem.h"
-#include "TRowTable.h"
-#include "TestFolder.h"
+#include "directory/TRowTable.h"
+#include "stream/FileSystem.h"
+#include "testing/FaultyFileSystem.h"
+#include "testing/TestFolder.h"
 
 namespace {
 

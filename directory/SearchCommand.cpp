@@ -1,11 +1,11 @@
 // The directory search: query alignment, progress arithmetic, the layout test
 // and the opening of the directory's table, and the scan loop over the
 // table's record search.
-#include "SearchCommand.h"
+#include "directory/SearchCommand.h"
 
-#include "DirectoryFields.h"
-#include "NumberText.h"
-#include "PrintableText.h"
+#include "core/NumberText.h"
+#include "core/PrintableText.h"
+#include "directory/DirectoryFields.h"
 
 void AlignQuery(TSubscriber& query) {
   for (const DirectoryField& field : kDirectoryFields) {

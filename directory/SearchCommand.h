@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "TProgressSink.h"
-#include "TRowStore.h"
-#include "TStreamDbf.h"
-#include "TSubscriber.h"
+#include "directory/TProgressSink.h"
+#include "directory/TRowStore.h"
+#include "directory/TSubscriber.h"
+#include "stream/TStreamDbf.h"
 
 // The window lists at most this many rows.
 inline constexpr std::uint32_t kMaxResultRows = 257;

@@ -1,4 +1,4 @@
-#include "SearchCommand.h"
+#include "directory/SearchCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "DbfWriter.h"
-#include "FileSystem.h"
-#include "TRowTable.h"
-#include "TestFolder.h"
+#include "directory/TRowTable.h"
+#include "stream/DbfWriter.h"
+#include "stream/FileSystem.h"
+#include "testing/TestFolder.h"
 
 namespace {
 

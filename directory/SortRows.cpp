@@ -1,7 +1,7 @@
 // The selection sort of the result rows on one column.
-#include "SortRows.h"
+#include "directory/SortRows.h"
 
-#include "FatalError.h"
+#include "core/FatalError.h"
 
 int CompareText(const TString& a, const TString& b) {
   const auto* left = reinterpret_cast<const unsigned char*>(a.Data());

@@ -11,8 +11,8 @@
 
 #include <cstdint>
 
-#include "TRowStore.h"
-#include "TString.h"
+#include "core/TString.h"
+#include "directory/TRowStore.h"
 
 // Byte-wise unsigned comparison, as the C library's string comparison:
 // negative, 0 or positive.

@@ -1,4 +1,4 @@
-#include "SortRows.h"
+#include "directory/SortRows.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TRowTable.h"
+#include "directory/TRowTable.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The split of the street list file into names.
-#include "StreetList.h"
+#include "directory/StreetList.h"
 
 #include <cstring>
 
-#include "Bytes.h"
-#include "TString.h"
+#include "core/Bytes.h"
+#include "core/TString.h"
 
 void SplitStreets(const char* bytes, std::uint32_t size,
                   const std::function<void(const char* name)>& add) {

@@ -1,4 +1,4 @@
-#include "StreetList.h"
+#include "directory/StreetList.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "TStreamDbf.h"
-#include "TString.h"
-#include "TSubscriber.h"
+#include "core/TString.h"
+#include "directory/TSubscriber.h"
+#include "stream/TStreamDbf.h"
 
 class TRowStore {
  public:

@@ -1,7 +1,7 @@
 // The in-memory store of result rows.
-#include "TRowTable.h"
+#include "directory/TRowTable.h"
 
-#include "FatalError.h"
+#include "core/FatalError.h"
 
 TRowTable::Row::Row(const TSubscriber& entry) {
   for (std::uint32_t c = 0; c < kColumns; ++c) cells[c].Assign(entry.Fields()[c]);

@@ -5,7 +5,7 @@
 
 #include <deque>
 
-#include "TRowStore.h"
+#include "directory/TRowStore.h"
 
 class TRowTable : public TRowStore {
  public:

@@ -1,4 +1,4 @@
-#include "TRowTable.h"
+#include "directory/TRowTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // A byte sink over an open file stream.
-#include "TStreamSink.h"
+#include "directory/TStreamSink.h"
 
 bool TStreamSink::Write(const void* data, std::uint32_t count) {
   if (stream_.Write(data, count) == 0) return true;

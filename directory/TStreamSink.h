@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "TByteSink.h"
-#include "TStreamFile.h"
+#include "directory/TByteSink.h"
+#include "stream/TStreamFile.h"
 
 class TStreamSink : public TByteSink {
  public:

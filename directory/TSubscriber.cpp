@@ -1,5 +1,5 @@
 // TSubscriber's access to its fields by index.
-#include "TSubscriber.h"
+#include "directory/TSubscriber.h"
 
 TString& TSubscriber::Value(std::uint32_t index) {
   // An index outside the record falls back to the first field rather than

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "TString.h"
+#include "core/TString.h"
 
 class TSubscriber {
  public:

@@ -1,4 +1,4 @@
-#include "TSubscriber.h"
+#include "directory/TSubscriber.h"
 
 #include <gtest/gtest.h>
 

@@ -25,15 +25,15 @@
 #include <string>
 #include <vector>
 
-#include "SaveRows.h"
-#include "SearchCommand.h"
-#include "SortRows.h"
-#include "StreetList.h"
-#include "TRowTable.h"
-#include "TStreamDbf.h"
-#include "TStreamFile.h"
-#include "TString.h"
-#include "TSubscriber.h"
+#include "core/TString.h"
+#include "directory/SaveRows.h"
+#include "directory/SearchCommand.h"
+#include "directory/SortRows.h"
+#include "directory/StreetList.h"
+#include "directory/TRowTable.h"
+#include "directory/TSubscriber.h"
+#include "stream/TStreamDbf.h"
+#include "stream/TStreamFile.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "DbfWriter.h"
+#include "stream/DbfWriter.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The tree's static checks, as `make lint` runs them:
 #   scripts/lint.sh BUILD WINDOWS_BUILD JOBS
-# the format of every C and C++ file (.clang-format; `make format` applies
-# it), then clang-tidy (.clang-tidy) over every file that each build
-# compiles, as its compile_commands.json says: the release build for Linux,
+# the includes (every one named from the root, in the order of the layers:
+# include-order.py), the format of every C and C++ file (.clang-format;
+# `make format` applies it), then clang-tidy (.clang-tidy) over every file
+# that each build compiles, as its compile_commands.json says: the release
+# build for Linux,
 # and the Windows build for the Windows sources and the Windows side of the
 # shared ones. clang is told the Windows build's target and the mingw-w64
 # headers that its g++ uses. Any finding fails the check.
@@ -15,13 +17,15 @@ jobs="${3:-4}"
 cd "$(dirname "$0")/.."
 here="$PWD"
 
-mapfile -t sources < <(find core stream directory app tools testing fuzz bench dist \
+python3 scripts/include-order.py | sed 's/^/lint: /'
+
+mapfile -t sources < <(find core stream directory win app tools testing fuzz bench dist \
                          \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) | sort)
 clang-format --dry-run -Werror "${sources[@]}"
 echo "lint: the format of ${#sources[@]} files is as .clang-format says"
 
 # Only the project's own files; the folders of the layers and the tests.
-files="$here/(core|stream|directory|app|tools|testing|dist)/"
+files="$here/(core|stream|directory|win|app|tools|testing|dist)/"
 run-clang-tidy -p "$build" -j "$jobs" -quiet "$files" >"$build/clang-tidy.log" 2>&1 ||
   { grep -v '^clang-tidy' "$build/clang-tidy.log"; echo "lint: clang-tidy found faults in the Linux build"; exit 1; }
 echo "lint: clang-tidy found nothing in the Linux build"

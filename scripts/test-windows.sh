@@ -49,7 +49,7 @@ WINEPREFIX="$build/wine-prefix" wineserver -p
 # desktop for the whole run, started here with the services.
 ZORGUL_WINE_BUILD="$build" "$runner" ping -n 86400 127.0.0.1 >/dev/null 2>&1 </dev/null &
 keeper_pid=$!
-"$runner" "$build/app/win/win32/win_tests.exe" --gtest_list_tests >/dev/null 2>&1 </dev/null || true
+"$runner" "$build/win/win_tests.exe" --gtest_list_tests >/dev/null 2>&1 </dev/null || true
 
 rm -f "$build/wine-failed-starts.log"
 ctest --test-dir "$build" --output-on-failure -j"$jobs"
@@ -57,7 +57,7 @@ ctest --test-dir "$build" --output-on-failure -j"$jobs"
 # The dialogs under a Western system language (ANSI code page 1252), where
 # a font of the default character set has no Cyrillic.
 echo "test-windows: the dialogs' font under an English system language"
-ZORGUL_WINE_LOCALE=en_US.UTF-8 "$runner" "$build/app/win/win32/win_tests.exe" \
+ZORGUL_WINE_LOCALE=en_US.UTF-8 "$runner" "$build/win/win_tests.exe" \
   --gtest_filter='Win32DialogFontTest.*' --gtest_brief=1 </dev/null
 # The list's columns on a screen of 144 DPI (150 %), in a Wine prefix of its
 # own that is set so.
@@ -66,7 +66,7 @@ dpi_build="$build/wine-dpi144"
 mkdir -p "$dpi_build"
 ZORGUL_WINE_BUILD="$dpi_build" "$runner" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f \
   </dev/null >/dev/null 2>&1
-ZORGUL_WINE_BUILD="$dpi_build" "$runner" "$build/app/win/win32/win_tests.exe" \
+ZORGUL_WINE_BUILD="$dpi_build" "$runner" "$build/win/win_tests.exe" \
   --gtest_filter='Win32ListTest.ColumnTitlesFitAtTheScreensDpi' --gtest_brief=1 </dev/null
 WINEPREFIX="$dpi_build/wine-prefix" wineserver -k 2>/dev/null || true
 

@@ -1,7 +1,7 @@
 // The dBase III writer for fixtures, sample tables and benchmarks.
-#include "DbfWriter.h"
+#include "stream/DbfWriter.h"
 
-#include "FileSystem.h"
+#include "stream/FileSystem.h"
 
 #include <fstream>
 

@@ -1,4 +1,4 @@
-#include "DbfWriter.h"
+#include "stream/DbfWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The choice of the file system that the streams use: the system's, or a
 // test's override for a while.
-#include "FileSystem.h"
+#include "stream/FileSystem.h"
 
 namespace {
 

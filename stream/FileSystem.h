@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "TString.h"
+#include "core/TString.h"
 
 class TFileSystem {
  public:

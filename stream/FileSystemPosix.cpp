@@ -3,7 +3,7 @@
 // helper, so that the stream sees the same codes wherever they arise, and the
 // questions about a code (is the file held elsewhere? was the call
 // interrupted?) are answered here, where the codes are known.
-#include "FileSystem.h"
+#include "stream/FileSystem.h"
 
 #include <cerrno>
 #include <csignal>

@@ -7,7 +7,7 @@
 // codes are known. File names arrive as UTF-8 and go to the wide functions,
 // since the ANSI ones would turn a character outside the system's code page
 // into '?' and so open another file, or none.
-#include "FileSystem.h"
+#include "stream/FileSystem.h"
 
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 // the block that the consumer waits for is always being read or tested: the
 // workers can run out of buffers (all of them holding hits that wait) but
 // never wait for each other in a circle.
-#include "ParallelScan.h"
+#include "stream/ParallelScan.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,8 +12,8 @@
 #include <exception>
 #include <new>
 
-#include "FatalError.h"
-#include "WorkerPool.h"
+#include "core/FatalError.h"
+#include "stream/WorkerPool.h"
 
 namespace {
 

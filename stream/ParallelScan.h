@@ -19,7 +19,7 @@
 #include <mutex>
 #include <vector>
 
-#include "FileSystem.h"
+#include "stream/FileSystem.h"
 
 class ParallelScan {
  public:

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "TString.h"
+#include "core/TString.h"
 
 struct TDbfField {
   static constexpr std::uint32_t kCharacter = 'C';

@@ -1,12 +1,12 @@
 // The words for a refused table. Numbers are decimal, byte offsets count from
 // the start of the file, and a field's name is shown escaped, since a damaged
 // file may hold any bytes there.
-#include "TDbfRefusal.h"
+#include "stream/TDbfRefusal.h"
 
-#include "FileSystem.h"
-#include "NumberText.h"
-#include "PrintableText.h"
-#include "TStreamFile.h"
+#include "core/NumberText.h"
+#include "core/PrintableText.h"
+#include "stream/FileSystem.h"
+#include "stream/TStreamFile.h"
 
 namespace {
 

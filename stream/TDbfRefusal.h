@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "TString.h"
+#include "core/TString.h"
 
 struct TDbfRefusal {
   enum Kind {

@@ -1,11 +1,11 @@
 // Replacing a file through a temporary file beside it, over the calls of the
 // current file system.
-#include "TFileReplacement.h"
+#include "stream/TFileReplacement.h"
 
 #include <utility>
 #include <vector>
 
-#include "FileSystem.h"
+#include "stream/FileSystem.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <string>
 
-#include "TStreamFile.h"
-#include "TString.h"
+#include "core/TString.h"
+#include "stream/TStreamFile.h"
 
 class TFileReplacement {
  public:

@@ -1,4 +1,4 @@
-#include "TFileReplacement.h"
+#include "stream/TFileReplacement.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "FaultyFileSystem.h"
-#include "FileSystem.h"
-#include "TestFolder.h"
+#include "stream/FileSystem.h"
+#include "testing/FaultyFileSystem.h"
+#include "testing/TestFolder.h"
 
 namespace {
 

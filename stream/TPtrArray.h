@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <new>
 
-#include "Bytes.h"
-#include "FatalError.h"
+#include "core/Bytes.h"
+#include "core/FatalError.h"
 
 template <typename T>
 class TPtrArray {

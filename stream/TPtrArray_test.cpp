@@ -1,10 +1,10 @@
-#include "TPtrArray.h"
+#include "stream/TPtrArray.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "TDbfField.h"
+#include "stream/TDbfField.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // later reads rely on, so that they need no checks of their own: the header
 // and the descriptors are whole, the fields lie back to back from byte 1 and
 // all of them inside RecordLength.
-#include "TStreamDbf.h"
+#include "stream/TStreamDbf.h"
 
 #include <utility>
 
-#include "Bytes.h"
-#include "FileSystem.h"
+#include "core/Bytes.h"
+#include "stream/FileSystem.h"
 
 namespace {
 

@@ -17,12 +17,12 @@
 #include <span>
 #include <vector>
 
-#include "ParallelScan.h"
-#include "TDbfField.h"
-#include "TDbfRefusal.h"
-#include "TPtrArray.h"
-#include "TStreamFile.h"
-#include "TString.h"
+#include "core/TString.h"
+#include "stream/ParallelScan.h"
+#include "stream/TDbfField.h"
+#include "stream/TDbfRefusal.h"
+#include "stream/TPtrArray.h"
+#include "stream/TStreamFile.h"
 
 class TStreamDbf : public TStreamFile {
  public:

@@ -10,9 +10,9 @@
 #include <cstring>
 #include <new>
 
-#include "Bytes.h"
-#include "FatalError.h"
-#include "TStreamDbf.h"
+#include "core/Bytes.h"
+#include "core/FatalError.h"
+#include "stream/TStreamDbf.h"
 
 std::uint64_t TStreamDbf::RecordPosition(std::uint32_t record) const {
   // 64 bits: a table may be larger than 4 GiB.

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "DbfWriter.h"
-#include "FileSystem.h"
-#include "TStreamDbf.h"
-#include "TestFolder.h"
+#include "stream/DbfWriter.h"
+#include "stream/FileSystem.h"
+#include "stream/TStreamDbf.h"
+#include "testing/TestFolder.h"
 
 namespace {
 

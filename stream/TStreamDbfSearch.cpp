@@ -13,10 +13,10 @@
 #include <cstring>
 #include <new>
 
-#include "Bytes.h"
-#include "FatalError.h"
-#include "FileSystem.h"
-#include "TStreamDbf.h"
+#include "core/Bytes.h"
+#include "core/FatalError.h"
+#include "stream/FileSystem.h"
+#include "stream/TStreamDbf.h"
 
 namespace {
 

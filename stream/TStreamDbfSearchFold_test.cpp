@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "DbfWriter.h"
-#include "TStreamDbf.h"
-#include "TestFolder.h"
-#include "Windows1251Fold.h"
+#include "core/Windows1251Fold.h"
+#include "stream/DbfWriter.h"
+#include "stream/TStreamDbf.h"
+#include "testing/TestFolder.h"
 
 namespace {
 

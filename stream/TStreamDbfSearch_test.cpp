@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "DbfWriter.h"
-#include "FileSystem.h"
-#include "TStreamDbf.h"
-#include "TestFolder.h"
+#include "stream/DbfWriter.h"
+#include "stream/FileSystem.h"
+#include "stream/TStreamDbf.h"
+#include "testing/ChildProcess.h"
+#include "testing/TestFolder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "TStreamDbf.h"
+#include "stream/TStreamDbf.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "DbfWriter.h"
-#include "FaultyFileSystem.h"
-#include "FileSystem.h"
-#include "TestFolder.h"
-#include "TodayBytes.h"
+#include "stream/DbfWriter.h"
+#include "stream/FileSystem.h"
+#include "testing/FaultyFileSystem.h"
+#include "testing/TestFolder.h"
+#include "testing/TodayBytes.h"
 
 namespace {
 

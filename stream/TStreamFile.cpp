@@ -1,9 +1,9 @@
 // The portable part of the file stream: result senses, continued and repeated
 // transfers, the last error and the composite operations, over the calls of
 // the current file system.
-#include "TStreamFile.h"
+#include "stream/TStreamFile.h"
 
-#include "FileSystem.h"
+#include "stream/FileSystem.h"
 
 static_assert(TStreamFile::kInvalidHandle == TFileSystem::kNoHandle,
               "a failed open must leave the stream closed");

@@ -16,7 +16,7 @@
 
 #include <cstdint>
 
-#include "TString.h"
+#include "core/TString.h"
 
 class TStreamFile {
  public:

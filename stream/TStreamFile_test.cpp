@@ -1,4 +1,4 @@
-#include "TStreamFile.h"
+#include "stream/TStreamFile.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "FaultyFileSystem.h"
-#include "FileSystem.h"
-#include "TestFolder.h"
+#include "stream/FileSystem.h"
+#include "testing/ChildProcess.h"
+#include "testing/FaultyFileSystem.h"
+#include "testing/TestFolder.h"
 
 namespace {
 

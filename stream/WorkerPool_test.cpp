@@ -1,4 +1,4 @@
-#include "WorkerPool.h"
+#include "stream/WorkerPool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "testing/ChildProcess.h"
 
 #include <chrono>
 #include <cstdint>
@@ -20,7 +20,7 @@
 extern char** environ;
 #endif
 
-#include "TestFolder.h"
+#include "testing/TestFolder.h"
 
 namespace {
 

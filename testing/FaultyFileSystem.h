@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-#include "FileSystem.h"
+#include "stream/FileSystem.h"
 
 class FaultyFileSystem : public TFileSystemWrapper {
  public:

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "TestFolder.h"
+#include "testing/ChildProcess.h"
+#include "testing/TestFolder.h"
 
 // The environment entries ("LOCPATH=...", "LC_ALL=locale.codeset") of the
 // locale made from localedef's sources of locale (ru_RU) in codeset (UTF-8,

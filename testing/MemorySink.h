@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "TByteSink.h"
+#include "directory/TByteSink.h"
 
 class MemorySink : public TByteSink {
  public:

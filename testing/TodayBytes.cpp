@@ -1,4 +1,4 @@
-#include "TodayBytes.h"
+#include "testing/TodayBytes.h"
 
 #include <ctime>
 

@@ -1,7 +1,7 @@
 // The pictures of the program's icon IDI_MAIN: a red telephone handset over
 // an open book with a blue cover, at 32 × 32 and 16 × 16 pixels, in the
 // 16 colours of the classic palette with index 0 transparent.
-#include "Resources.h"
+#include "app/resources/Resources.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "Resources.h"
-#include "WinResources.h"
+#include "app/resources/Resources.h"
+#include "win/WinResources.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 // main window and the About box, the string of the system-menu item, and the
 // icon (Icon.cpp). The tables are constants that live as long as the process,
 // as the layer requires of a registered table.
-#include "Resources.h"
+#include "app/resources/Resources.h"
+#include "app/Version.h"
 
 namespace {
 

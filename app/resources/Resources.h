@@ -4,7 +4,7 @@
 // Icon.cpp), registered with the window layer before any window is made.
 #pragma once
 
-#include "WinResources.h"
+#include "win/WinResources.h"
 
 // Dialog templates, the string table and the icon.
 inline constexpr int IDD_ABOUT = 100;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Version.h"
+
 namespace {
 
 const char* const kPrograms[] = {"zorgul", "zorgul-find", "zorgul-sample"};

@@ -1,10 +1,10 @@
 // The completion script, put together from the tables of the tools.
-#include "BashCompletion.h"
+#include "tools/completion/BashCompletion.h"
 
 #include <vector>
 
-#include "DirectoryFields.h"
-#include "OutputEncoding.h"
+#include "directory/DirectoryFields.h"
+#include "tools/lookup/OutputEncoding.h"
 
 namespace {
 

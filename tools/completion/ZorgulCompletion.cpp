@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "BashCompletion.h"
+#include "tools/completion/BashCompletion.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,9 +1,9 @@
 // The sink that writes a terminal's character set. Windows-1251 is a
 // single-byte set, so a write may end anywhere: no character is ever split
 // between two writes.
-#include "CodesetSink.h"
+#include "tools/lookup/CodesetSink.h"
 
-#include "TextEncoding.h"
+#include "tools/terminal/TextEncoding.h"
 
 namespace {
 constexpr std::size_t kBlockBytes = 1 << 16;

@@ -11,7 +11,7 @@
 #include <array>
 #include <string>
 
-#include "TByteSink.h"
+#include "directory/TByteSink.h"
 
 class CodesetSink : public TByteSink {
  public:

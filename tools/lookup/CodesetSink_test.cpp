@@ -1,10 +1,10 @@
-#include "CodesetSink.h"
+#include "tools/lookup/CodesetSink.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "MemorySink.h"
+#include "testing/MemorySink.h"
 
 namespace {
 

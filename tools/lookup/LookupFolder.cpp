@@ -1,9 +1,9 @@
 // The lookup's folder: -C, or the launcher's rules, in their words.
-#include "LookupFolder.h"
+#include "tools/lookup/LookupFolder.h"
 
-#include "DirectoryFolder.h"
-#include "SystemPath.h"
-#include "Translation.h"
+#include "directory/DirectoryFolder.h"
+#include "tools/terminal/SystemPath.h"
+#include "tools/terminal/Translation.h"
 
 LookupFolder ChooseLookupFolder(const std::string& option) {
   LookupFolder folder;

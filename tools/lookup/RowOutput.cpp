@@ -4,15 +4,15 @@
 // each row as one line, lays out the same bytes with the same RowText
 // function, and the row store's test holds the two together. A TSV row is the
 // window's copied row (kTabRowForm) and its line end.
-#include "RowOutput.h"
+#include "tools/lookup/RowOutput.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
-#include "DirectoryFields.h"
-#include "RowText.h"
-#include "SaveRows.h"
+#include "directory/DirectoryFields.h"
+#include "directory/RowText.h"
+#include "directory/SaveRows.h"
 
 std::string_view RowEnd(const RowOutput& output) {
   if (output.nulEnds) return std::string_view("\0", 1);

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "TByteSink.h"
-#include "TRowStore.h"
+#include "directory/TByteSink.h"
+#include "directory/TRowStore.h"
 
 enum class RowLayout {
   // Each cell followed by two spaces, the line ended by CR LF: the bytes of

@@ -1,4 +1,4 @@
-#include "RowOutput.h"
+#include "tools/lookup/RowOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "CopyRow.h"
-#include "DirectoryFields.h"
-#include "MemorySink.h"
-#include "SaveRows.h"
-#include "TRowTable.h"
+#include "directory/CopyRow.h"
+#include "directory/DirectoryFields.h"
+#include "directory/SaveRows.h"
+#include "directory/TRowTable.h"
+#include "testing/MemorySink.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The row store that writes as it goes. Each line holds the bytes that a
 // writing of all rows at once gives the row (the row form's own
 // AppendRowBytes); the test holds the two against each other.
-#include "SavingRowStore.h"
+#include "tools/lookup/SavingRowStore.h"
 
 TString SavingRowStore::CellText(std::uint32_t, std::uint32_t) const { return TString(); }
 

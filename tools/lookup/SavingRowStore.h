@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "RowOutput.h"
-#include "TByteSink.h"
-#include "TRowStore.h"
+#include "directory/TByteSink.h"
+#include "directory/TRowStore.h"
+#include "tools/lookup/RowOutput.h"
 
 class SavingRowStore : public TRowStore {
  public:

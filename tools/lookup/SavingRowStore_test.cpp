@@ -1,4 +1,4 @@
-#include "SavingRowStore.h"
+#include "tools/lookup/SavingRowStore.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "DbfWriter.h"
-#include "MemorySink.h"
-#include "SaveRows.h"
-#include "TRowTable.h"
-#include "TestFolder.h"
+#include "directory/SaveRows.h"
+#include "directory/TRowTable.h"
+#include "stream/DbfWriter.h"
+#include "testing/MemorySink.h"
+#include "testing/TestFolder.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The byte sink over a stdio stream.
-#include "StdioSink.h"
+#include "tools/lookup/StdioSink.h"
 
 #include <cerrno>
 #include <string_view>
 
-#include "Terminal.h"
+#include "tools/terminal/Terminal.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "TByteSink.h"
+#include "directory/TByteSink.h"
 
 class StdioSink : public TByteSink {
  public:

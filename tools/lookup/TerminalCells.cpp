@@ -1,9 +1,9 @@
-#include "TerminalCells.h"
+#include "tools/lookup/TerminalCells.h"
 
 #include <string>
 #include <string_view>
 
-#include "ControlEscapes.h"
+#include "tools/terminal/ControlEscapes.h"
 
 namespace {
 

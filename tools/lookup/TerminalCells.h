@@ -7,7 +7,7 @@
 // are borrowed; not thread-safe.
 #pragma once
 
-#include "TRowStore.h"
+#include "directory/TRowStore.h"
 
 class TerminalCellStore : public TRowStore {
  public:

@@ -1,5 +1,5 @@
 // The progress line of the lookup.
-#include "TerminalProgress.h"
+#include "tools/lookup/TerminalProgress.h"
 
 void TerminalProgress::SetPosition(std::uint32_t percent) {
   if (!enabled_ || percent == 0 || (shown_ && percent == last_)) return;

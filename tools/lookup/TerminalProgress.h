@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "TProgressSink.h"
+#include "directory/TProgressSink.h"
 
 class TerminalProgress : public TProgressSink {
  public:

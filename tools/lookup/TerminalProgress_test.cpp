@@ -1,4 +1,4 @@
-#include "TerminalProgress.h"
+#include "tools/lookup/TerminalProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TestFolder.h"
+#include "testing/TestFolder.h"
 
 namespace {
 

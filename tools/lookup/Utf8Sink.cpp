@@ -1,10 +1,10 @@
 // The converting byte sink. Windows-1251 is a single-byte set, so a write may
 // end anywhere: no character is ever split between two writes.
-#include "Utf8Sink.h"
+#include "tools/lookup/Utf8Sink.h"
 
 #include <string_view>
 
-#include "Windows1251.h"
+#include "core/Windows1251.h"
 
 namespace {
 // What is gathered before it is handed on, and the most bytes converted in

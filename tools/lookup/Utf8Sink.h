@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "TByteSink.h"
+#include "directory/TByteSink.h"
 
 class Utf8Sink : public TByteSink {
  public:

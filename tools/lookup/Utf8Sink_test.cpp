@@ -1,10 +1,10 @@
-#include "Utf8Sink.h"
+#include "tools/lookup/Utf8Sink.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "MemorySink.h"
+#include "testing/MemorySink.h"
 
 TEST(Utf8SinkTest, ConvertsWhatItGathersAndGivesTheUnassignedByteItsCharacter) {
   MemorySink out;

@@ -1,5 +1,5 @@
 // The whole-line sink of rows on a terminal.
-#include "WholeLineSink.h"
+#include "tools/lookup/WholeLineSink.h"
 
 bool WholeLineSink::Write(const void* data, std::uint32_t count) {
   pending_.append(static_cast<const char*>(data), count);

@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "StdioSink.h"
-#include "TByteSink.h"
-#include "TerminalProgress.h"
+#include "directory/TByteSink.h"
+#include "tools/lookup/StdioSink.h"
+#include "tools/lookup/TerminalProgress.h"
 
 class WholeLineSink : public TByteSink {
  public:

@@ -1,4 +1,4 @@
-#include "WholeLineSink.h"
+#include "tools/lookup/WholeLineSink.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TestFolder.h"
+#include "testing/TestFolder.h"
 
 // The rows and the progress line write to one stream here, as they reach one
 // terminal: the bytes show their order.

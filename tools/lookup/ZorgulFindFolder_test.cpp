@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "DbfWriter.h"
-#include "SampleDirectory.h"
-#include "SystemPath.h"
-#include "TestFolder.h"
-#include "TextEncoding.h"
+#include "stream/DbfWriter.h"
+#include "testing/ChildProcess.h"
+#include "testing/TestFolder.h"
+#include "tools/sample/SampleDirectory.h"
+#include "tools/terminal/SystemPath.h"
+#include "tools/terminal/TextEncoding.h"
 
 namespace {
 

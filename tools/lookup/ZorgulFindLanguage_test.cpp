@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "DirectoryFields.h"
-#include "MadeLocale.h"
-#include "TestFolder.h"
+#include "directory/DirectoryFields.h"
+#include "testing/ChildProcess.h"
+#include "testing/MadeLocale.h"
+#include "testing/TestFolder.h"
 
 #ifndef _WIN32
 namespace {

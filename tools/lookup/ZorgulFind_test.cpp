@@ -23,23 +23,24 @@
 #include <unistd.h>
 #endif
 
-#include "ChildProcess.h"
-#include "CommandLineText.h"
-#include "DbfWriter.h"
-#include "DirectoryFields.h"
-#include "FileSystem.h"
-#include "MemorySink.h"
-#include "RowOutput.h"
-#include "SampleDirectory.h"
-#include "SaveRows.h"
-#include "SearchCommand.h"
-#include "SortRows.h"
-#include "SystemPath.h"
-#include "TRowTable.h"
-#include "TStreamDbf.h"
-#include "TestFolder.h"
-#include "TextEncoding.h"
-#include "Windows1251.h"
+#include "app/Version.h"
+#include "core/Windows1251.h"
+#include "directory/DirectoryFields.h"
+#include "directory/SaveRows.h"
+#include "directory/SearchCommand.h"
+#include "directory/SortRows.h"
+#include "directory/TRowTable.h"
+#include "stream/DbfWriter.h"
+#include "stream/FileSystem.h"
+#include "stream/TStreamDbf.h"
+#include "testing/ChildProcess.h"
+#include "testing/MemorySink.h"
+#include "testing/TestFolder.h"
+#include "tools/lookup/RowOutput.h"
+#include "tools/sample/SampleDirectory.h"
+#include "tools/terminal/CommandLineText.h"
+#include "tools/terminal/SystemPath.h"
+#include "tools/terminal/TextEncoding.h"
 
 namespace {
 
@@ -1008,7 +1009,7 @@ Cells Utf8Cells(const TRowTable& rows) {
   return cells;
 }
 
-// The lookup's TSV as Python's csv module reads it (ReadTsv.py), with the
+// The lookup's TSV as Python's csv module reads it (read-tsv.py), with the
 // field table's column names expected first. Fails the test when Python
 // cannot read it.
 Cells ReadBackWithPython(const std::string& tsv) {

@@ -1,19 +1,19 @@
 // The sample directory maker. Every choice is drawn from one SplitMix64 in a
 // fixed order, with integer arithmetic only, so that the bytes depend on the
 // seed alone.
-#include "SampleDirectory.h"
+#include "tools/sample/SampleDirectory.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "DirectoryFields.h"
-#include "SampleWords.h"
-#include "SplitMix64.h"
-#include "SystemPath.h"
-#include "TFileReplacement.h"
-#include "TStreamFile.h"
-#include "TString.h"
-#include "Translation.h"
+#include "core/TString.h"
+#include "directory/DirectoryFields.h"
+#include "stream/TFileReplacement.h"
+#include "stream/TStreamFile.h"
+#include "tools/sample/SampleWords.h"
+#include "tools/sample/SplitMix64.h"
+#include "tools/terminal/SystemPath.h"
+#include "tools/terminal/Translation.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "DbfWriter.h"
+#include "stream/DbfWriter.h"
 
 struct SampleDate {
   int year = 0;   // e.g. 2024

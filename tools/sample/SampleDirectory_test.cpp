@@ -1,4 +1,4 @@
-#include "SampleDirectory.h"
+#include "tools/sample/SampleDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "StreetList.h"
-#include "SystemPath.h"
-#include "TStreamDbf.h"
-#include "TSubscriber.h"
-#include "TestFolder.h"
-#include "TextEncoding.h"
-#include "TodayBytes.h"
+#include "directory/StreetList.h"
+#include "directory/TSubscriber.h"
+#include "stream/TStreamDbf.h"
+#include "testing/TestFolder.h"
+#include "testing/TodayBytes.h"
+#include "tools/terminal/SystemPath.h"
+#include "tools/terminal/TextEncoding.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The word lists of the sample directory. They are written here in UTF-8 and
 // converted to Windows-1251 once, when first asked for.
-#include "SampleWords.h"
+#include "tools/sample/SampleWords.h"
 
 #include <array>
 #include <string_view>
 #include <unordered_set>
 
-#include "SplitMix64.h"
-#include "TextEncoding.h"
+#include "tools/sample/SplitMix64.h"
+#include "tools/terminal/TextEncoding.h"
 
 namespace {
 

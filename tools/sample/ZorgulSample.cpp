@@ -7,15 +7,15 @@
 #include <ctime>
 #include <string>
 
-#include "CommandLineText.h"
-#include "ControlEscapes.h"
-#include "DirectoryFields.h"
-#include "FileSystem.h"
-#include "SampleDirectory.h"
-#include "Terminal.h"
-#include "TextEncoding.h"
-#include "ToolMain.h"
-#include "Translation.h"
+#include "directory/DirectoryFields.h"
+#include "stream/FileSystem.h"
+#include "tools/sample/SampleDirectory.h"
+#include "tools/terminal/CommandLineText.h"
+#include "tools/terminal/ControlEscapes.h"
+#include "tools/terminal/Terminal.h"
+#include "tools/terminal/TextEncoding.h"
+#include "tools/terminal/ToolMain.h"
+#include "tools/terminal/Translation.h"
 
 namespace {
 

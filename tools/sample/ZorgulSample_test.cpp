@@ -17,12 +17,13 @@
 #include <unistd.h>
 #endif
 
-#include "ChildProcess.h"
-#include "SampleDirectory.h"
-#include "SystemPath.h"
-#include "TStreamFile.h"
-#include "TString.h"
-#include "TestFolder.h"
+#include "app/Version.h"
+#include "core/TString.h"
+#include "stream/TStreamFile.h"
+#include "testing/ChildProcess.h"
+#include "testing/TestFolder.h"
+#include "tools/sample/SampleDirectory.h"
+#include "tools/terminal/SystemPath.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
 // The tools' message texts.
-#include "CommandLineText.h"
+#include "tools/terminal/CommandLineText.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "PrintableText.h"
-#include "Translation.h"
+#include "app/Version.h"
+#include "core/PrintableText.h"
+#include "tools/terminal/Translation.h"
 
 std::string PrintableBytes(std::string_view text) {
   return PrintableText(text.data(), static_cast<std::uint32_t>(text.size())).Data();

@@ -1,4 +1,4 @@
-#include "CommandLineText.h"
+#include "tools/terminal/CommandLineText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // The C1 bytes of a single-byte terminal encoding are asked of the system's
 // converter, byte by byte, since only the set itself says which of 0x80 to
 // 0x9F are controls and which are letters.
-#include "ControlEscapes.h"
+#include "tools/terminal/ControlEscapes.h"
 
 #include <array>
 #include <cstdint>
 
-#include "Terminal.h"
-#include "TextEncoding.h"
-#include "Windows1251.h"
+#include "core/Windows1251.h"
+#include "tools/terminal/Terminal.h"
+#include "tools/terminal/TextEncoding.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "ControlEscapes.h"
+#include "tools/terminal/ControlEscapes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "TextEncoding.h"
+#include "tools/terminal/TextEncoding.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // file's byte order, the revision, the number of texts N, and the offsets of
 // the table of originals and the table of translations), then for each
 // table N pairs of a length and an offset, each text NUL-terminated there.
-#include "MessageCatalogue.h"
+#include "tools/terminal/MessageCatalogue.h"
 
 #include <cstdint>
 

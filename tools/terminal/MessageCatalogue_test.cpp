@@ -1,7 +1,7 @@
 // The .mo reader against the Russian catalogue as built by msgfmt, against a
 // file of the other byte order made here, and against damaged files, which
 // give an empty catalogue without a read past their bytes.
-#include "MessageCatalogue.h"
+#include "tools/terminal/MessageCatalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SystemPath.h"
+#include "tools/terminal/SystemPath.h"
 
 #include <algorithm>
 

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "PrintableText.h"
-#include "TString.h"
-#include "Terminal.h"
-#include "TextEncoding.h"
-#include "Translation.h"
+#include "core/PrintableText.h"
+#include "core/TString.h"
+#include "tools/terminal/Terminal.h"
+#include "tools/terminal/TextEncoding.h"
+#include "tools/terminal/Translation.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "Terminal.h"
-#include "TextEncoding.h"
+#include "tools/terminal/Terminal.h"
+#include "tools/terminal/TextEncoding.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <iconv.h>
 #include <cerrno>
 
-#include "TextEncoding.h"
+#include "tools/terminal/TextEncoding.h"
 
 struct TextConverter::Conversion {
   iconv_t descriptor;

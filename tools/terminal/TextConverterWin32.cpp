@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "TextEncoding.h"
+#include "tools/terminal/TextEncoding.h"
 
 namespace {
 

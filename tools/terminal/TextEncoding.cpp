@@ -1,14 +1,14 @@
 // The terminal's texts to the directory's code page: straight through the
 // code page for UTF-8 and Windows-1251 terminals, through the system's
 // converter to UTF-8 first for any other.
-#include "TextEncoding.h"
+#include "tools/terminal/TextEncoding.h"
 
 #include <cctype>
 #include <cstdio>
 
-#include "FatalError.h"
-#include "Translation.h"
-#include "Windows1251.h"
+#include "core/FatalError.h"
+#include "core/Windows1251.h"
+#include "tools/terminal/Translation.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "TextEncoding.h"
+#include "tools/terminal/TextEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Windows1251Cases.h"
+#include "testing/Windows1251Cases.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The tools' outermost frame. The message of a caught exception is written
 // with the C library's stdio and no string of our own, since the memory may
 // be gone.
-#include "ToolMain.h"
+#include "tools/terminal/ToolMain.h"
 
 #include <cstdio>
 #include <exception>
 #include <new>
 
-#include "FatalError.h"
+#include "core/FatalError.h"
 
 namespace {
 

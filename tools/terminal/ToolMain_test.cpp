@@ -1,4 +1,4 @@
-#include "ToolMain.h"
+#include "tools/terminal/ToolMain.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "FatalError.h"
+#include "core/FatalError.h"
 
 namespace {
 

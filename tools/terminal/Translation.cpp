@@ -1,6 +1,6 @@
 // The substitution of values into translated texts, the same on every
 // system.
-#include "Translation.h"
+#include "tools/terminal/Translation.h"
 
 std::string Substituted(std::string_view text, std::initializer_list<std::string_view> values) {
   std::string out;

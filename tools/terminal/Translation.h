@@ -1,5 +1,5 @@
 // The messages of the tools and of the menu entry's launcher
-// (dist/launcher) in the user's language: the message catalogue
+// (tools/launcher) in the user's language: the message catalogue
 // "zorgul" (GNU gettext's .mo files, one per language, from tools/po), found
 // beside the program as ../share/locale/LANGUAGE/LC_MESSAGES/zorgul.mo, so
 // that an installed tool (/usr/bin) and one in the build tree (build/tools)

@@ -5,7 +5,7 @@
 #include <unistd.h>
 #include <string>
 
-#include "Translation.h"
+#include "tools/terminal/Translation.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "MessageCatalogue.h"
-#include "Translation.h"
+#include "tools/terminal/MessageCatalogue.h"
+#include "tools/terminal/Translation.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The substitution of values into a translated text.
-#include "Translation.h"
+#include "tools/terminal/Translation.h"
 
 #include <gtest/gtest.h>
 

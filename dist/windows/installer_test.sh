@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The installer as an administrator deploys it, in a Wine prefix of its own:
+# a silent install with DATADIR, the files under Program Files, the
+# Start-menu shortcut «Зоргуль» and its working folder, the program started
+# there (its window comes up on the directory), the uninstaller's entry;
+# then a silent uninstall that leaves nothing of the program and keeps the
+# directory's files; and once more without DATADIR, for the default folder.
+#   installer_test.sh zorgul-V-x64.msi zorgul-sample.exe VERSION
+# Needs an X server (DISPLAY) for the window, as the Windows tests do.
+set -euo pipefail
+msi="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+sample="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+runner="$here/../../scripts/wine-run.sh"
+export LC_ALL=C.UTF-8
+
+scratch="$(mktemp -d)"
+export ZORGUL_WINE_BUILD="$scratch"
+prefix="$scratch/wine-prefix"
+program=""
+cleanup() {
+  if [ -n "$program" ]; then kill "$program" 2>/dev/null || true; fi
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() { echo "installer_test: $*" >&2; exit 1; }
+run() { "$runner" "$@" </dev/null; }
+# The programs that the uninstaller lists, in UTF-8: it writes in the
+# console's code page, 866 under the Russian locale that the runner sets.
+installed_programs() { run uninstaller --list | tr -d '\0' | iconv -f CP866 -t UTF-8; }
+
+# What a shortcut (.lnk) points to and where it starts: "TARGET|WORKDIR".
+lnk_fields() {
+  python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+flags = struct.unpack_from("<I", data, 0x14)[0]
+at = 0x4C
+if flags & 0x01:  # a list of item ids
+    at += 2 + struct.unpack_from("<H", data, at)[0]
+target = ""
+if flags & 0x02:  # the link's information, with the target's local path
+    size, header = struct.unpack_from("<II", data, at)
+    local = struct.unpack_from("<I", data, at + 16)[0]
+    end = data.index(b"\0", at + local)
+    target = data[at + local:end].decode("cp1251", "replace")
+    if header >= 0x24:
+        wide = struct.unpack_from("<I", data, at + 28)[0]
+        raw = data[at + wide:]
+        target = raw[:raw.index(b"\0\0") + 1].decode("utf-16-le", "replace").rstrip("\0")
+    at += size
+texts = {}
+unicode = bool(flags & 0x80)
+for bit, name in ((0x04, "name"), (0x08, "relative"), (0x10, "workdir"), (0x20, "args"), (0x40, "icon")):
+    if flags & bit:
+        count = struct.unpack_from("<H", data, at)[0]
+        width = 2 if unicode else 1
+        raw = data[at + 2:at + 2 + count * width]
+        texts[name] = raw.decode("utf-16-le" if unicode else "cp1251")
+        at += 2 + count * width
+print((target + "|" + texts.get("workdir", "")).replace("\0", ""))
+PY
+}
+
+shortcut() { find "$prefix/drive_c" -name 'Зоргуль.lnk' 2>/dev/null | head -1; }
+installed="$prefix/drive_c/Program Files/Зоргуль"
+
+# The directory's folder, with a sample directory in it, before the install.
+run wineboot --init >/dev/null 2>&1 || true
+data="$prefix/drive_c/Справочник"
+mkdir -p "$data"
+run "$sample" --records 2000 'C:\Справочник' >/dev/null || fail "the sample maker failed"
+[ -s "$data/phone.dbf" ] || fail "no sample directory in $data"
+
+run msiexec /i "$msi" /qn 'DATADIR=C:\Справочник' || fail "the silent install failed"
+for file in zorgul.exe zorgul-find.exe zorgul-sample.exe LICENSE.txt ПРОЧТИ.txt locale/ru/LC_MESSAGES/zorgul.mo; do
+  [ -f "$installed/$file" ] || fail "the install has no $file in Program Files\\Зоргуль"
+done
+# The installed tools read the installed catalogue: Russian under the
+# Russian system that the runner sets.
+help="$(run "$installed/zorgul-find.exe" --help)" || true
+case "$help" in *'Использование:'*) ;; *) fail "the installed zorgul-find.exe does not speak Russian: $help" ;; esac
+link="$(shortcut)"
+[ -n "$link" ] || fail "no Start-menu shortcut «Зоргуль»"
+fields="$(lnk_fields "$link")"
+target="${fields%%|*}"
+workdir="${fields#*|}"
+case "$target" in *'Program Files\Зоргуль\zorgul.exe') ;; *) fail "the shortcut points to «$target»" ;; esac
+[ "${workdir%\\}" = 'C:\Справочник' ] || fail "the shortcut starts in «$workdir», not in DATADIR"
+installed_programs | grep -q 'Зоргуль' || fail "no uninstaller entry «Зоргуль»"
+
+# The program started as the shortcut starts it: in its working folder.
+if [ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null; then
+  (cd "$data" && exec "$runner" "$installed/zorgul.exe" </dev/null) &
+  program=$!
+  window=""
+  for _ in $(seq 200); do
+    window="$(xdotool search --onlyvisible --name '^Зоргуль$' 2>/dev/null | head -1 || true)"
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "the installed program showed no window in its working folder"
+  if xdotool search --onlyvisible --name 'Фатальная ошибка' >/dev/null 2>&1; then
+    fail "the installed program could not open the directory in its working folder"
+  fi
+  xdotool key --window "$window" Escape || true
+  for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+  kill "$program" 2>/dev/null || true
+  wait "$program" 2>/dev/null || true
+  program=""
+else
+  echo "installer_test: no display or xdotool: the start through the shortcut is skipped"
+fi
+
+run msiexec /x "$msi" /qn || fail "the silent uninstall failed"
+[ ! -e "$installed" ] || fail "Program Files\\Зоргуль is left: $(ls "$installed")"
+[ -z "$(shortcut)" ] || fail "the shortcut is left"
+if installed_programs | grep -q 'Зоргуль'; then fail "the uninstaller entry is left"; fi
+if run reg query 'HKLM\Software\Zorgul' >/dev/null 2>&1; then fail "the registry key is left"; fi
+[ -s "$data/phone.dbf" ] || fail "the uninstall took the directory's files"
+
+# Without DATADIR: the folder Зоргуль in ProgramData, made by the install
+# and taken away again while it is empty.
+run msiexec /i "$msi" /qn || fail "the silent install without DATADIR failed"
+fields="$(lnk_fields "$(shortcut)")"
+workdir="${fields#*|}"
+[ "${workdir%\\}" = 'C:\ProgramData\Зоргуль' ] || fail "the default folder is «$workdir»"
+public="$prefix/drive_c/ProgramData/Зоргуль"
+[ -d "$public" ] || fail "the default folder was not made"
+run msiexec /x "$msi" /qn || fail "the second uninstall failed"
+[ ! -e "$public" ] || fail "the empty default folder is left"
+echo "installer_test: installed, started and uninstalled cleanly"

@@ -1,0 +1,99 @@
+#include "tools/launcher/LaunchFolder.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "tools/terminal/Translation.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path PathOf(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+
+// The system's words for error, as std::system_category gives them.
+std::string Reason(const std::error_code& error) { return error.message(); }
+
+// Whether name is a file (a link followed) in folder.
+bool HoldsFile(const fs::path& folder, const char* name) {
+  std::error_code ignored;
+  return fs::is_regular_file(folder / name, ignored);
+}
+
+}  // namespace
+
+std::string FolderFault(const std::string& folder) {
+  const fs::path path = PathOf(folder);
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (status.type() == fs::file_type::not_found)
+    return Translated("The directory's folder does not exist");
+  if (error)
+    return Substituted(Translated("The directory's folder cannot be opened (%s)"), {Reason(error)});
+  if (status.type() != fs::file_type::directory)
+    return Translated("The directory's folder cannot be opened: it is not a folder");
+  const bool phone = HoldsFile(path, "phone.dbf");
+  const bool streets = HoldsFile(path, "streets.bin");
+  if (!phone && !streets)
+    return Translated("The directory's folder holds neither phone.dbf nor streets.bin");
+  const char* missing = !phone ? "phone.dbf" : !streets ? "streets.bin" : nullptr;
+  if (missing != nullptr)
+    return Substituted(Translated("The directory's folder has no file %s"), {missing});
+  return {};
+}
+
+std::string LaunchFaultText(const TDirectoryFolderChoice& choice, const std::string& folderFault) {
+  const std::string file =
+      choice.ConfigPath.empty() ? std::string("~/.config/zorgul/directory") : choice.ConfigPath;
+  const std::string namesTheFolder = Translated("Its first line names the directory's folder.");
+  std::string text;
+  switch (choice.Problem) {
+    case TDirectoryConfigProblem::kNone: text = folderFault + ":\n" + choice.Folder + "\n\n"; break;
+    case TDirectoryConfigProblem::kUnreadable:
+      return Substituted(Translated("The configuration file cannot be read (%s)"), {choice.Reason}) +
+             ":\n" + file + "\n\n" + namesTheFolder;
+    case TDirectoryConfigProblem::kNotRegular:
+      return std::string(Translated("The configuration file cannot be read: it is not a regular file")) +
+             ":\n" + file + "\n\n" + namesTheFolder;
+    case TDirectoryConfigProblem::kLineTooLong:
+      return Substituted(
+                 Translated("The configuration file's first line is longer than %s bytes: it is not "
+                            "a folder's name"),
+                 {std::to_string(kMaxDirectoryLineBytes)}) +
+             ":\n" + file;
+    case TDirectoryConfigProblem::kNulByte:
+      return std::string(Translated("The configuration file's first line holds a NUL byte: it is not a "
+                                    "folder's name")) +
+             ":\n" + file;
+  }
+  switch (choice.Source) {
+    case TDirectoryFolderSource::kEnvironment:
+      text += Translated("This folder was named by the environment variable ZORGUL_DIRECTORY.");
+      break;
+    case TDirectoryFolderSource::kConfigFile:
+      text += Substituted(Translated("This folder was named by the configuration file %s."), {file});
+      break;
+    case TDirectoryFolderSource::kCurrentFolder:
+      text += Substituted(Translated("This is the current folder: neither the environment variable "
+                                     "ZORGUL_DIRECTORY nor the configuration file %s named another."),
+                          {file});
+      break;
+  }
+  return text;
+}
+
+std::string DirectoryConfigText(const std::string& folder, std::string& why) {
+  why.clear();
+  if (folder.empty() || folder[0] != '/') {
+    why = Translated("the folder's path is not absolute");
+  } else if (folder.find_first_of(std::string("\n\r\0", 3)) != std::string::npos) {
+    why = Translated("the folder's name holds a line end or a NUL byte");
+  } else if (folder.back() == ' ' || folder.back() == '\t') {
+    why = Translated("the folder's name ends with a space or a tab");
+  } else if (folder.size() > kMaxDirectoryLineBytes) {
+    why = Substituted(Translated("the folder's path is longer than %s bytes"),
+                      {std::to_string(kMaxDirectoryLineBytes)});
+  }
+  if (!why.empty()) return {};
+  return folder + "\n";
+}
