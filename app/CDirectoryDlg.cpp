@@ -130,7 +130,7 @@ bool CDirectoryDlg::OnInitDialog() {
 
   // One column per field, in the order of the record's fields.
   for (const DirectoryField& field : kDirectoryFields) {
-    m_Results.InsertColumn(static_cast<int>(field.key), field.title, LVCFMT_LEFT, field.columnWidth, -1);
+    m_Results.InsertColumn(static_cast<int>(field.key), field.title, LVCFMT_LEFT, field.column_width, -1);
   }
 
   // A selected row is highlighted across all its cells, and the list and

@@ -14,13 +14,13 @@ constexpr bool Filled(const char* text) { return text != nullptr && *text != '\0
 constexpr bool TableIsWhole() {
   for (std::uint32_t i = 0; i < kDirectoryFields.size(); ++i) {
     const DirectoryField& field = kDirectoryFields[i];
-    if (field.key != i || !Filled(field.option) || !Filled(field.optionHelp) || !Filled(field.meaning) ||
-        !Filled(field.title) || field.columnWidth <= 0 || !Filled(field.dbfName) || field.width == 0) {
+    if (field.key != i || !Filled(field.option) || !Filled(field.option_help) || !Filled(field.meaning) ||
+        !Filled(field.title) || field.column_width <= 0 || !Filled(field.dbf_name) || field.width == 0) {
       return false;
     }
     for (std::uint32_t j = 0; j < i; ++j) {
       if (std::string_view(field.option) == kDirectoryFields[j].option ||
-          std::string_view(field.dbfName) == kDirectoryFields[j].dbfName) {
+          std::string_view(field.dbf_name) == kDirectoryFields[j].dbf_name) {
         return false;
       }
     }

@@ -18,18 +18,18 @@ struct DirectoryField {
   // --sort (phone). ASCII, and no two alike.
   const char* option;
   // What the lookup's usage says of the option's value.
-  const char* optionHelp;
+  const char* option_help;
   // What the field holds, in the tools' texts ("surname with initials").
   const char* meaning;
   const char* title;  // the result list's column title, UTF-8
-  int columnWidth;    // the result list's column width, in pixels
+  int column_width;   // the result list's column width, in pixels
   // The field in the directory's table: its name and width as the sample
   // maker writes them (another table may name the fields otherwise and make
   // them wider), and whether the table holds the value right-aligned, in
   // which case the width is the one the search aligns the query to.
-  const char* dbfName;
+  const char* dbf_name;
   std::uint8_t width;
-  bool rightAligned;
+  bool right_aligned;
 };
 
 // key, option, optionHelp, meaning, title, columnWidth, dbfName, width,

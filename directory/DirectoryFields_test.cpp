@@ -15,10 +15,10 @@ namespace {
 struct Seen {
   const char* option;
   const char* title;
-  int columnWidth;
-  const char* dbfName;
+  int column_width;
+  const char* dbf_name;
   std::uint8_t width;
-  bool rightAligned;
+  bool right_aligned;
 };
 constexpr Seen kSeen[] = {
     {"phone", "Телефон", 64, "PHONE", 8, true},    {"name", "Фамилия И.О.", 128, "NAME", 30, false},
@@ -35,10 +35,10 @@ TEST(DirectoryFieldsTest, EachFieldIsNamedAndShownAsTheUserKnowsIt) {
     const DirectoryField& field = kDirectoryFields[i];
     EXPECT_STREQ(field.option, kSeen[i].option);
     EXPECT_STREQ(field.title, kSeen[i].title);
-    EXPECT_EQ(field.columnWidth, kSeen[i].columnWidth);
-    EXPECT_STREQ(field.dbfName, kSeen[i].dbfName);
+    EXPECT_EQ(field.column_width, kSeen[i].column_width);
+    EXPECT_STREQ(field.dbf_name, kSeen[i].dbf_name);
     EXPECT_EQ(field.width, kSeen[i].width);
-    EXPECT_EQ(field.rightAligned, kSeen[i].rightAligned);
+    EXPECT_EQ(field.right_aligned, kSeen[i].right_aligned);
   }
 }
 

@@ -41,10 +41,10 @@ std::string Variable(const char* name) {
 }  // namespace
 
 std::string DirectoryConfigPath(const TDirectoryFolderEnvironment& environment) {
-  if (IsAbsolutePath(environment.XdgConfigHome))
-    return Join(environment.XdgConfigHome, "zorgul/directory");
-  if (environment.Home.empty()) return {};
-  return Join(environment.Home, ".config/zorgul/directory");
+  if (IsAbsolutePath(environment.xdg_config_home))
+    return Join(environment.xdg_config_home, "zorgul/directory");
+  if (environment.home.empty()) return {};
+  return Join(environment.home, ".config/zorgul/directory");
 }
 
 std::string DirectoryConfigLine(const std::string& bytes, bool truncated,
@@ -77,63 +77,63 @@ std::string DirectoryConfigLine(const std::string& bytes, bool truncated,
 TDirectoryFolderChoice ChooseDirectoryFolder(const TDirectoryFolderEnvironment& environment,
                                              const TDirectoryConfigReader& read) {
   TDirectoryFolderChoice choice;
-  choice.ConfigPath = DirectoryConfigPath(environment);
-  if (!environment.ZorgulDirectory.empty()) {
-    choice.Source = TDirectoryFolderSource::kEnvironment;
-    choice.Folder = environment.ZorgulDirectory;
+  choice.config_path = DirectoryConfigPath(environment);
+  if (!environment.zorgul_directory.empty()) {
+    choice.source = TDirectoryFolderSource::kEnvironment;
+    choice.folder = environment.zorgul_directory;
     return choice;
   }
-  if (!choice.ConfigPath.empty()) {
+  if (!choice.config_path.empty()) {
     const std::size_t limit = kMaxDirectoryLineBytes + kConfigReadSlack;
-    const TDirectoryConfigRead file = read(choice.ConfigPath, limit);
-    if (file.Result == TDirectoryConfigRead::kFailed) {
-      choice.Source = TDirectoryFolderSource::kConfigFile;
-      choice.Problem = TDirectoryConfigProblem::kUnreadable;
-      choice.Reason = file.Reason;
+    const TDirectoryConfigRead file = read(choice.config_path, limit);
+    if (file.result == TDirectoryConfigRead::kFailed) {
+      choice.source = TDirectoryFolderSource::kConfigFile;
+      choice.problem = TDirectoryConfigProblem::kUnreadable;
+      choice.reason = file.reason;
       return choice;
     }
-    if (file.Result == TDirectoryConfigRead::kNotRegular) {
-      choice.Source = TDirectoryFolderSource::kConfigFile;
-      choice.Problem = TDirectoryConfigProblem::kNotRegular;
+    if (file.result == TDirectoryConfigRead::kNotRegular) {
+      choice.source = TDirectoryFolderSource::kConfigFile;
+      choice.problem = TDirectoryConfigProblem::kNotRegular;
       return choice;
     }
-    if (file.Result == TDirectoryConfigRead::kRead) {
+    if (file.result == TDirectoryConfigRead::kRead) {
       TDirectoryConfigProblem problem;
-      const std::string line = DirectoryConfigLine(file.Bytes, file.Bytes.size() >= limit, problem);
+      const std::string line = DirectoryConfigLine(file.bytes, file.bytes.size() >= limit, problem);
       if (problem != TDirectoryConfigProblem::kNone) {
-        choice.Source = TDirectoryFolderSource::kConfigFile;
-        choice.Problem = problem;
+        choice.source = TDirectoryFolderSource::kConfigFile;
+        choice.problem = problem;
         return choice;
       }
       if (!line.empty()) {
-        choice.Source = TDirectoryFolderSource::kConfigFile;
+        choice.source = TDirectoryFolderSource::kConfigFile;
         // The tilde is the file's own text: no shell expands it. "~user"
         // is no user's home here but a relative name like any other.
-        if (line == "~") choice.Folder = environment.Home.empty() ? "." : environment.Home;
-        else if (line.compare(0, 2, "~/") == 0) choice.Folder = Join(environment.Home, line.substr(2));
-        else if (IsAbsolutePath(line)) choice.Folder = line;
-        else choice.Folder = Join(environment.Home, line);
+        if (line == "~") choice.folder = environment.home.empty() ? "." : environment.home;
+        else if (line.compare(0, 2, "~/") == 0) choice.folder = Join(environment.home, line.substr(2));
+        else if (IsAbsolutePath(line)) choice.folder = line;
+        else choice.folder = Join(environment.home, line);
         return choice;
       }
     }
   }
-  choice.Source = TDirectoryFolderSource::kCurrentFolder;
-  choice.Folder = environment.CurrentFolder.empty() ? "." : environment.CurrentFolder;
+  choice.source = TDirectoryFolderSource::kCurrentFolder;
+  choice.folder = environment.current_folder.empty() ? "." : environment.current_folder;
   return choice;
 }
 
 TDirectoryFolderEnvironment ProcessDirectoryFolderEnvironment() {
   TDirectoryFolderEnvironment environment;
-  environment.ZorgulDirectory = Variable("ZORGUL_DIRECTORY");
-  environment.XdgConfigHome = Variable("XDG_CONFIG_HOME");
-  environment.Home = Variable("HOME");
+  environment.zorgul_directory = Variable("ZORGUL_DIRECTORY");
+  environment.xdg_config_home = Variable("XDG_CONFIG_HOME");
+  environment.home = Variable("HOME");
   std::error_code error;
   const std::filesystem::path current = std::filesystem::current_path(error);
   if (error) {
-    environment.CurrentFolder = ".";
+    environment.current_folder = ".";
   } else {
     const std::u8string text = current.generic_u8string();
-    environment.CurrentFolder.assign(text.begin(), text.end());
+    environment.current_folder.assign(text.begin(), text.end());
   }
   return environment;
 }
@@ -148,39 +148,39 @@ TDirectoryConfigRead ReadDirectoryConfigFile(const std::string& path, std::size_
   const std::uint32_t error = file.OpenRead(TString(path.c_str()));
   if (error != 0) {
     if (CurrentFileSystem().KindOf(error) == TFileSystem::kNotFound) {
-      result.Result = TDirectoryConfigRead::kAbsent;
+      result.result = TDirectoryConfigRead::kAbsent;
     } else {
-      result.Result = TDirectoryConfigRead::kFailed;
-      result.Reason = TStreamFile::ErrorText(error).Data();
+      result.result = TDirectoryConfigRead::kFailed;
+      result.reason = TStreamFile::ErrorText(error).Data();
     }
     return result;
   }
   // A pipe could keep the read waiting, and a device's bytes are no one's
   // configuration.
-  std::uint32_t kindError = 0;
-  if (CurrentFileSystem().KindOfFile(file.Handle, kindError) != TFileSystem::kRegularFile) {
-    result.Result = TDirectoryConfigRead::kNotRegular;
+  std::uint32_t kind_error = 0;
+  if (CurrentFileSystem().KindOfFile(file.Handle, kind_error) != TFileSystem::kRegularFile) {
+    result.result = TDirectoryConfigRead::kNotRegular;
     return result;
   }
   const std::uint32_t count = limit > 0xFFFFu ? 0xFFFFu : static_cast<std::uint32_t>(limit);
-  result.Bytes.resize(count);
-  const std::uint32_t arrived = file.ReadUpTo(result.Bytes.data(), count);
+  result.bytes.resize(count);
+  const std::uint32_t arrived = file.ReadUpTo(result.bytes.data(), count);
   if (file.LastError() != 0) {
-    result.Result = TDirectoryConfigRead::kFailed;
-    result.Reason = file.ErrorText().Data();
-    result.Bytes.clear();
+    result.result = TDirectoryConfigRead::kFailed;
+    result.reason = file.ErrorText().Data();
+    result.bytes.clear();
     return result;
   }
-  result.Bytes.resize(arrived);
-  result.Result = TDirectoryConfigRead::kRead;
+  result.bytes.resize(arrived);
+  result.result = TDirectoryConfigRead::kRead;
   return result;
 }
 
 std::string DirectoryConfigProblemText(const TDirectoryFolderChoice& choice) {
-  const std::string file = "the configuration file " + choice.ConfigPath;
-  switch (choice.Problem) {
+  const std::string file = "the configuration file " + choice.config_path;
+  switch (choice.problem) {
     case TDirectoryConfigProblem::kNone: return {};
-    case TDirectoryConfigProblem::kUnreadable: return file + " cannot be read: " + choice.Reason;
+    case TDirectoryConfigProblem::kUnreadable: return file + " cannot be read: " + choice.reason;
     case TDirectoryConfigProblem::kNotRegular: return file + " cannot be read: it is not a regular file";
     case TDirectoryConfigProblem::kLineTooLong:
       return file + " names no folder: its first line is longer than " +

@@ -38,10 +38,10 @@ inline constexpr std::size_t kMaxDirectoryLineBytes = 4096;
 // The values the choice depends on; an empty text stands for an unset
 // variable, as the shell has it.
 struct TDirectoryFolderEnvironment {
-  std::string ZorgulDirectory;  // $ZORGUL_DIRECTORY
-  std::string XdgConfigHome;    // $XDG_CONFIG_HOME; a relative value counts as unset
-  std::string Home;             // $HOME
-  std::string CurrentFolder;    // the current folder's path, shown when it is chosen
+  std::string zorgul_directory;  // $ZORGUL_DIRECTORY
+  std::string xdg_config_home;   // $XDG_CONFIG_HOME; a relative value counts as unset
+  std::string home;              // $HOME
+  std::string current_folder;    // the current folder's path, shown when it is chosen
 };
 
 // What a reader found at the configuration file's path.
@@ -52,9 +52,9 @@ struct TDirectoryConfigRead {
     kFailed,      // the file is there but could not be read; Reason says why
     kNotRegular,  // a pipe, a device or a socket, which is not read
   };
-  Outcome Result = kAbsent;
-  std::string Bytes;   // at most the limit asked for, from the file's start
-  std::string Reason;  // the system's words for the failure, without a full stop
+  Outcome result = kAbsent;
+  std::string bytes;   // at most the limit asked for, from the file's start
+  std::string reason;  // the system's words for the failure, without a full stop
 };
 
 // Reads at most limit bytes from the start of the file at path.
@@ -63,19 +63,19 @@ using TDirectoryConfigReader =
 
 // The folder chosen and how.
 struct TDirectoryFolderChoice {
-  TDirectoryFolderSource Source = TDirectoryFolderSource::kCurrentFolder;
+  TDirectoryFolderSource source = TDirectoryFolderSource::kCurrentFolder;
   // The folder's path: ZORGUL_DIRECTORY as it is (a relative one is taken
   // from the current folder, never through CDPATH, and "-" is a folder of
   // that name); the file's line with "~" or "~/" at its start standing for
   // the home folder and a relative line taken from the home folder; or the
   // current folder. Empty when Problem is not kNone.
-  std::string Folder;
+  std::string folder;
   // The configuration file's path, also when it was not read or not there;
   // empty when neither XDG_CONFIG_HOME nor HOME gives one.
-  std::string ConfigPath;
-  TDirectoryConfigProblem Problem = TDirectoryConfigProblem::kNone;
+  std::string config_path;
+  TDirectoryConfigProblem problem = TDirectoryConfigProblem::kNone;
   // For kUnreadable, the reader's reason.
-  std::string Reason;
+  std::string reason;
 };
 
 // The configuration file's path: $XDG_CONFIG_HOME/zorgul/directory when that

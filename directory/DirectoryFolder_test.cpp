@@ -27,7 +27,7 @@ struct StagedReader {
     return [this](const std::string& path, std::size_t limit) {
       asked.push_back(path);
       TDirectoryConfigRead result = file;
-      if (result.Bytes.size() > limit) result.Bytes.resize(limit);
+      if (result.bytes.size() > limit) result.bytes.resize(limit);
       return result;
     };
   }
@@ -38,8 +38,8 @@ TDirectoryConfigRead Holding(const std::string& bytes) {
 }
 TDirectoryConfigRead Absent() { return {TDirectoryConfigRead::kAbsent, {}, {}}; }
 
-TDirectoryFolderEnvironment Environment(const std::string& zorgulDirectory) {
-  return {zorgulDirectory, "/x/config", "/h", "/cur"};
+TDirectoryFolderEnvironment Environment(const std::string& zorgul_directory) {
+  return {zorgul_directory, "/x/config", "/h", "/cur"};
 }
 
 const char* SourceName(TDirectoryFolderSource source) {
@@ -75,7 +75,7 @@ TEST(DirectoryConfigPathTest, FollowsXdgConfigHomeThenHome) {
 TEST(ChooseDirectoryFolderTest, TakesTheFirstSourceThatNamesAFolder) {
   struct Case {
     const char* name;
-    std::string zorgulDirectory;
+    std::string zorgul_directory;
     TDirectoryConfigRead file;
     TDirectoryFolderSource source;
     std::string folder;
@@ -110,13 +110,13 @@ TEST(ChooseDirectoryFolderTest, TakesTheFirstSourceThatNamesAFolder) {
     SCOPED_TRACE(c.name);
     StagedReader reader{c.file, {}};
     const TDirectoryFolderChoice choice =
-        ChooseDirectoryFolder(Environment(c.zorgulDirectory), reader.Reader());
-    EXPECT_STREQ(SourceName(choice.Source), SourceName(c.source));
-    EXPECT_EQ(choice.Folder, c.folder);
-    EXPECT_EQ(choice.Problem, TDirectoryConfigProblem::kNone);
-    EXPECT_EQ(choice.ConfigPath, "/x/config/zorgul/directory");
+        ChooseDirectoryFolder(Environment(c.zorgul_directory), reader.Reader());
+    EXPECT_STREQ(SourceName(choice.source), SourceName(c.source));
+    EXPECT_EQ(choice.folder, c.folder);
+    EXPECT_EQ(choice.problem, TDirectoryConfigProblem::kNone);
+    EXPECT_EQ(choice.config_path, "/x/config/zorgul/directory");
     // The file is not even read when the environment names the folder.
-    EXPECT_EQ(reader.asked.size(), c.zorgulDirectory.empty() ? 1u : 0u);
+    EXPECT_EQ(reader.asked.size(), c.zorgul_directory.empty() ? 1u : 0u);
   }
 }
 
@@ -149,9 +149,9 @@ TEST(ChooseDirectoryFolderTest, AFileThatCannotBeUsedIsNamedNeverTakenForNone) {
     SCOPED_TRACE(c.name);
     StagedReader reader{c.file, {}};
     const TDirectoryFolderChoice choice = ChooseDirectoryFolder(Environment(""), reader.Reader());
-    EXPECT_STREQ(SourceName(choice.Source), "file");
-    EXPECT_EQ(choice.Problem, c.problem);
-    EXPECT_EQ(choice.Folder, "");
+    EXPECT_STREQ(SourceName(choice.source), "file");
+    EXPECT_EQ(choice.problem, c.problem);
+    EXPECT_EQ(choice.folder, "");
     EXPECT_EQ(DirectoryConfigProblemText(choice), c.text);
   }
 }
@@ -161,17 +161,17 @@ TEST(ChooseDirectoryFolderTest, TheLongestLineIsAFolder) {
   // With a mark before it and blanks after it, which do not count.
   StagedReader reader{Holding("\xEF\xBB\xBF" + longest + std::string(200, ' ') + "\r\n"), {}};
   const TDirectoryFolderChoice choice = ChooseDirectoryFolder(Environment(""), reader.Reader());
-  EXPECT_EQ(choice.Problem, TDirectoryConfigProblem::kNone);
-  EXPECT_EQ(choice.Folder, longest);
+  EXPECT_EQ(choice.problem, TDirectoryConfigProblem::kNone);
+  EXPECT_EQ(choice.folder, longest);
 }
 
 TEST(ChooseDirectoryFolderTest, WithoutHomeNoFileIsLookedFor) {
   StagedReader reader{Holding("/abs\n"), {}};
   const TDirectoryFolderChoice choice = ChooseDirectoryFolder({"", "", "", ""}, reader.Reader());
   EXPECT_TRUE(reader.asked.empty());
-  EXPECT_STREQ(SourceName(choice.Source), "current");
-  EXPECT_EQ(choice.Folder, ".");
-  EXPECT_EQ(choice.ConfigPath, "");
+  EXPECT_STREQ(SourceName(choice.source), "current");
+  EXPECT_EQ(choice.folder, ".");
+  EXPECT_EQ(choice.config_path, "");
 }
 
 TEST(ReadDirectoryConfigFileTest, ReadsAFileAndTellsAbsentFromUnreadable) {
@@ -182,16 +182,16 @@ TEST(ReadDirectoryConfigFileTest, ReadsAFileAndTellsAbsentFromUnreadable) {
   std::filesystem::create_directory(TestFolder::Utf8Path(folder.Path("a folder")));
 
   TDirectoryConfigRead read = ReadDirectoryConfigFile(file, 5);
-  EXPECT_EQ(read.Result, TDirectoryConfigRead::kRead);
-  EXPECT_EQ(read.Bytes, "/ab\n/");
+  EXPECT_EQ(read.result, TDirectoryConfigRead::kRead);
+  EXPECT_EQ(read.bytes, "/ab\n/");
   read = ReadDirectoryConfigFile(file, 100);
-  EXPECT_EQ(read.Bytes, "/ab\n/c\n");
+  EXPECT_EQ(read.bytes, "/ab\n/c\n");
 
   read = ReadDirectoryConfigFile(folder.Path("none"), 100);
-  EXPECT_EQ(read.Result, TDirectoryConfigRead::kAbsent);
+  EXPECT_EQ(read.result, TDirectoryConfigRead::kAbsent);
   read = ReadDirectoryConfigFile(folder.Path("a folder"), 100);
-  EXPECT_EQ(read.Result, TDirectoryConfigRead::kFailed);
-  EXPECT_NE(read.Reason, "");
+  EXPECT_EQ(read.result, TDirectoryConfigRead::kFailed);
+  EXPECT_NE(read.reason, "");
 }
 
 #ifndef _WIN32
@@ -201,13 +201,13 @@ TEST(ReadDirectoryConfigFileTest, RefusesAPipeAndALoopWithTheirReasons) {
   const std::string pipe = folder.Path("pipe");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   // Would wait for a writer forever if it were read.
-  EXPECT_EQ(ReadDirectoryConfigFile(pipe, 100).Result, TDirectoryConfigRead::kNotRegular);
+  EXPECT_EQ(ReadDirectoryConfigFile(pipe, 100).result, TDirectoryConfigRead::kNotRegular);
 
   const std::string loop = folder.Path("loop");
   ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
   const TDirectoryConfigRead read = ReadDirectoryConfigFile(loop, 100);
-  EXPECT_EQ(read.Result, TDirectoryConfigRead::kFailed);
-  EXPECT_NE(read.Reason, "");
+  EXPECT_EQ(read.result, TDirectoryConfigRead::kFailed);
+  EXPECT_NE(read.reason, "");
 }
 #endif
 
@@ -217,11 +217,11 @@ TEST(ChooseDirectoryFolderTest, TheProcessFormReadsTheRealFile) {
   ASSERT_TRUE(std::filesystem::create_directories(TestFolder::Utf8Path(folder.Path("zorgul"))));
   ASSERT_TRUE(TestFolder::WriteBytes(folder.Path("zorgul/directory"), {'/', 'd', '\r', '\n'}));
   TDirectoryFolderEnvironment environment = ProcessDirectoryFolderEnvironment();
-  EXPECT_NE(environment.CurrentFolder, "");
-  environment.ZorgulDirectory.clear();
-  environment.XdgConfigHome = folder.Path("");
+  EXPECT_NE(environment.current_folder, "");
+  environment.zorgul_directory.clear();
+  environment.xdg_config_home = folder.Path("");
   const TDirectoryFolderChoice choice = ChooseDirectoryFolder(environment, ReadDirectoryConfigFile);
-  EXPECT_STREQ(SourceName(choice.Source), "file");
-  EXPECT_EQ(choice.ConfigPath, folder.Path("zorgul/directory"));
-  EXPECT_EQ(choice.Folder, "/d");
+  EXPECT_STREQ(SourceName(choice.source), "file");
+  EXPECT_EQ(choice.config_path, folder.Path("zorgul/directory"));
+  EXPECT_EQ(choice.folder, "/d");
 }

@@ -19,17 +19,17 @@ void AppendCellText(std::string_view cell, const RowTextForm& form, std::string&
 
 void ForEachRowPiece(std::span<const TString> cells, const RowTextForm& form,
                      const std::function<void(std::string_view piece)>& piece) {
-  std::string cellText;
+  std::string cell_text;
   for (std::size_t c = 0; c < cells.size(); ++c) {
     const std::string_view cell(cells[c].Data(), cells[c].Length());
     if (form.escaped) {
-      cellText.clear();
-      AppendCellText(cell, form, cellText);
-      piece(cellText);
+      cell_text.clear();
+      AppendCellText(cell, form, cell_text);
+      piece(cell_text);
     } else {
       piece(cell);
     }
-    if (form.separatorAfterLast || c + 1 < cells.size()) piece(form.separator);
+    if (form.separator_after_last || c + 1 < cells.size()) piece(form.separator);
   }
 }
 

@@ -20,7 +20,7 @@ struct RowTextForm {
   std::string_view separator;
   // The separator follows the last cell too (the saved line), or stands only
   // between cells (the tab line).
-  bool separatorAfterLast;
+  bool separator_after_last;
   // Tab, LF, CR and backslash in a cell are written as the two characters
   // \t, \n, \r and \\, so that a cell can never split into two or end the
   // line; every other byte stays as it is.

@@ -63,16 +63,16 @@ TEST(RowTextTest, RowCellsReadsTheWholeCellsOfARow) {
   TRowTable table;
   TSubscriber first;
   TSubscriber second;
-  const std::string longCell(300, 'x');
+  const std::string long_cell(300, 'x');
   for (std::uint32_t c = 0; c < TRowStore::kColumns; ++c) {
     first.Value(c).Assign("a");
-    second.Value(c).Assign(c == 2 ? longCell.c_str() : "b");
+    second.Value(c).Assign(c == 2 ? long_cell.c_str() : "b");
   }
   table.AppendRow(first);
   table.AppendRow(second);
   const auto cells = RowCells(table, 1);
   EXPECT_STREQ(cells[0].Data(), "b");
-  EXPECT_EQ(std::string(cells[2].Data()), longCell);
+  EXPECT_EQ(std::string(cells[2].Data()), long_cell);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include "directory/RowText.h"
 
-bool SaveRows(const TRowStore& rows, TByteSink& out, std::string_view lineEnd) {
+bool SaveRows(const TRowStore& rows, TByteSink& out, std::string_view line_end) {
   bool complete = true;
   const std::uint32_t count = rows.RowCount();
   for (std::uint32_t r = 0; r < count; ++r) {
@@ -12,7 +12,7 @@ bool SaveRows(const TRowStore& rows, TByteSink& out, std::string_view lineEnd) {
     ForEachRowPiece(RowCells(rows, r), kSavedRowForm, [&](std::string_view piece) {
       complete &= out.Write(piece.data(), static_cast<std::uint32_t>(piece.size()));
     });
-    complete &= out.Write(lineEnd.data(), static_cast<std::uint32_t>(lineEnd.size()));
+    complete &= out.Write(line_end.data(), static_cast<std::uint32_t>(line_end.size()));
   }
   return complete;
 }

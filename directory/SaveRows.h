@@ -16,4 +16,4 @@ inline constexpr std::string_view kSavedLineEnd = "\r\n";
 // file's CR LF; the command-line lookup may end its lines otherwise). Goes on
 // after a failed write (so as much as possible arrives) and returns false
 // when any write failed.
-bool SaveRows(const TRowStore& rows, TByteSink& out, std::string_view lineEnd = kSavedLineEnd);
+bool SaveRows(const TRowStore& rows, TByteSink& out, std::string_view line_end = kSavedLineEnd);

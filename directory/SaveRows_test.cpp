@@ -59,7 +59,7 @@ class RecordingSink : public TByteSink {
 }  // namespace
 
 TEST(SaveRowsTest, WritesTheSavedFormat) {
-  const std::string longCell = std::string(254, 'x') + "E";  // a full 255-byte field
+  const std::string long_cell = std::string(254, 'x') + "E";  // a full 255-byte field
   struct Case {
     const char* name;
     std::vector<Row> rows;
@@ -73,8 +73,8 @@ TEST(SaveRowsTest, WritesTheSavedFormat) {
        {{"123", "\xC8\xE2\xE0\xED\xEE\xE2 \xC8.\xC8.", "Oak", "1", ""}, {"9", "", "", "", "2"}},
        "123  \xC8\xE2\xE0\xED\xEE\xE2 \xC8.\xC8.  Oak  1    \r\n9" + std::string(8, ' ') + "2  \r\n"},
       {"a long cell whole",
-       {{longCell, "", "", "", std::string(400, 'y')}},
-       longCell + "        " + std::string(400, 'y') + "  \r\n"},
+       {{long_cell, "", "", "", std::string(400, 'y')}},
+       long_cell + "        " + std::string(400, 'y') + "  \r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -126,10 +126,10 @@ TEST(SaveRowsTest, AFailedWriteIsReportedButTheRestIsStillWritten) {
     EXPECT_EQ(sink.failed, 1u);
     EXPECT_EQ(sink.pieces.size(), writes - 1);
   }
-  RecordingSink everyWrite(
+  RecordingSink every_write(
       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21});
-  EXPECT_FALSE(SaveRows(table, everyWrite));
-  EXPECT_EQ(everyWrite.failed, writes);
+  EXPECT_FALSE(SaveRows(table, every_write));
+  EXPECT_EQ(every_write.failed, writes);
 }
 
 TEST(SaveRowsTest, AFileGetsTheSameBytes) {

@@ -9,7 +9,7 @@
 
 void AlignQuery(TSubscriber& query) {
   for (const DirectoryField& field : kDirectoryFields) {
-    if (!field.rightAligned) continue;
+    if (!field.right_aligned) continue;
     TString& text = query.Value(field.key);
     const std::uint32_t length = text.Length();
     if (length == 0 || length >= field.width) continue;
@@ -69,7 +69,7 @@ TString CutTableWarning(TStreamDbf& table) {
 }
 
 std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& rows,
-                        TProgressSink& progress, std::uint32_t maxRows) {
+                        TProgressSink& progress, std::uint32_t max_rows) {
   rows.Clear();
   // What an earlier search left in memory may no longer be what the file
   // holds: the search reads it afresh.
@@ -99,7 +99,7 @@ std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& 
     ++record;
     ++added;
     if (rows.Failed()) break;  // the rows go nowhere: reading on would only waste time
-    if (maxRows != 0 && added >= maxRows) break;
+    if (max_rows != 0 && added >= max_rows) break;
   }
   // A search that ends early leaves no thread reading ahead.
   table.EndSearch();

@@ -59,4 +59,4 @@ TString CutTableWarning(TStreamDbf& table);
 // strings); FitsDirectory, or OpenDirectoryTable, is the caller's test of
 // whether to use one.
 std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& rows,
-                        TProgressSink& progress, std::uint32_t maxRows = kMaxResultRows);
+                        TProgressSink& progress, std::uint32_t max_rows = kMaxResultRows);

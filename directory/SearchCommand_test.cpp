@@ -49,7 +49,7 @@ DbfWriter DirectoryWriter() {
 const std::string kIvan = "\xC8\xE2\xE0\xED";                 // Иван
 const std::string kIvanov = kIvan + "\xEE\xE2";               // Иванов
 const std::string kIVANOV = "\xC8\xC2\xC0\xCD\xCE\xC2";       // ИВАНОВ
-const std::string kivan = "\xE8\xE2\xE0\xED";                 // иван
+const std::string kIvanLowerCase = "\xE8\xE2\xE0\xED";        // иван
 const std::string kPetrov = "\xCF\xE5\xF2\xF0\xEE\xE2";       // Петров
 const std::string kSidorov = "\xD1\xE8\xE4\xEE\xF0\xEE\xE2";  // Сидоров
 const std::string kLenina = "\xCB\xE5\xED\xE8\xED\xE0";       // Ленина
@@ -77,7 +77,7 @@ Record ExpectedRow(const Entry& entry) {
 
 // The model of the search: a plain filter over the same records, with the
 // phone input brought to 8 bytes the simple way.
-std::vector<Record> ModelSearch(const std::vector<Entry>& entries, Record inputs, std::size_t maxRows) {
+std::vector<Record> ModelSearch(const std::vector<Entry>& entries, Record inputs, std::size_t max_rows) {
   if (!inputs[0].empty() && inputs[0].size() < 8)
     inputs[0] = std::string(8 - inputs[0].size(), ' ') + inputs[0];
   std::vector<Record> rows;
@@ -91,7 +91,7 @@ std::vector<Record> ModelSearch(const std::vector<Entry>& entries, Record inputs
       }
     }
     if (match) rows.push_back(ExpectedRow(entry));
-    if (maxRows != 0 && rows.size() == maxRows) break;
+    if (max_rows != 0 && rows.size() == max_rows) break;
   }
   return rows;
 }
@@ -122,21 +122,21 @@ class SearchCommandTest : public testing::Test {
   }
   // Writes the table as the writer holds it and opens it.
   void OpenWriter(const DbfWriter& writer) {
-    ASSERT_TRUE(dir.Ok());
-    const std::string path = dir.Path("phone" + std::to_string(++tables) + ".dbf");
+    ASSERT_TRUE(dir_.Ok());
+    const std::string path = dir_.Path("phone" + std::to_string(++tables_) + ".dbf");
     ASSERT_TRUE(writer.WriteTo(path));
-    ASSERT_FALSE(table.Open(TString(path.c_str()), false));
+    ASSERT_FALSE(table_.Open(TString(path.c_str()), false));
   }
 
   // Runs the search as the window does: the inputs as typed, the phone
   // aligned, the rows and progress recorded.
-  std::vector<Record> Search(const Record& inputs, std::uint32_t maxRows = kMaxResultRows) {
+  std::vector<Record> Search(const Record& inputs, std::uint32_t max_rows = kMaxResultRows) {
     TSubscriber query;
     for (std::uint32_t f = 0; f < inputs.size(); ++f) query.Value(f).Assign(inputs[f].c_str());
     AlignQuery(query);
-    progress.positions.clear();
-    added = RunSearch(table, query, rows, progress, maxRows);
-    return Contents(rows);
+    progress_.positions.clear();
+    added_ = RunSearch(table_, query, rows_, progress_, max_rows);
+    return Contents(rows_);
   }
 
   std::vector<Record> RowsOf(const std::vector<Entry>& entries, const std::vector<std::size_t>& indexes) {
@@ -145,16 +145,16 @@ class SearchCommandTest : public testing::Test {
     return out;
   }
 
-  TestFolder dir;
-  int tables = 0;
-  TStreamDbf table;
-  TRowTable rows;
-  RecordingProgress progress;
-  std::uint32_t added = 0;
+  TestFolder dir_;
+  int tables_ = 0;
+  TStreamDbf table_;
+  TRowTable rows_;
+  RecordingProgress progress_;
+  std::uint32_t added_ = 0;
 };
 
 const std::vector<Entry>& People() {
-  static const std::vector<Entry> people = {
+  static const std::vector<Entry> kPeople = {
       {{"123", kIvanov + " \xC8.\xC8.", kLenina, "1", "10"}},
       {{"12345678", kIvanov + "\xE0 \xC0.\xC0.", kLenina, "2", "5"}},
       {{"1234", kIVANOV + " \xCF.\xCF.", kMira, "3", "7"}},
@@ -163,7 +163,7 @@ const std::vector<Entry>& People() {
       {{"777", kSidorov, kMira, "5", "5"}, true},
       {{"42", " " + kPetrov, kMira, "2", "3"}},
   };
-  return people;
+  return kPeople;
 }
 
 }  // namespace
@@ -267,7 +267,7 @@ TEST_F(SearchCommandTest, FitsDirectoryTakesAtMostFiveCharacterFieldsAndSaysWhic
     writer.Add({"1"});
     OpenWriter(writer);
     TString reason("old");
-    EXPECT_EQ(FitsDirectory(table, reason), c.reason.empty());
+    EXPECT_EQ(FitsDirectory(table_, reason), c.reason.empty());
     EXPECT_EQ(std::string(reason.Data()), c.reason);
   }
 }
@@ -275,7 +275,7 @@ TEST_F(SearchCommandTest, FitsDirectoryTakesAtMostFiveCharacterFieldsAndSaysWhic
 // The directory's table as the window and the lookup open it: the table
 // reader's refusal or the directory's rule, and a closed stream either way.
 TEST_F(SearchCommandTest, OpenDirectoryTableGivesTheReasonOfARefusal) {
-  const std::string path = dir.Path("t.dbf");
+  const std::string path = dir_.Path("t.dbf");
   struct Case {
     const char* name;
     std::vector<DbfFieldSpec> fields;  // none: no file
@@ -321,7 +321,7 @@ TEST_F(SearchCommandTest, FindsTheRecordsWhoseFieldsBeginWithTheInputs) {
       {"a phone with a leading space", {" 123"}, {0, 3}},
       {"a phone with a trailing space", {"123 "}, {}},
       {"a Cyrillic surname prefix", {"", kIvan}, {0, 1, 4}},
-      {"another case does not match", {"", kivan}, {}},
+      {"another case does not match", {"", kIvanLowerCase}, {}},
       {"a trailing space must match a space", {"", kIvan + " "}, {4}},
       {"a longer surname and a space", {"", kIvanov + " "}, {0}},
       {"no leading space", {"", kPetrov}, {3}},
@@ -335,7 +335,7 @@ TEST_F(SearchCommandTest, FindsTheRecordsWhoseFieldsBeginWithTheInputs) {
     SCOPED_TRACE(c.name);
     const std::vector<Record> expected = RowsOf(people, c.found);
     EXPECT_EQ(Search(c.inputs), expected);
-    EXPECT_EQ(added, expected.size());
+    EXPECT_EQ(added_, expected.size());
     EXPECT_EQ(Search(c.inputs), ModelSearch(people, c.inputs, kMaxResultRows));
   }
 }
@@ -352,7 +352,7 @@ TEST_F(SearchCommandTest, StopsAfterTheFirst257Matches) {
   struct Case {
     const char* name;
     Record inputs;
-    std::uint32_t maxRows;
+    std::uint32_t max_rows;
     std::size_t count;
     std::size_t step;  // the records found are 0, step, 2 × step, ...
   };
@@ -364,13 +364,13 @@ TEST_F(SearchCommandTest, StopsAfterTheFirst257Matches) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<Record> found = Search(c.inputs, c.maxRows);
+    const std::vector<Record> found = Search(c.inputs, c.max_rows);
     ASSERT_EQ(found.size(), c.count);
-    EXPECT_EQ(added, c.count);
+    EXPECT_EQ(added_, c.count);
     for (std::size_t r = 0; r < found.size(); ++r) {
       ASSERT_EQ(found[r][0], std::to_string(r * c.step)) << "row " << r;
     }
-    EXPECT_EQ(progress.positions.back(), 0u);
+    EXPECT_EQ(progress_.positions.back(), 0u);
   }
 }
 
@@ -390,8 +390,8 @@ class CountingReadsAt : public TFileSystemWrapper {
 TEST_F(SearchCommandTest, The257thRowStopsTheThreads) {
   std::vector<Entry> entries(20000, Entry{{"1", "A"}});
   OpenEntries(entries);
-  table.SetSearchThreads(8);
-  table.LimitRecordsPerRead(16);  // 1,250 blocks; the 257th row lies in the 17th
+  table_.SetSearchThreads(8);
+  table_.LimitRecordsPerRead(16);  // 1,250 blocks; the 257th row lies in the 17th
   CountingReadsAt counting;
   TFileSystemOverride use(counting);
   EXPECT_EQ(Search({}).size(), 257u);
@@ -416,7 +416,7 @@ TEST_F(SearchCommandTest, ASecondSearchClearsTheFirst) {
   const std::vector<Entry>& people = People();
   OpenEntries(people);
   EXPECT_EQ(Search({"", kIvan}).size(), 3u);
-  EXPECT_EQ(Search({"", kivan}).size(), 0u);
+  EXPECT_EQ(Search({"", kIvanLowerCase}).size(), 0u);
   EXPECT_EQ(Search({"", kIvan}).size(), 3u);
   EXPECT_EQ(Search({"", kPetrov}), RowsOf(people, {3}));
 }
@@ -432,7 +432,7 @@ TEST_F(SearchCommandTest, EachSearchReadsWhatTheFileHoldsNow) {
   const std::size_t record = 79;
   DbfWriter other({{"PHONE", 'C', 8}, {"NAME", 'C', 20}, {"STREET", 'C', 20}});
   for (int i = 0; i < 60; ++i) other.Add({std::to_string(i), kSidorov, kMira});
-  const std::vector<std::uint8_t> otherBytes = other.Bytes();
+  const std::vector<std::uint8_t> other_bytes = other.Bytes();
   DbfWriter writer = DirectoryWriter();
   for (const Entry& entry : entries) writer.Add({entry.fields.begin(), entry.fields.end()});
   const std::vector<std::uint8_t> original = writer.Bytes();
@@ -462,14 +462,14 @@ TEST_F(SearchCommandTest, EachSearchReadsWhatTheFileHoldsNow) {
        entries},
       // Read with the layout of the open table: as many records as fit whole.
       {"a table of another layout copied over",
-       [&](const std::vector<std::uint8_t>&) { return std::vector<std::uint8_t>(otherBytes); },
-       (otherBytes.size() - header) / record,
+       [&](const std::vector<std::uint8_t>&) { return std::vector<std::uint8_t>(other_bytes); },
+       (other_bytes.size() - header) / record,
        {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     OpenWriter(writer);
-    const std::string path = dir.Path("phone" + std::to_string(tables) + ".dbf");
+    const std::string path = dir_.Path("phone" + std::to_string(tables_) + ".dbf");
     ASSERT_EQ(Search({}), RowsOf(entries, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
                                            14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
                                            28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39}));
@@ -492,7 +492,7 @@ TEST_F(SearchCommandTest, EachSearchReadsWhatTheFileHoldsNow) {
       for (std::size_t i = 0; i < c.rows; ++i) first[i] = i;
       EXPECT_EQ(found, RowsOf(c.expected, first));
     }
-    table.Close();
+    table_.Close();
   }
 }
 
@@ -500,10 +500,10 @@ TEST_F(SearchCommandTest, ATableWithoutRecordsGivesNoRowsAndTheBarAtZero) {
   OpenEntries(std::vector<Entry>{});
   TSubscriber earlier;
   earlier.Phone.Assign("old");
-  rows.AppendRow(earlier);
+  rows_.AppendRow(earlier);
   EXPECT_TRUE(Search({}).empty());
-  EXPECT_EQ(added, 0u);
-  EXPECT_EQ(progress.positions, std::vector<std::uint32_t>{0});
+  EXPECT_EQ(added_, 0u);
+  EXPECT_EQ(progress_.positions, std::vector<std::uint32_t>{0});
 }
 
 TEST_F(SearchCommandTest, ProgressMovesBeforeEachCallAndEndsAtZero) {
@@ -511,13 +511,13 @@ TEST_F(SearchCommandTest, ProgressMovesBeforeEachCallAndEndsAtZero) {
   OpenEntries(entries);
   // Without a hit each call tests 1,600 records.
   EXPECT_TRUE(Search({"", "A"}).empty());
-  EXPECT_EQ(progress.positions, (std::vector<std::uint32_t>{0, 32, 64, 96, 0}));
+  EXPECT_EQ(progress_.positions, (std::vector<std::uint32_t>{0, 32, 64, 96, 0}));
 
   // A hit ends a call: the next one starts after it.
   for (std::size_t hit : {10, 1700, 4999}) entries[hit].fields[1] = "A";
   OpenEntries(entries);
   EXPECT_EQ(Search({"", "A"}).size(), 3u);
-  EXPECT_EQ(progress.positions, (std::vector<std::uint32_t>{0, 0, 32, 34, 66, 98, 0}));
+  EXPECT_EQ(progress_.positions, (std::vector<std::uint32_t>{0, 0, 32, 34, 66, 98, 0}));
 }
 
 TEST_F(SearchCommandTest, ATableWithFewerFieldsComparesAndFillsOnlyThose) {
@@ -550,8 +550,8 @@ TEST_F(SearchCommandTest, MatchesAPlainFilterOnARandomTable) {
   // Few distinct bytes, so that prefixes are shared and hits are common.
   const std::string letters = std::string("ab ") + "\xC8\xE8";
   const std::string digits = "12";
-  auto text = [&](const std::string& from, std::size_t minLength, std::size_t maxLength) {
-    std::string s(minLength + random() % (maxLength - minLength + 1), ' ');
+  auto text = [&](const std::string& from, std::size_t min_length, std::size_t max_length) {
+    std::string s(min_length + random() % (max_length - min_length + 1), ' ');
     for (char& ch : s) ch = from[random() % from.size()];
     return s;
   };
@@ -585,16 +585,16 @@ TEST_F(SearchCommandTest, MatchesAPlainFilterOnARandomTable) {
     // records: 2, 3 or 8 of them, a third of the rounds each.
     const std::uint32_t threads[] = {1, round % 3 == 0 ? 2u : (round % 3 == 1 ? 3u : 8u)};
     for (std::size_t run = 0; run < 2 * std::size(threads); ++run) {
-      const std::uint32_t maxRows = run % 2 == 0 ? kMaxResultRows : 0u;
+      const std::uint32_t max_rows = run % 2 == 0 ? kMaxResultRows : 0u;
       const std::uint32_t workers = threads[run / 2];
-      SCOPED_TRACE(testing::Message() << workers << " threads, at most " << maxRows << " rows");
-      table.SetSearchThreads(workers);
-      table.LimitRecordsPerRead(workers == 1 ? 0 : 97);
-      ASSERT_EQ(Search(inputs, maxRows), ModelSearch(entries, inputs, maxRows));
-      ASSERT_FALSE(progress.positions.empty());
-      EXPECT_EQ(progress.positions.back(), 0u);
-      EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end() - 1));
-      EXPECT_LT(*std::max_element(progress.positions.begin(), progress.positions.end()), 100u);
+      SCOPED_TRACE(testing::Message() << workers << " threads, at most " << max_rows << " rows");
+      table_.SetSearchThreads(workers);
+      table_.LimitRecordsPerRead(workers == 1 ? 0 : 97);
+      ASSERT_EQ(Search(inputs, max_rows), ModelSearch(entries, inputs, max_rows));
+      ASSERT_FALSE(progress_.positions.empty());
+      EXPECT_EQ(progress_.positions.back(), 0u);
+      EXPECT_TRUE(std::is_sorted(progress_.positions.begin(), progress_.positions.end() - 1));
+      EXPECT_LT(*std::max_element(progress_.positions.begin(), progress_.positions.end()), 100u);
     }
   }
 }
@@ -613,8 +613,8 @@ namespace {
 struct TableImage {
   std::vector<std::uint8_t> bytes;
   std::uint32_t count = 0;
-  std::uint32_t headerLength = 0;
-  std::uint32_t recordLength = 0;
+  std::uint32_t header_length = 0;
+  std::uint32_t record_length = 0;
 };
 
 struct RawRecord {
@@ -623,24 +623,24 @@ struct RawRecord {
 };
 
 TableImage MakeImage(const std::vector<RawRecord>& records, const std::string& after, std::int64_t count,
-                     std::size_t cutBytes) {
+                     std::size_t cut_bytes) {
   DbfWriter writer = DirectoryWriter();
-  std::uint32_t recordLength = 1;
-  for (std::uint8_t width : kWidths) recordLength += width;
-  recordLength += static_cast<std::uint32_t>(after.size());
-  writer.SetRecordLength(static_cast<std::uint16_t>(recordLength));
+  std::uint32_t record_length = 1;
+  for (std::uint8_t width : kWidths) record_length += width;
+  record_length += static_cast<std::uint32_t>(after.size());
+  writer.SetRecordLength(static_cast<std::uint16_t>(record_length));
   TableImage image;
   image.count =
       count >= 0 ? static_cast<std::uint32_t>(count) : static_cast<std::uint32_t>(records.size());
   image.bytes = writer.HeaderBytes(image.count);
-  image.headerLength = static_cast<std::uint32_t>(image.bytes.size());
-  image.recordLength = recordLength;
+  image.header_length = static_cast<std::uint32_t>(image.bytes.size());
+  image.record_length = record_length;
   for (const RawRecord& record : records) {
     writer.AppendRecordBytes(image.bytes, record.fields, record.deleted);
     image.bytes.insert(image.bytes.end(), after.begin(), after.end());
   }
   image.bytes.push_back(0x1A);
-  image.bytes.resize(image.bytes.size() - std::min(cutBytes, image.bytes.size()));
+  image.bytes.resize(image.bytes.size() - std::min(cut_bytes, image.bytes.size()));
   return image;
 }
 
@@ -671,16 +671,16 @@ class PlainSearch {
   // block ends the search at the count.
   bool Find(std::uint32_t& record, const Record& query) const {
     if (record >= image_.count) return false;
-    std::uint64_t position = image_.headerLength + std::uint64_t{record} * image_.recordLength;
+    std::uint64_t position = image_.header_length + std::uint64_t{record} * image_.record_length;
     for (int block = 0; block < 100 && record < image_.count; ++block) {
       const std::uint32_t expected = std::min<std::uint32_t>(16, image_.count - record);
       const std::uint64_t available = position < image_.bytes.size() ? image_.bytes.size() - position : 0;
       const std::uint64_t arrived =
-          std::min<std::uint64_t>(available, std::uint64_t{16} * image_.recordLength);
+          std::min<std::uint64_t>(available, std::uint64_t{16} * image_.record_length);
       const std::uint32_t whole =
-          std::min<std::uint32_t>(static_cast<std::uint32_t>(arrived / image_.recordLength), expected);
+          std::min<std::uint32_t>(static_cast<std::uint32_t>(arrived / image_.record_length), expected);
       for (std::uint32_t k = 0; k < whole; ++k) {
-        if (Matches(position + std::uint64_t{k} * image_.recordLength, query)) {
+        if (Matches(position + std::uint64_t{k} * image_.record_length, query)) {
           record += k;
           return true;
         }
@@ -690,7 +690,7 @@ class PlainSearch {
         record = image_.count;
         return false;
       }
-      position += std::uint64_t{16} * image_.recordLength;
+      position += std::uint64_t{16} * image_.record_length;
     }
     return false;
   }
@@ -699,7 +699,7 @@ class PlainSearch {
   // around it.
   Record Row(std::uint32_t record) const {
     Record row;
-    std::size_t offset = image_.headerLength + std::size_t{record} * image_.recordLength + 1;
+    std::size_t offset = image_.header_length + std::size_t{record} * image_.record_length + 1;
     for (std::uint32_t f = 0; f < row.size(); ++f) {
       std::string field(reinterpret_cast<const char*>(image_.bytes.data()) + offset, kWidths[f]);
       field = field.substr(0, field.find('\0'));
@@ -710,7 +710,7 @@ class PlainSearch {
   }
 
   // The search command's loop over Find, with its progress and its rows.
-  Outcome Search(const Record& query, std::uint32_t maxRows) const {
+  Outcome Search(const Record& query, std::uint32_t max_rows) const {
     Outcome outcome;
     std::uint32_t record = 0;
     while (record < image_.count) {
@@ -721,7 +721,7 @@ class PlainSearch {
       if (!hit) continue;
       outcome.rows.push_back(Row(record));
       ++record;
-      if (maxRows != 0 && outcome.rows.size() >= maxRows) break;
+      if (max_rows != 0 && outcome.rows.size() >= max_rows) break;
     }
     outcome.positions.push_back(0);
     return outcome;
@@ -780,8 +780,8 @@ TEST_F(SearchCommandTest, EveryCallStartsEndsAndReturnsAsThePlainSixteenRecordLo
 
   // A file cut 20 bytes into record 3000 of 5000 counted; that record would
   // match if its cut bytes were taken for a record.
-  std::vector<std::uint32_t> cutHits = {1599, 1600, 2990, 2995, 2996, 2997, 2998, 2999, 3000};
-  const std::size_t cutInside = 79 - 60 + 1;  // the end byte and the last 19 bytes
+  std::vector<std::uint32_t> cut_hits = {1599, 1600, 2990, 2995, 2996, 2997, 2998, 2999, 3000};
+  const std::size_t cut_inside = 79 - 60 + 1;  // the end byte and the last 19 bytes
 
   struct Case {
     const char* what;
@@ -789,9 +789,9 @@ TEST_F(SearchCommandTest, EveryCallStartsEndsAndReturnsAsThePlainSixteenRecordLo
   };
   const Case cases[] = {
       {"hits at the block and call edges", MakeImage(NumberedRecords(5000, kEdgeHits), "", -1, 0)},
-      {"a cut table", MakeImage(NumberedRecords(3001, cutHits), "", 5000, cutInside)},
+      {"a cut table", MakeImage(NumberedRecords(3001, cut_hits), "", 5000, cut_inside)},
       {"a cut table counting 4294967295 records",
-       MakeImage(NumberedRecords(3001, cutHits), "", 0xFFFFFFFFu, cutInside)},
+       MakeImage(NumberedRecords(3001, cut_hits), "", 0xFFFFFFFFu, cut_inside)},
       {"records beyond the count, a partly filled last block",
        MakeImage(NumberedRecords(3230, {3201, 3202, 3203, 3204, 3220}), "", 3203, 0)},
       {"bytes after the fields in each record",
@@ -818,60 +818,60 @@ TEST_F(SearchCommandTest, EveryCallStartsEndsAndReturnsAsThePlainSixteenRecordLo
   // these tables in one block, which the calling thread reads itself).
   const struct {
     std::uint32_t threads;
-    std::uint32_t perRead;
+    std::uint32_t per_read;
   } runs[] = {{1, 0}, {1, 16}, {1, 7}, {2, 16}, {3, 61}, {8, 16}};
-  for (const auto [threads, perRead] : runs) {
+  for (const auto [threads, per_read] : runs) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message()
-                   << c.what << ", records per read " << perRead << ", " << threads << " threads");
-      table.SetSearchThreads(threads);
-      ASSERT_TRUE(dir.Ok());
-      const std::string path = dir.Path("model" + std::to_string(++tables) + ".dbf");
+                   << c.what << ", records per read " << per_read << ", " << threads << " threads");
+      table_.SetSearchThreads(threads);
+      ASSERT_TRUE(dir_.Ok());
+      const std::string path = dir_.Path("model" + std::to_string(++tables_) + ".dbf");
       ASSERT_TRUE(TestFolder::WriteBytes(path, c.image.bytes));
       // One table for every search, so that each search meets the block that
       // the one before it left.
-      table.LimitRecordsPerRead(perRead);
-      ASSERT_FALSE(table.Open(TString(path.c_str()), false));
+      table_.LimitRecordsPerRead(per_read);
+      ASSERT_FALSE(table_.Open(TString(path.c_str()), false));
       const PlainSearch plain(c.image);
       for (const Record& inputs : queries) {
-        for (std::uint32_t maxRows : {kMaxResultRows, 0u}) {
+        for (std::uint32_t max_rows : {kMaxResultRows, 0u}) {
           SCOPED_TRACE(testing::Message()
                        << "query [" << inputs[0] << "|" << inputs[1] << "|" << inputs[2] << "|"
-                       << inputs[3] << "|" << inputs[4] << "], at most " << maxRows << " rows");
+                       << inputs[3] << "|" << inputs[4] << "], at most " << max_rows << " rows");
           TSubscriber query;
           for (std::uint32_t f = 0; f < inputs.size(); ++f) {
             query.Value(f).Assign(inputs[f].c_str());
           }
-          const Outcome expected = plain.Search(inputs, maxRows);
+          const Outcome expected = plain.Search(inputs, max_rows);
 
           // The search command's loop, driven here so that every call is seen.
           Outcome seen;
           std::uint32_t record = 0;
-          while (record < table.RecordCount) {
+          while (record < table_.RecordCount) {
             const std::uint32_t start = record;
-            const bool hit = table.Findvstrings(record, query.Fields());
+            const bool hit = table_.Findvstrings(record, query.Fields());
             seen.calls.push_back({start, hit, record});
             if (!hit) continue;
-            table.Go(record);
+            table_.Go(record);
             TSubscriber row;
-            table.ReadRecord(row.Fields());
+            table_.ReadRecord(row.Fields());
             Record texts;
             for (std::uint32_t f = 0; f < texts.size(); ++f) texts[f] = row.Value(f).Data();
             seen.rows.push_back(texts);
             ++record;
-            if (maxRows != 0 && seen.rows.size() >= maxRows) break;
+            if (max_rows != 0 && seen.rows.size() >= max_rows) break;
           }
           ASSERT_EQ(seen.calls, expected.calls);
           ASSERT_EQ(seen.rows, expected.rows);
 
           // And the search command itself.
-          progress.positions.clear();
-          EXPECT_EQ(RunSearch(table, query, rows, progress, maxRows), expected.rows.size());
-          ASSERT_EQ(progress.positions, expected.positions);
-          ASSERT_EQ(Contents(rows), expected.rows);
+          progress_.positions.clear();
+          EXPECT_EQ(RunSearch(table_, query, rows_, progress_, max_rows), expected.rows.size());
+          ASSERT_EQ(progress_.positions, expected.positions);
+          ASSERT_EQ(Contents(rows_), expected.rows);
         }
       }
-      table.Close();
+      table_.Close();
     }
   }
 }
@@ -899,11 +899,11 @@ TEST_F(SearchCommandTest, StopsAtTheFirstRowThatTheStoreCannotTake) {
   for (std::uint32_t taken : {0u, 5u, 3000u}) {
     SCOPED_TRACE(taken);
     FailingStore store(taken);
-    progress.positions.clear();
-    RunSearch(table, query, store, progress, 0);
+    progress_.positions.clear();
+    RunSearch(table_, query, store, progress_, 0);
     // The row that failed is the last one offered: no record after it is read.
     EXPECT_EQ(store.offered, taken + 1);
     EXPECT_EQ(store.RowCount(), taken);
-    EXPECT_EQ(progress.positions.back(), 0u);
+    EXPECT_EQ(progress_.positions.back(), 0u);
   }
 }

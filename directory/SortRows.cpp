@@ -20,13 +20,13 @@ void SortRows(TRowStore& rows, std::uint32_t column) {
   const std::uint32_t count = rows.RowCount();
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint32_t minimum = i;
-    TString minimumKey = rows.CellText(i, column);
+    TString minimum_key = rows.CellText(i, column);
     for (std::uint32_t j = i + 1; j < count; ++j) {
       TString candidate = rows.CellText(j, column);
       // Less than or equal: the tie-break of the header's comment.
-      if (CompareText(minimumKey, candidate) >= 0) {
+      if (CompareText(minimum_key, candidate) >= 0) {
         minimum = j;
-        minimumKey.Assign(candidate);
+        minimum_key.Assign(candidate);
       }
     }
     if (minimum == i) continue;

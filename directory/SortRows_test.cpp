@@ -92,7 +92,7 @@ TEST(SortRowsTest, OrdersAndBreaksTiesFromTheBottom) {
   struct Case {
     const char* name;
     std::vector<std::string> keys;
-    std::vector<std::string> sortedTags;  // the rows' tags after one sort
+    std::vector<std::string> sorted_tags;  // the rows' tags after one sort
   };
   const Case cases[] = {
       {"equal keys below a larger one", {"b", "a", "a"}, {"2", "1", "0"}},
@@ -113,7 +113,7 @@ TEST(SortRowsTest, OrdersAndBreaksTiesFromTheBottom) {
         rows.push_back(Tagged(c.keys[i], std::to_string(i), column));
       }
       Rows expected;
-      for (const std::string& tag : c.sortedTags) {
+      for (const std::string& tag : c.sorted_tags) {
         expected.push_back(rows[static_cast<std::size_t>(std::stoi(tag))]);
       }
       TRowTable table;
@@ -139,14 +139,14 @@ TEST(SortRowsTest, WholeRowsMoveWhateverTheColumn) {
       {"222", "Adams", "Elm", "1", "7"},
       {"333", "Brown", "Ash", "2", "8"},
   };
-  const Rows byName = {rows[1], rows[2], rows[0]};
-  const Rows byStreet = {rows[2], rows[1], rows[0]};
+  const Rows by_name = {rows[1], rows[2], rows[0]};
+  const Rows by_street = {rows[2], rows[1], rows[0]};
   TRowTable table;
   Load(table, rows);
   SortRows(table, 1);
-  EXPECT_EQ(Contents(table), byName);
+  EXPECT_EQ(Contents(table), by_name);
   SortRows(table, 2);
-  EXPECT_EQ(Contents(table), byStreet);
+  EXPECT_EQ(Contents(table), by_street);
   SortRows(table, 0);
   EXPECT_EQ(Contents(table), rows);
 }
@@ -188,8 +188,8 @@ TEST(SortRowsTest, MatchesTheModelOnRandomTables) {
   std::mt19937 random(20240611);
   // Few distinct bytes, so that equal keys and shared prefixes are common.
   const std::string alphabet = std::string("ab1 ") + "\xC0\xE0\xA8\xFF";
-  auto text = [&](std::size_t maxLength) {
-    std::string s(random() % (maxLength + 1), ' ');
+  auto text = [&](std::size_t max_length) {
+    std::string s(random() % (max_length + 1), ' ');
     for (char& ch : s) ch = alphabet[random() % alphabet.size()];
     return s;
   };

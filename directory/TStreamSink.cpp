@@ -3,7 +3,7 @@
 
 bool TStreamSink::Write(const void* data, std::uint32_t count) {
   if (stream_.Write(data, count) == 0) return true;
-  if (!failed_) firstError_ = stream_.LastError();
+  if (!failed_) first_error_ = stream_.LastError();
   failed_ = true;
   return false;
 }

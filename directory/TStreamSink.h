@@ -15,10 +15,10 @@ class TStreamSink : public TByteSink {
   // (0 also for a write that the system stopped taking without an error):
   // later writes may succeed or fail otherwise, and the first says why.
   bool Failed() const { return failed_; }
-  std::uint32_t FirstError() const { return firstError_; }
+  std::uint32_t FirstError() const { return first_error_; }
 
  private:
   TStreamFile& stream_;
   bool failed_ = false;
-  std::uint32_t firstError_ = 0;
+  std::uint32_t first_error_ = 0;
 };

@@ -24,16 +24,16 @@ class TSubscriber {
   // The field with that index (a Field), writable; any other index gives
   // Phone.
   TString& Value(std::uint32_t index);
-  std::span<TString, kFieldCount> Fields() { return values; }
-  std::span<const TString, kFieldCount> Fields() const { return values; }
+  std::span<TString, kFieldCount> Fields() { return values_; }
+  std::span<const TString, kFieldCount> Fields() const { return values_; }
 
  private:
-  TString values[kFieldCount];
+  TString values_[kFieldCount];
 
  public:
-  TString& Phone = values[kPhone];
-  TString& Surname = values[kSurname];
-  TString& Street = values[kStreet];
-  TString& House = values[kHouse];
-  TString& Flat = values[kFlat];
+  TString& Phone = values_[kPhone];
+  TString& Surname = values_[kSurname];
+  TString& Street = values_[kStreet];
+  TString& House = values_[kHouse];
+  TString& Flat = values_[kFlat];
 };

@@ -24,10 +24,10 @@ void PutLe32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 }  // namespace
 
 DbfWriter::DbfWriter(std::vector<DbfFieldSpec> fields)
-    : fields_(std::move(fields)), rightAligned_(fields_.size(), false) {}
+    : fields_(std::move(fields)), right_aligned_(fields_.size(), false) {}
 
 void DbfWriter::RightAlign(std::size_t field) {
-  if (field < rightAligned_.size()) rightAligned_[field] = true;
+  if (field < right_aligned_.size()) right_aligned_[field] = true;
 }
 
 void DbfWriter::Add(const std::vector<std::string>& values, bool deleted) {
@@ -38,12 +38,12 @@ void DbfWriter::Add(const std::vector<std::string>& values, bool deleted) {
   records_.push_back(std::move(image));
 }
 
-void DbfWriter::SetRecordCount(std::uint32_t count) { recordCount_ = count; }
-void DbfWriter::SetHeaderLength(std::uint16_t length) { headerLength_ = length; }
-void DbfWriter::SetRecordLength(std::uint16_t length) { recordLength_ = length; }
+void DbfWriter::SetRecordCount(std::uint32_t count) { record_count_ = count; }
+void DbfWriter::SetHeaderLength(std::uint16_t length) { header_length_ = length; }
+void DbfWriter::SetRecordLength(std::uint16_t length) { record_length_ = length; }
 void DbfWriter::SetHeaderPadding(std::uint16_t bytes) { padding_ = bytes; }
 void DbfWriter::SetTerminator(bool present) { terminator_ = present; }
-void DbfWriter::SetEndByte(bool present) { endByte_ = present; }
+void DbfWriter::SetEndByte(bool present) { end_byte_ = present; }
 
 std::vector<std::uint8_t> DbfWriter::HeaderBytes(std::uint32_t recordCount) const {
   std::uint32_t recordLength = 1;
@@ -65,8 +65,8 @@ std::vector<std::uint8_t> DbfWriter::HeaderBytes(std::uint32_t recordCount) cons
   out.push_back(static_cast<std::uint8_t>(month));
   out.push_back(static_cast<std::uint8_t>(day));
   PutLe32(out, recordCount);
-  PutLe16(out, headerLength_ >= 0 ? static_cast<std::uint32_t>(headerLength_) : headerLength);
-  PutLe16(out, recordLength_ >= 0 ? static_cast<std::uint32_t>(recordLength_) : recordLength);
+  PutLe16(out, header_length_ >= 0 ? static_cast<std::uint32_t>(header_length_) : headerLength);
+  PutLe16(out, record_length_ >= 0 ? static_cast<std::uint32_t>(record_length_) : recordLength);
   out.resize(32, 0);
 
   for (const DbfFieldSpec& field : fields_) {
@@ -91,20 +91,20 @@ void DbfWriter::AppendRecordBytes(std::vector<std::uint8_t>& out, const std::vec
     const std::size_t width = fields_[f].width;
     const std::string value = f < values.size() ? values[f].substr(0, width) : std::string();
     const std::size_t pad = width - value.size();
-    if (rightAligned_[f]) out.insert(out.end(), pad, ' ');
+    if (right_aligned_[f]) out.insert(out.end(), pad, ' ');
     out.insert(out.end(), value.begin(), value.end());
-    if (!rightAligned_[f]) out.insert(out.end(), pad, ' ');
+    if (!right_aligned_[f]) out.insert(out.end(), pad, ' ');
   }
 }
 
 std::vector<std::uint8_t> DbfWriter::Bytes() const {
-  const std::uint32_t count = recordCount_ >= 0 ? static_cast<std::uint32_t>(recordCount_)
-                                                : static_cast<std::uint32_t>(records_.size());
+  const std::uint32_t count = record_count_ >= 0 ? static_cast<std::uint32_t>(record_count_)
+                                                 : static_cast<std::uint32_t>(records_.size());
   std::vector<std::uint8_t> out = HeaderBytes(count);
   for (const std::vector<std::uint8_t>& image : records_) {
     out.insert(out.end(), image.begin(), image.end());
   }
-  if (endByte_) out.push_back(kEndByte);
+  if (end_byte_) out.push_back(kEndByte);
   return out;
 }
 

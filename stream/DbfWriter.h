@@ -52,12 +52,12 @@ class DbfWriter {
 
  private:
   std::vector<DbfFieldSpec> fields_;
-  std::vector<bool> rightAligned_;
+  std::vector<bool> right_aligned_;
   std::vector<std::vector<std::uint8_t>> records_;  // whole record images
-  std::int64_t recordCount_ = -1;
-  std::int32_t headerLength_ = -1;
-  std::int32_t recordLength_ = -1;
+  std::int64_t record_count_ = -1;
+  std::int32_t header_length_ = -1;
+  std::int32_t record_length_ = -1;
   std::uint16_t padding_ = 0;
   bool terminator_ = true;
-  bool endByte_ = true;
+  bool end_byte_ = true;
 };

@@ -52,7 +52,7 @@ std::uint32_t DefaultScanThreads() {
 
 ParallelScan::ParallelScan(TFileSystem& fileSystem, const Layout& layout, std::uint32_t first,
                            std::uint32_t bound, std::uint32_t threads, BlockTest test)
-    : fileSystem_(fileSystem),
+    : file_system_(fileSystem),
       layout_(layout),
       first_(first),
       bound_(bound),
@@ -61,7 +61,7 @@ ParallelScan::ParallelScan(TFileSystem& fileSystem, const Layout& layout, std::u
                   : static_cast<std::uint32_t>((std::uint64_t{bound} - first + layout.blockRecords - 1) /
                                                layout.blockRecords)),
       test_(std::move(test)),
-      endBlock_(blocks_) {
+      end_block_(blocks_) {
   threads = std::clamp<std::uint32_t>(threads, 1, std::max<std::uint32_t>(blocks_, 1));
   const std::size_t blockBytes = static_cast<std::size_t>(layout_.blockRecords) * layout_.recordLength;
   try {
@@ -73,12 +73,12 @@ ParallelScan::ParallelScan(TFileSystem& fileSystem, const Layout& layout, std::u
     // One buffer per worker, all of them made before the first worker runs:
     // the workers share the list of free ones.
     buffers_.reserve(threads);
-    freeBuffers_.reserve(threads);
+    free_buffers_.reserve(threads);
     for (std::uint32_t t = 0; t < threads; ++t) {
       char* buffer = new (std::nothrow) char[blockBytes];
       if (buffer == nullptr) break;  // fewer workers do the work
       buffers_.emplace_back(buffer);
-      freeBuffers_.push_back(buffer);
+      free_buffers_.push_back(buffer);
     }
   } catch (const std::bad_alloc&) {
     FatalError(FatalMessages[kOutOfMemory]);
@@ -122,8 +122,8 @@ std::uint32_t ParallelScan::ReadBlock(std::uint32_t block, char* buffer) const {
   while (arrived < want) {
     std::uint32_t error = 0;
     const std::int64_t moved =
-        fileSystem_.ReadAt(layout_.handle, buffer + arrived, want - arrived, offset + arrived, error);
-    if (moved < 0 && fileSystem_.KindOf(error) == TFileSystem::kInterrupted) continue;
+        file_system_.ReadAt(layout_.handle, buffer + arrived, want - arrived, offset + arrived, error);
+    if (moved < 0 && file_system_.KindOf(error) == TFileSystem::kInterrupted) continue;
     if (moved <= 0) break;  // the end of the file, or a failure: the search ends here
     arrived += static_cast<std::uint32_t>(moved);
   }
@@ -138,17 +138,18 @@ void ParallelScan::Work() {
       std::unique_lock<std::mutex> hold(mutex_);
       room_.wait(hold, [this] {
         if (!started_) return false;
-        return stop_ || next_ >= endBlock_ || (!freeBuffers_.empty() && next_ < current_ + slots_.size());
+        return stop_ || next_ >= end_block_ ||
+               (!free_buffers_.empty() && next_ < current_ + slots_.size());
       });
-      if (stop_ || next_ >= endBlock_) {
+      if (stop_ || next_ >= end_block_) {
         // The last thing a worker does with the scan: once running_ is 0 the
         // scan may be gone, so the notice is given under the lock.
         if (--running_ == 0) finished_.notify_all();
         return;
       }
       block = next_++;
-      buffer = freeBuffers_.back();
-      freeBuffers_.pop_back();
+      buffer = free_buffers_.back();
+      free_buffers_.pop_back();
       Slot& slot = SlotOf(block);
       slot.done = false;
       slot.hits.clear();
@@ -166,14 +167,14 @@ void ParallelScan::Work() {
       slot.done = true;
       freed = slot.hits.empty();
       if (freed) {
-        freeBuffers_.push_back(buffer);  // nothing in it will be asked for
+        free_buffers_.push_back(buffer);  // nothing in it will be asked for
         slot.buffer = nullptr;
       } else {
         slot.buffer = buffer;
       }
       // Nothing after a short block is handed out, so nothing after it is read.
       ended = slot.ended;
-      if (ended) endBlock_ = std::min(endBlock_, block + 1);
+      if (ended) end_block_ = std::min(end_block_, block + 1);
     }
     tested_.notify_one();
     // Every waiting worker is alike: one is woken for a buffer, all of them
@@ -188,12 +189,12 @@ void ParallelScan::Work() {
 
 void ParallelScan::ReleaseCurrent() {
   Slot& slot = SlotOf(current_);
-  if (slot.buffer != nullptr) freeBuffers_.push_back(slot.buffer);
+  if (slot.buffer != nullptr) free_buffers_.push_back(slot.buffer);
   slot.buffer = nullptr;
   slot.done = false;
   ++current_;
   cursor_ = 0;
-  currentTested_ = false;
+  current_tested_ = false;
 }
 
 ParallelScan::Outcome ParallelScan::Next(std::uint32_t from, std::uint32_t limit, std::uint32_t& hit,
@@ -204,8 +205,8 @@ ParallelScan::Outcome ParallelScan::Next(std::uint32_t from, std::uint32_t limit
   // seen tested cost none.
   std::unique_lock<std::mutex> hold(mutex_, std::defer_lock);
   // The hits before the cursor were passed for a later from than this one.
-  if (from < lastFrom_) cursor_ = 0;
-  lastFrom_ = from;
+  if (from < last_from_) cursor_ = 0;
+  last_from_ = from;
   Outcome outcome = kMiss;
   for (;;) {
     if (current_ >= blocks_) {
@@ -216,12 +217,12 @@ ParallelScan::Outcome ParallelScan::Next(std::uint32_t from, std::uint32_t limit
     const std::uint32_t blockFirst = first_ + current_ * layout_.blockRecords;
     if (blockFirst >= limit) break;  // the records up to limit lie in blocks passed
     Slot& slot = SlotOf(current_);
-    if (!currentTested_) {
+    if (!current_tested_) {
       if (!hold.owns_lock()) hold.lock();
       tested_.wait(hold, [&] { return slot.done; });
       // From here until it is passed the slot is the consumer's alone: no
       // worker claims its place in the ring before current_ moves on.
-      currentTested_ = true;
+      current_tested_ = true;
     }
     while (cursor_ < slot.hits.size() && blockFirst + slot.hits[cursor_] < from) ++cursor_;
     if (cursor_ < slot.hits.size()) {

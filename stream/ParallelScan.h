@@ -81,7 +81,7 @@ class ParallelScan {
   // with the lock held.
   void ReleaseCurrent();
 
-  TFileSystem& fileSystem_;
+  TFileSystem& file_system_;
   const Layout layout_;
   const std::uint32_t first_;
   const std::uint32_t bound_;
@@ -97,20 +97,20 @@ class ParallelScan {
   // at the start of a scan than the first blocks take to read.
   bool started_ = false;
   bool stop_ = false;
-  std::uint32_t next_ = 0;      // the next block to be claimed
-  std::uint32_t endBlock_;      // the first short block, or blocks_
-  std::uint32_t current_ = 0;   // the oldest block not yet passed
-  std::size_t cursor_ = 0;      // the next hit of current_ to look at
-  std::uint32_t lastFrom_ = 0;  // the from of the last Next
-  std::vector<Slot> slots_;     // the blocks from current_ on, in a ring
+  std::uint32_t next_ = 0;       // the next block to be claimed
+  std::uint32_t end_block_;      // the first short block, or blocks_
+  std::uint32_t current_ = 0;    // the oldest block not yet passed
+  std::size_t cursor_ = 0;       // the next hit of current_ to look at
+  std::uint32_t last_from_ = 0;  // the from of the last Next
+  std::vector<Slot> slots_;      // the blocks from current_ on, in a ring
   std::vector<std::unique_ptr<char[]>> buffers_;
-  std::vector<char*> freeBuffers_;
+  std::vector<char*> free_buffers_;
   std::uint32_t workers_ = 0;         // the workers started
   std::uint32_t running_ = 0;         // the workers not yet out of Work
   std::condition_variable finished_;  // running_ came down to 0
   // The consumer's own: current_ was seen tested, so its slot is read
   // without the lock until it is passed.
-  bool currentTested_ = false;
+  bool current_tested_ = false;
 };
 
 // The number of worker threads of a scan: ZORGUL_THREADS when it holds a

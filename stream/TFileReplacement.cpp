@@ -64,7 +64,7 @@ void TFileReplacement::RemoveLeftovers() const {
 
 std::uint32_t TFileReplacement::Hold() {
   TFileSystem& system = CurrentFileSystem();
-  lastError_ = 0;
+  last_error_ = 0;
   if (const std::uint32_t followed = system.LinkTarget(path_.c_str(), target_); followed != 0) {
     return Failed(followed);
   }
@@ -81,7 +81,7 @@ std::uint32_t TFileReplacement::Hold() {
 }
 
 std::uint32_t TFileReplacement::Create() {
-  lastError_ = 0;
+  last_error_ = 0;
   if (direct_) return 0;
   if (target_.empty()) target_ = path_;  // Hold was not asked first
   TFileSystem& system = CurrentFileSystem();
@@ -100,7 +100,7 @@ std::uint32_t TFileReplacement::Create() {
 }
 
 std::uint32_t TFileReplacement::Finish() {
-  lastError_ = 0;
+  last_error_ = 0;
   // A device or a pipe has no disk to bring its bytes to (and many refuse
   // the flush).
   if (direct_) return 0;
@@ -110,7 +110,7 @@ std::uint32_t TFileReplacement::Finish() {
 
 std::uint32_t TFileReplacement::Commit() {
   TFileSystem& system = CurrentFileSystem();
-  lastError_ = 0;
+  last_error_ = 0;
   if (direct_) {
     old_.Close();
     committed_ = true;
@@ -154,5 +154,5 @@ void TFileReplacement::Abandon() {
 }
 
 bool TFileReplacement::IsHeldElsewhere() const {
-  return lastError_ != 0 && CurrentFileSystem().KindOf(lastError_) == TFileSystem::kHeldElsewhere;
+  return last_error_ != 0 && CurrentFileSystem().KindOf(last_error_) == TFileSystem::kHeldElsewhere;
 }

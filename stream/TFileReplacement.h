@@ -53,11 +53,11 @@ class TFileReplacement {
   void Abandon();
 
   // The code of the last failed step, 0 when none failed.
-  std::uint32_t LastError() const { return lastError_; }
+  std::uint32_t LastError() const { return last_error_; }
   // Whether the last failure was another program's hold on the old file.
   bool IsHeldElsewhere() const;
   // The reason of the last failure in words (TStreamFile::ErrorText).
-  TString ErrorText() const { return TStreamFile::ErrorText(lastError_); }
+  TString ErrorText() const { return TStreamFile::ErrorText(last_error_); }
   // The file to replace, as it was given.
   const std::string& Path() const { return path_; }
 
@@ -66,7 +66,7 @@ class TFileReplacement {
   static std::string TemporaryPathOf(const std::string& target, std::uint32_t process);
 
  private:
-  std::uint32_t Failed(std::uint32_t error) { return lastError_ = error; }
+  std::uint32_t Failed(std::uint32_t error) { return last_error_ = error; }
   void RemoveLeftovers() const;
 
   std::string path_;
@@ -78,5 +78,5 @@ class TFileReplacement {
   bool created_ = false;
   bool committed_ = false;
   int watched_ = -1;  // the ending signals' slot of the temporary file
-  std::uint32_t lastError_ = 0;
+  std::uint32_t last_error_ = 0;
 };

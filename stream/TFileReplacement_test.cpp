@@ -30,12 +30,12 @@ const Bytes kNew = {'n', 'e', 'w', ' ', 'b', 'y', 't', 'e', 's', '\r', '\n'};
 
 class TFileReplacementTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(dir.Ok()); }
+  void SetUp() override { ASSERT_TRUE(dir_.Ok()); }
 
   // The names in the test's folder, sorted.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    std::string root = dir.Path("");
+    std::string root = dir_.Path("");
     root.pop_back();
     for (const auto& entry : std::filesystem::directory_iterator(TestFolder::Utf8Path(root))) {
       const std::u8string name = entry.path().filename().u8string();
@@ -58,13 +58,13 @@ class TFileReplacementTest : public ::testing::Test {
     return file.Commit();
   }
 
-  TestFolder dir;
+  TestFolder dir_;
 };
 
 TEST_F(TFileReplacementTest, MakesANewFileOrReplacesTheOldOneAndLeavesNothingElse) {
   for (const bool existing : {false, true}) {
     SCOPED_TRACE(existing ? "over an old file" : "a new file");
-    const std::string path = dir.Path(existing ? "old.txt" : "new.txt");
+    const std::string path = dir_.Path(existing ? "old.txt" : "new.txt");
     if (existing) {
       ASSERT_TRUE(TestFolder::WriteBytes(path, kOld));
     }
@@ -75,7 +75,7 @@ TEST_F(TFileReplacementTest, MakesANewFileOrReplacesTheOldOneAndLeavesNothingEls
 }
 
 TEST_F(TFileReplacementTest, TheNewFileIsWrittenBesideTheTargetAndTakesItsPlaceOnlyAtCommit) {
-  const std::string path = dir.Path("list.txt");
+  const std::string path = dir_.Path("list.txt");
   ASSERT_TRUE(TestFolder::WriteBytes(path, kOld));
   TFileReplacement file(path);
   ASSERT_EQ(file.Hold(), 0u);
@@ -85,7 +85,7 @@ TEST_F(TFileReplacementTest, TheNewFileIsWrittenBesideTheTargetAndTakesItsPlaceO
   const std::string temporary =
       TFileReplacement::TemporaryPathOf(path, CurrentFileSystem().ProcessNumber());
   EXPECT_EQ(temporary,
-            dir.Path(".list.txt." + std::to_string(CurrentFileSystem().ProcessNumber()) + ".new"));
+            dir_.Path(".list.txt." + std::to_string(CurrentFileSystem().ProcessNumber()) + ".new"));
   EXPECT_EQ(Names().size(), 2u);
   EXPECT_TRUE(TestFolder::Exists(temporary));
   ASSERT_EQ(file.Commit(), 0u);
@@ -112,7 +112,7 @@ TEST_F(TFileReplacementTest, AFailedStepKeepsTheOldFileAndRemovesTheTemporary) {
       {"the rename fails", [](F& f) { f.Fail(F::kReplace, 1, TFileSystem::kIoFailure); },
        TFileSystem::kIoFailure},
   };
-  const std::string path = dir.Path("kept.txt");
+  const std::string path = dir_.Path("kept.txt");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(TestFolder::WriteBytes(path, kOld));
@@ -130,7 +130,7 @@ TEST_F(TFileReplacementTest, AFailedStepKeepsTheOldFileAndRemovesTheTemporary) {
 }
 
 TEST_F(TFileReplacementTest, AnAbandonedReplacementLeavesTheOldFile) {
-  const std::string path = dir.Path("kept.txt");
+  const std::string path = dir_.Path("kept.txt");
   ASSERT_TRUE(TestFolder::WriteBytes(path, kOld));
   for (const bool explicitly : {true, false}) {
     SCOPED_TRACE(explicitly ? "Abandon" : "ended without Commit");
@@ -148,7 +148,7 @@ TEST_F(TFileReplacementTest, AnAbandonedReplacementLeavesTheOldFile) {
 }
 
 TEST_F(TFileReplacementTest, AFileHeldElsewhereIsRefusedBeforeAnythingIsWritten) {
-  const std::string path = dir.Path("held.dbf");
+  const std::string path = dir_.Path("held.dbf");
   ASSERT_TRUE(TestFolder::WriteBytes(path, kOld));
   TStreamFile holder;
   ASSERT_EQ(holder.OpenRead(TString(path.c_str())), 0u);
@@ -162,11 +162,11 @@ TEST_F(TFileReplacementTest, AFileHeldElsewhereIsRefusedBeforeAnythingIsWritten)
 }
 
 TEST_F(TFileReplacementTest, LeftoversOfKilledWritersAreSweptAndARunningOnesKept) {
-  const std::string path = dir.Path("list.txt");
-  const std::string left = dir.Path(".list.txt.4000000001.new");
-  const std::string running = dir.Path(".list.txt.4000000002.new");
-  const std::string other = dir.Path(".other.txt.4000000001.new");  // another file's
-  const std::string notOurs = dir.Path(".list.txt.x1.new");         // no process number
+  const std::string path = dir_.Path("list.txt");
+  const std::string left = dir_.Path(".list.txt.4000000001.new");
+  const std::string running = dir_.Path(".list.txt.4000000002.new");
+  const std::string other = dir_.Path(".other.txt.4000000001.new");  // another file's
+  const std::string notOurs = dir_.Path(".list.txt.x1.new");         // no process number
   for (const std::string& name : {left, running, other, notOurs}) {
     ASSERT_TRUE(TestFolder::WriteBytes(name, kOld));
   }
@@ -183,7 +183,7 @@ TEST_F(TFileReplacementTest, TheNewFileKeepsTheOldOnesPermissions) {
   const mode_t kept = umask(022);
   for (const mode_t mode : {0600, 0640, 0755, 0604}) {
     SCOPED_TRACE(mode);
-    const std::string path = dir.Path("mode.txt");
+    const std::string path = dir_.Path("mode.txt");
     ASSERT_TRUE(TestFolder::WriteBytes(path, kOld));
     ASSERT_EQ(chmod(path.c_str(), mode), 0);
     EXPECT_EQ(ReplaceWith(path, kNew), 0u);
@@ -197,7 +197,7 @@ TEST_F(TFileReplacementTest, TheNewFileKeepsTheOldOnesPermissions) {
 // The link stays a link, and the file it leads to, existing or not yet,
 // gets the new bytes: in its own folder, where the temporary file goes too.
 TEST_F(TFileReplacementTest, ALinkIsFollowedAndTheFileItLeadsToReplaced) {
-  ASSERT_EQ(mkdir(dir.Path("real").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(dir_.Path("real").c_str(), 0755), 0);
   struct Case {
     const char* what;
     const char* link;
@@ -213,8 +213,8 @@ TEST_F(TFileReplacementTest, ALinkIsFollowedAndTheFileItLeadsToReplaced) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string file = dir.Path(c.file);
-    const std::string link = dir.Path(c.link);
+    const std::string file = dir_.Path(c.file);
+    const std::string link = dir_.Path(c.link);
     if (c.existing) {
       ASSERT_TRUE(TestFolder::WriteBytes(file, kOld));
     }
@@ -226,7 +226,7 @@ TEST_F(TFileReplacementTest, ALinkIsFollowedAndTheFileItLeadsToReplaced) {
     EXPECT_EQ(TestFolder::ReadBytes(file), kNew);
   }
   std::vector<std::string> real;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path("real"))) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.Path("real"))) {
     real.push_back(entry.path().filename().string());
   }
   std::sort(real.begin(), real.end());
@@ -234,9 +234,9 @@ TEST_F(TFileReplacementTest, ALinkIsFollowedAndTheFileItLeadsToReplaced) {
 }
 
 TEST_F(TFileReplacementTest, ACircleOfLinksIsRefused) {
-  ASSERT_EQ(symlink("y", dir.Path("x").c_str()), 0);
-  ASSERT_EQ(symlink("x", dir.Path("y").c_str()), 0);
-  TFileReplacement file(dir.Path("x"));
+  ASSERT_EQ(symlink("y", dir_.Path("x").c_str()), 0);
+  ASSERT_EQ(symlink("x", dir_.Path("y").c_str()), 0);
+  TFileReplacement file(dir_.Path("x"));
   EXPECT_NE(file.Hold(), 0u);
   EXPECT_NE(std::string(file.ErrorText().Data()), "");
   EXPECT_EQ(Names(), (std::vector<std::string>{"x", "y"}));
@@ -244,7 +244,7 @@ TEST_F(TFileReplacementTest, ACircleOfLinksIsRefused) {
 
 // A pipe has no bytes to keep and must stay a pipe: it is written as it is.
 TEST_F(TFileReplacementTest, APipeIsWrittenDirectlyAndStaysAPipe) {
-  const std::string path = dir.Path("pipe");
+  const std::string path = dir_.Path("pipe");
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
@@ -264,7 +264,7 @@ TEST_F(TFileReplacementTest, APipeIsWrittenDirectlyAndStaysAPipe) {
 // In a child: the writer is ended by a signal while its temporary file
 // exists; the signal still ends it, and the temporary file is gone.
 TEST_F(TFileReplacementTest, AnEndingSignalRemovesTheTemporaryFile) {
-  const std::string path = dir.Path("list.txt");
+  const std::string path = dir_.Path("list.txt");
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     ASSERT_TRUE(TestFolder::WriteBytes(path, kOld));
@@ -288,7 +288,7 @@ TEST_F(TFileReplacementTest, AnEndingSignalRemovesTheTemporaryFile) {
 // write beyond it fails as a full disk does, and the replacement leaves the
 // old file and no temporary one.
 TEST_F(TFileReplacementTest, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProcess) {
-  const std::string path = dir.Path("big.txt");
+  const std::string path = dir_.Path("big.txt");
   ASSERT_TRUE(TestFolder::WriteBytes(path, kOld));
   EXPECT_EXIT(
       {

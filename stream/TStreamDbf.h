@@ -135,14 +135,14 @@ class TStreamDbf : public TStreamFile {
   // the kept block holds it whole, as it does a hit that Findvstrings just
   // reported; null otherwise. Valid until the next operation of the table.
   const char* KeptImage(std::uint32_t record) const {
-    return InBlock(record) ? Block.get() + static_cast<std::size_t>(record - BlockFirst) * RecordLength
+    return InBlock(record) ? block_.get() + static_cast<std::size_t>(record - block_first_) * RecordLength
                            : nullptr;
   }
 
   // The kept block: the first record it holds and how many whole records
   // (0 when it holds none). For tests and benchmarks.
-  std::uint32_t KeptFirst() const { return BlockFirst; }
-  std::uint32_t KeptRecords() const { return BlockRecords; }
+  std::uint32_t KeptFirst() const { return block_first_; }
+  std::uint32_t KeptRecords() const { return block_records_; }
 
   std::uint32_t RecordCount = 0;
   std::uint16_t HeaderLength = 0;
@@ -174,7 +174,7 @@ class TStreamDbf : public TStreamFile {
   std::uint64_t RecordPosition(std::uint32_t record) const;
   // Whether the kept block holds record whole.
   bool InBlock(std::uint32_t record) const {
-    return record >= BlockFirst && record - BlockFirst < BlockRecords;
+    return record >= block_first_ && record - block_first_ < block_records_;
   }
   // Makes sure that the block has room for RecordsPerRead records; a failed
   // allocation ends the program with message.
@@ -205,30 +205,30 @@ class TStreamDbf : public TStreamFile {
   // Stops and forgets the worker threads.
   void StopScan();
 
-  std::unique_ptr<ParallelScan> Scan;
+  std::unique_ptr<ParallelScan> scan_;
   // The query of Scan: its probes, whose data point into ScanBytes, and
   // whether any record can match.
-  std::vector<Probe> ScanProbes;
-  std::vector<char> ScanBytes;
-  bool ScanMatchable = false;
-  std::uint32_t SearchThreads = 0;  // SetSearchThreads's, or 0
+  std::vector<Probe> scan_probes_;
+  std::vector<char> scan_bytes_;
+  bool scan_matchable_ = false;
+  std::uint32_t search_threads_ = 0;  // SetSearchThreads's, or 0
 
   // Where the file stands as this object moved it, or kUnknownPosition.
   static constexpr std::uint64_t kUnknownPosition = ~std::uint64_t{0};
-  std::uint64_t FilePosition = kUnknownPosition;
+  std::uint64_t file_position_ = kUnknownPosition;
   // The table stands at the deletion flag of CurrentRecord, a record of the
   // kept block, while the file may stand elsewhere (behind the block).
-  bool Pending = false;
+  bool pending_ = false;
 
-  std::unique_ptr<char[]> Block;     // RecordsPerRead × RecordLength bytes
-  std::uint32_t RecordsPerRead = 0;  // records that fit in Block
-  std::uint32_t ReadLimit = 0;       // LimitRecordsPerRead's, or 0
-  std::uint32_t BlockFirst = 0;
-  std::uint32_t BlockRecords = 0;
+  std::unique_ptr<char[]> block_;       // RecordsPerRead × RecordLength bytes
+  std::uint32_t records_per_read_ = 0;  // records that fit in Block
+  std::uint32_t read_limit_ = 0;        // LimitRecordsPerRead's, or 0
+  std::uint32_t block_first_ = 0;
+  std::uint32_t block_records_ = 0;
   // The read that filled the block came up short: the file ends after its
   // last whole record.
-  bool BlockShort = false;
+  bool block_short_ = false;
 
-  std::unique_ptr<Probe[]> Probes;  // room for ProbeRoom probes
-  std::uint32_t ProbeRoom = 0;
+  std::unique_ptr<Probe[]> probes_;  // room for ProbeRoom probes
+  std::uint32_t probe_room_ = 0;
 };

@@ -20,21 +20,21 @@ std::uint64_t TStreamDbf::RecordPosition(std::uint32_t record) const {
 }
 
 void TStreamDbf::EnsureBlock(const char* message) {
-  if (Block != nullptr) return;
+  if (block_ != nullptr) return;
   const std::uint32_t recordLength = RecordLength == 0 ? 1 : RecordLength;
   const std::uint32_t fit = kMaxBlockBytes / recordLength;
-  RecordsPerRead = fit == 0 ? 1 : (fit < kRecordsPerCall ? fit : kRecordsPerCall);
-  if (ReadLimit != 0 && ReadLimit < RecordsPerRead) RecordsPerRead = ReadLimit;
-  Block.reset(new (std::nothrow) char[static_cast<std::size_t>(RecordsPerRead) * recordLength]);
-  if (Block == nullptr) FatalError(message);
+  records_per_read_ = fit == 0 ? 1 : (fit < kRecordsPerCall ? fit : kRecordsPerCall);
+  if (read_limit_ != 0 && read_limit_ < records_per_read_) records_per_read_ = read_limit_;
+  block_.reset(new (std::nothrow) char[static_cast<std::size_t>(records_per_read_) * recordLength]);
+  if (block_ == nullptr) FatalError(message);
 }
 
 void TStreamDbf::LimitRecordsPerRead(std::uint32_t records) {
   Settle();
   StopScan();
   ForgetBlock();
-  Block.reset();
-  ReadLimit = records;
+  block_.reset();
+  read_limit_ = records;
 }
 
 void TStreamDbf::BeginSearch() {
@@ -45,20 +45,20 @@ void TStreamDbf::BeginSearch() {
 }
 
 void TStreamDbf::ForgetBlock() {
-  BlockFirst = 0;
-  BlockRecords = 0;
-  BlockShort = false;
+  block_first_ = 0;
+  block_records_ = 0;
+  block_short_ = false;
 }
 
 void TStreamDbf::ReleaseBlock() {
   StopScan();
-  Pending = false;
+  pending_ = false;
   ForgetBlock();
-  Block.reset();
-  RecordsPerRead = 0;
-  Probes.reset();
-  ProbeRoom = 0;
-  FilePosition = kUnknownPosition;
+  block_.reset();
+  records_per_read_ = 0;
+  probes_.reset();
+  probe_room_ = 0;
+  file_position_ = kUnknownPosition;
 }
 
 void TStreamDbf::SeekFile(std::uint64_t position) {
@@ -66,57 +66,57 @@ void TStreamDbf::SeekFile(std::uint64_t position) {
   // before the file's own position is used.
   StopScan();
   const std::uint64_t reached = TStreamFile::Seek(static_cast<std::int64_t>(position), kFromBegin);
-  FilePosition = reached == position ? position : kUnknownPosition;
+  file_position_ = reached == position ? position : kUnknownPosition;
 }
 
 std::uint32_t TStreamDbf::ReadFile(void* buffer, std::uint32_t count) {
   StopScan();
   const std::uint32_t arrived = TStreamFile::ReadUpTo(buffer, count);
-  if (FilePosition != kUnknownPosition) FilePosition += arrived;
+  if (file_position_ != kUnknownPosition) file_position_ += arrived;
   return arrived;
 }
 
 void TStreamDbf::Settle() {
-  if (!Pending) return;
-  Pending = false;
+  if (!pending_) return;
+  pending_ = false;
   const std::uint64_t position = RecordPosition(CurrentRecord);
-  if (FilePosition != position) SeekFile(position);
+  if (file_position_ != position) SeekFile(position);
 }
 
 void TStreamDbf::Go(std::uint32_t record) {
   CurrentRecord = record;
   if (InBlock(record)) {
-    Pending = true;
+    pending_ = true;
     return;
   }
-  Pending = false;
+  pending_ = false;
   SeekFile(RecordPosition(record));
 }
 
 void TStreamDbf::ReadRecord(std::span<TString> row) {
   const std::uint32_t recordLength = RecordLength;
   const char* image;
-  if (InBlock(CurrentRecord) && (Pending || FilePosition == RecordPosition(CurrentRecord))) {
-    image = Block.get() + static_cast<std::size_t>(CurrentRecord - BlockFirst) * recordLength;
-    Pending = true;  // the file stays behind the block
+  if (InBlock(CurrentRecord) && (pending_ || file_position_ == RecordPosition(CurrentRecord))) {
+    image = block_.get() + static_cast<std::size_t>(CurrentRecord - block_first_) * recordLength;
+    pending_ = true;  // the file stays behind the block
   } else {
     // The whole record in one read, so that the file then stands at the next
     // one. Bytes that the file does not hold (a cut record) stay spaces
     // rather than another record's bytes.
     Settle();
     EnsureBlock(FatalMessages[kOutOfMemory]);
-    const bool atRecord = FilePosition == RecordPosition(CurrentRecord);
-    FillBytes(Block.get(), ' ', recordLength);
-    const std::uint32_t arrived = ReadFile(Block.get(), recordLength);
+    const bool atRecord = file_position_ == RecordPosition(CurrentRecord);
+    FillBytes(block_.get(), ' ', recordLength);
+    const std::uint32_t arrived = ReadFile(block_.get(), recordLength);
     // The record read becomes the kept block when it is known which record
     // it is and the table counts it.
     ForgetBlock();
     if (atRecord && CurrentRecord < RecordCount) {
-      BlockFirst = CurrentRecord;
-      BlockRecords = arrived == recordLength ? 1 : 0;
-      BlockShort = arrived < recordLength;
+      block_first_ = CurrentRecord;
+      block_records_ = arrived == recordLength ? 1 : 0;
+      block_short_ = arrived < recordLength;
     }
-    image = Block.get();
+    image = block_.get();
   }
 
   std::uint32_t offset = 1;  // past the deletion flag
@@ -158,7 +158,7 @@ int TStreamDbf::Write(const void* buffer, std::uint32_t count) {
   StopScan();
   ForgetBlock();
   const int result = TStreamFile::Write(buffer, count);
-  FilePosition = kUnknownPosition;
+  file_position_ = kUnknownPosition;
   return result;
 }
 
@@ -182,6 +182,6 @@ std::uint64_t TStreamDbf::Seek(std::int64_t offset, std::uint32_t origin) {
   Settle();
   StopScan();
   const std::uint64_t reached = TStreamFile::Seek(offset, origin);
-  FilePosition = reached == kInvalidPosition ? kUnknownPosition : reached;
+  file_position_ = reached == kInvalidPosition ? kUnknownPosition : reached;
   return reached;
 }

@@ -58,25 +58,25 @@ std::vector<std::string> Texts(const std::vector<TString>& row) {
 class TStreamDbfRecordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir.Ok());
+    ASSERT_TRUE(dir_.Ok());
     DbfWriter writer(kFields);
     writer.RightAlign(0);
     writer.RightAlign(2);
     writer.SetRecordLength(kRecordLength);
-    bytes = writer.HeaderBytes(kRecords);
-    headerLength = static_cast<std::uint32_t>(bytes.size());
+    bytes_ = writer.HeaderBytes(kRecords);
+    header_length_ = static_cast<std::uint32_t>(bytes_.size());
     for (std::uint32_t n = 0; n < kRecords; ++n) {
-      writer.AppendRecordBytes(bytes, Values(n), n % 7 == 0);
-      bytes.insert(bytes.end(), {'N', 'a', 'm'});  // would match if misread
+      writer.AppendRecordBytes(bytes_, Values(n), n % 7 == 0);
+      bytes_.insert(bytes_.end(), {'N', 'a', 'm'});  // would match if misread
     }
-    bytes.push_back(0x1A);
-    path = dir.Path("kept.dbf");
-    ASSERT_TRUE(TestFolder::WriteBytes(path, bytes));
-    ASSERT_FALSE(table.Open(path.c_str(), false));
+    bytes_.push_back(0x1A);
+    path_ = dir_.Path("kept.dbf");
+    ASSERT_TRUE(TestFolder::WriteBytes(path_, bytes_));
+    ASSERT_FALSE(table_.Open(path_.c_str(), false));
   }
 
   std::uint64_t Position(std::uint32_t record) const {
-    return headerLength + std::uint64_t{record} * kRecordLength;
+    return header_length_ + std::uint64_t{record} * kRecordLength;
   }
 
   // Leaves the records 100 to 1,699 in the kept block: a call from 100 that
@@ -84,23 +84,23 @@ class TStreamDbfRecordsTest : public ::testing::Test {
   void KeepHundredOn() {
     std::uint32_t record = 100;
     const std::vector<TString> nobody = {"", "Nobody"};
-    ASSERT_FALSE(table.Findvstrings(record, nobody));
+    ASSERT_FALSE(table_.Findvstrings(record, nobody));
     ASSERT_EQ(record, 1700u);
-    ASSERT_EQ(table.KeptFirst(), 100u);
-    ASSERT_EQ(table.KeptRecords(), 1600u);
+    ASSERT_EQ(table_.KeptFirst(), 100u);
+    ASSERT_EQ(table_.KeptRecords(), 1600u);
   }
 
-  TestFolder dir;
-  std::vector<std::uint8_t> bytes;
-  std::uint32_t headerLength = 0;
-  std::string path;
-  TStreamDbf table;
+  TestFolder dir_;
+  std::vector<std::uint8_t> bytes_;
+  std::uint32_t header_length_ = 0;
+  std::string path_;
+  TStreamDbf table_;
 };
 
 TEST_F(TStreamDbfRecordsTest, RecordsInsideAndOutsideTheKeptBlockReadAsAFreshRead) {
   // A second file of the same bytes, read by a table that has no block yet.
-  const std::string copy = dir.Path("fresh.dbf");
-  ASSERT_TRUE(TestFolder::WriteBytes(copy, bytes));
+  const std::string copy = dir_.Path("fresh.dbf");
+  ASSERT_TRUE(TestFolder::WriteBytes(copy, bytes_));
   ASSERT_NO_FATAL_FAILURE(KeepHundredOn());
   const struct {
     std::uint32_t record;
@@ -117,87 +117,88 @@ TEST_F(TStreamDbfRecordsTest, RecordsInsideAndOutsideTheKeptBlockReadAsAFreshRea
 
     // Each time from a table whose block holds 100 to 1,699 again.
     ASSERT_NO_FATAL_FAILURE(KeepHundredOn());
-    table.Go(c.record);
+    table_.Go(c.record);
     std::vector<TString> row = {"old", "old", "old", "old"};
-    table.ReadRecord(row);
+    table_.ReadRecord(row);
     EXPECT_EQ(Texts(row), Texts(freshRow));
     EXPECT_EQ(Texts(row), Expected(c.record));
-    EXPECT_EQ(table.CurrentRecord, c.record + 1);
-    EXPECT_EQ(table.SeekBy(0), Position(c.record + 1)) << "the table stands at the next record";
+    EXPECT_EQ(table_.CurrentRecord, c.record + 1);
+    EXPECT_EQ(table_.SeekBy(0), Position(c.record + 1)) << "the table stands at the next record";
     // A record outside the block replaces it.
-    EXPECT_EQ(table.KeptFirst() == 100 && table.KeptRecords() == 1600, c.kept);
+    EXPECT_EQ(table_.KeptFirst() == 100 && table_.KeptRecords() == 1600, c.kept);
   }
 }
 
 TEST_F(TStreamDbfRecordsTest, SuccessiveReadsCrossTheEndOfTheKeptBlock) {
   ASSERT_NO_FATAL_FAILURE(KeepHundredOn());
-  table.Go(1697);
+  table_.Go(1697);
   std::vector<TString> row(4);
   for (std::uint32_t n = 1697; n < 1703; ++n) {
     SCOPED_TRACE(n);
-    table.ReadRecord(row);
+    table_.ReadRecord(row);
     EXPECT_EQ(Texts(row), Expected(n));
   }
-  EXPECT_EQ(table.CurrentRecord, 1703u);
-  EXPECT_EQ(table.SeekBy(0), Position(1703));
+  EXPECT_EQ(table_.CurrentRecord, 1703u);
+  EXPECT_EQ(table_.SeekBy(0), Position(1703));
 }
 
 // The stream operations act where Go left the table, also when the record
 // itself comes from memory.
 TEST_F(TStreamDbfRecordsTest, StreamOperationsSeeThePositionThatGoLeft) {
   ASSERT_NO_FATAL_FAILURE(KeepHundredOn());
-  table.Go(500);
-  EXPECT_EQ(table.SeekBy(0), Position(500));
+  table_.Go(500);
+  EXPECT_EQ(table_.SeekBy(0), Position(500));
   std::vector<TString> row(4);
-  table.ReadRecord(row);
-  table.ReadRecord(row);
+  table_.ReadRecord(row);
+  table_.ReadRecord(row);
   EXPECT_EQ(Texts(row), Expected(501));
-  EXPECT_EQ(table.SeekBy(0), Position(502));
+  EXPECT_EQ(table_.SeekBy(0), Position(502));
 
-  table.Go(600);
+  table_.Go(600);
   std::vector<std::uint8_t> image(kRecordLength);
-  ASSERT_EQ(table.Read(image.data(), kRecordLength), 0);
-  EXPECT_EQ(image, std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(Position(600)),
-                                             bytes.begin() + static_cast<std::ptrdiff_t>(Position(601))));
+  ASSERT_EQ(table_.Read(image.data(), kRecordLength), 0);
+  EXPECT_EQ(image,
+            std::vector<std::uint8_t>(bytes_.begin() + static_cast<std::ptrdiff_t>(Position(600)),
+                                      bytes_.begin() + static_cast<std::ptrdiff_t>(Position(601))));
   // ReadRecord goes on where the plain read left the stream.
-  table.ReadRecord(row);
+  table_.ReadRecord(row);
   EXPECT_EQ(Texts(row), Expected(601));
 
-  table.Go(700);
-  EXPECT_EQ(table.ReadUpTo(image.data(), kRecordLength), kRecordLength);
+  table_.Go(700);
+  EXPECT_EQ(table_.ReadUpTo(image.data(), kRecordLength), kRecordLength);
   EXPECT_EQ(image[1 + 8], static_cast<std::uint8_t>(Expected(700)[1][0]));
 
   // A raw move elsewhere between calls: the search reads from where it must.
   std::uint32_t record = 1700;
-  table.SeekTo(0);
+  table_.SeekTo(0);
   const std::vector<TString> query = {"", "Name1751"};
-  ASSERT_TRUE(table.Findvstrings(record, query));
+  ASSERT_TRUE(table_.Findvstrings(record, query));
   EXPECT_EQ(record, 1751u);
 }
 
 TEST_F(TStreamDbfRecordsTest, ACallFromInsideTheBlockReadsOnlyTheRecordsItLacks) {
   const std::vector<TString> hit = {"", "Name52"};  // 52 first
   std::uint32_t record = 0;
-  ASSERT_TRUE(table.Findvstrings(record, hit));
+  ASSERT_TRUE(table_.Findvstrings(record, hit));
   EXPECT_EQ(record, 52u);
-  EXPECT_EQ(table.KeptFirst(), 0u);
-  EXPECT_EQ(table.KeptRecords(), 1600u);
-  EXPECT_EQ(table.SeekBy(0), Position(1600)) << "one read of the call's 1,600 records";
+  EXPECT_EQ(table_.KeptFirst(), 0u);
+  EXPECT_EQ(table_.KeptRecords(), 1600u);
+  EXPECT_EQ(table_.SeekBy(0), Position(1600)) << "one read of the call's 1,600 records";
 
   // From 53 the call tests 53 to 1,652: the block's 1,547 records, then 53
   // more, read where the file already stands.
-  table.Go(52);
+  table_.Go(52);
   std::vector<TString> row(4);
-  table.ReadRecord(row);
+  table_.ReadRecord(row);
   EXPECT_EQ(Texts(row), Expected(52));
   record = 53;
   const std::vector<TString> nobody = {"", "Nobody"};
-  ASSERT_FALSE(table.Findvstrings(record, nobody));
+  ASSERT_FALSE(table_.Findvstrings(record, nobody));
   EXPECT_EQ(record, 1653u);
-  EXPECT_EQ(table.KeptFirst(), 1600u);
-  EXPECT_EQ(table.KeptRecords(), 53u);
-  EXPECT_EQ(table.SeekBy(0), Position(1653));
-  EXPECT_EQ(table.CurrentRecord, 53u) << "CurrentRecord keeps the starting record";
+  EXPECT_EQ(table_.KeptFirst(), 1600u);
+  EXPECT_EQ(table_.KeptRecords(), 53u);
+  EXPECT_EQ(table_.SeekBy(0), Position(1653));
+  EXPECT_EQ(table_.CurrentRecord, 53u) << "CurrentRecord keeps the starting record";
 }
 
 // Counts what reaches the file system: reads, the bytes they bring, seeks.
@@ -223,7 +224,7 @@ class CountingFileSystem : public TFileSystemWrapper {
 // record once, in one read per 1,600 records, and moves the file for none of
 // them.
 TEST_F(TStreamDbfRecordsTest, ASearchReadsEveryRecordOnceWhateverTheHits) {
-  table.SetSearchThreads(1);
+  table_.SetSearchThreads(1);
   const struct {
     const char* what;
     std::vector<TString> query;
@@ -238,17 +239,17 @@ TEST_F(TStreamDbfRecordsTest, ASearchReadsEveryRecordOnceWhateverTheHits) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    table.LimitRecordsPerRead(c.perRead);
-    table.Go(0);
+    table_.LimitRecordsPerRead(c.perRead);
+    table_.Go(0);
     CountingFileSystem counting;
     TFileSystemOverride use(counting);
     std::uint32_t record = 0;
     std::uint32_t hits = 0;
     std::vector<TString> row(4);
-    while (record < table.RecordCount) {
-      if (!table.Findvstrings(record, c.query)) continue;
-      table.Go(record);
-      table.ReadRecord(row);
+    while (record < table_.RecordCount) {
+      if (!table_.Findvstrings(record, c.query)) continue;
+      table_.Go(record);
+      table_.ReadRecord(row);
       ++record;
       ++hits;
     }
@@ -265,9 +266,9 @@ TEST_F(TStreamDbfRecordsTest, ASearchReadsEveryRecordOnceWhateverTheHits) {
 }
 
 TEST_F(TStreamDbfRecordsTest, AWriteOrACutForgetsTheBlock) {
-  table.Close();
+  table_.Close();
   TStreamDbf update;
-  ASSERT_FALSE(update.Open(path.c_str(), true));
+  ASSERT_FALSE(update.Open(path_.c_str(), true));
   std::uint32_t record = 0;
   const std::vector<TString> nobody = {"", "Nobody"};
   ASSERT_FALSE(update.Findvstrings(record, nobody));

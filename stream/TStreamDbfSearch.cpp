@@ -107,44 +107,44 @@ bool TStreamDbf::MatchRecord(const char* image, std::span<const std::uint32_t> l
 bool TStreamDbf::MakeQueryProbes(std::span<const TString> values, std::uint32_t& count) {
   // The probe table lives as long as the kept block: a call after a hit
   // allocates nothing.
-  if (Probes == nullptr || ProbeRoom < Fields.Count) {
-    Probes.reset(NewTable<Probe>(Fields.Count, FatalMessages[kOutOfMemory]));
-    ProbeRoom = Fields.Count;
+  if (probes_ == nullptr || probe_room_ < Fields.Count) {
+    probes_.reset(NewTable<Probe>(Fields.Count, FatalMessages[kOutOfMemory]));
+    probe_room_ = Fields.Count;
   }
   const std::uint32_t queried =
       static_cast<std::uint32_t>(std::min<std::size_t>(Fields.Count, values.size()));
   return MakeProbes(
       Fields, queried, [&](std::uint32_t i) { return values[i].Length(); },
-      [&](std::uint32_t i) { return values[i].Data(); }, SearchFold, Probes.get(), count);
+      [&](std::uint32_t i) { return values[i].Data(); }, SearchFold, probes_.get(), count);
 }
 
 void TStreamDbf::SetSearchThreads(std::uint32_t threads) {
   StopScan();
-  SearchThreads = threads;
+  search_threads_ = threads;
 }
 
 std::uint32_t TStreamDbf::ScanBlockRecords() const {
-  if (ReadLimit != 0) return ReadLimit;
+  if (read_limit_ != 0) return read_limit_;
   const std::uint32_t fit = kMaxBlockBytes / (RecordLength == 0 ? 1 : RecordLength);
   return fit == 0 ? 1 : fit;
 }
 
 void TStreamDbf::StopScan() {
-  if (Scan == nullptr) return;
-  Scan.reset();  // stops the workers and waits for them
+  if (scan_ == nullptr) return;
+  scan_.reset();  // stops the workers and waits for them
   // A read at an offset may have moved the file (it does on Windows).
-  FilePosition = kUnknownPosition;
+  file_position_ = kUnknownPosition;
 }
 
 void TStreamDbf::EndSearch() { StopScan(); }
 
 bool TStreamDbf::ScanTestsQuery(bool matchable, std::uint32_t probeCount) const {
-  if (Scan == nullptr || ScanMatchable != matchable || ScanProbes.size() != probeCount) {
+  if (scan_ == nullptr || scan_matchable_ != matchable || scan_probes_.size() != probeCount) {
     return false;
   }
   for (std::uint32_t p = 0; p < probeCount; ++p) {
-    const Probe& now = Probes[p];
-    const Probe& then = ScanProbes[p];
+    const Probe& now = probes_[p];
+    const Probe& then = scan_probes_[p];
     if (now.offset != then.offset || now.length != then.length ||
         std::memcmp(now.data, then.data, now.length) != 0) {
       return false;
@@ -156,25 +156,25 @@ bool TStreamDbf::ScanTestsQuery(bool matchable, std::uint32_t probeCount) const 
 bool TStreamDbf::FindThroughScan(std::uint32_t& record, bool matchable, std::uint32_t probeCount,
                                  bool& found) {
   const std::uint32_t start = record;
-  if (!ScanTestsQuery(matchable, probeCount) || start < Scan->FirstAvailable()) {
+  if (!ScanTestsQuery(matchable, probeCount) || start < scan_->FirstAvailable()) {
     StopScan();
-    const std::uint32_t threads = SearchThreads != 0 ? SearchThreads : DefaultScanThreads();
+    const std::uint32_t threads = search_threads_ != 0 ? search_threads_ : DefaultScanThreads();
     // Threads pay for themselves only over more than one block.
     if (threads <= 1 || RecordCount - start <= ScanBlockRecords()) return false;
 
     // The scan outlives this call and its query strings: it tests a copy.
     std::size_t bytes = 0;
-    for (std::uint32_t p = 0; p < probeCount; ++p) bytes += Probes[p].length;
-    ScanBytes.assign(bytes, '\0');
-    ScanProbes.assign(Probes.get(), Probes.get() + probeCount);
+    for (std::uint32_t p = 0; p < probeCount; ++p) bytes += probes_[p].length;
+    scan_bytes_.assign(bytes, '\0');
+    scan_probes_.assign(probes_.get(), probes_.get() + probeCount);
     std::size_t at = 0;
-    for (Probe& probe : ScanProbes) {
-      std::memcpy(ScanBytes.data() + at, probe.data, probe.length);
-      probe.data = ScanBytes.data() + at;
+    for (Probe& probe : scan_probes_) {
+      std::memcpy(scan_bytes_.data() + at, probe.data, probe.length);
+      probe.data = scan_bytes_.data() + at;
       at += probe.length;
     }
-    ScanMatchable = matchable;
-    const Probe* probes = ScanProbes.data();
+    scan_matchable_ = matchable;
+    const Probe* probes = scan_probes_.data();
     const std::uint32_t recordLength = RecordLength;
     ParallelScan::BlockTest test = [probes, probeCount, recordLength, matchable](
                                        const char* images, std::uint32_t count,
@@ -193,13 +193,13 @@ bool TStreamDbf::FindThroughScan(std::uint32_t& record, bool matchable, std::uin
     // or replaced since it was opened is read no further.
     const ParallelScan::Layout layout{Handle, HeaderLength, recordLength, ScanBlockRecords()};
     try {
-      Scan = std::make_unique<ParallelScan>(CurrentFileSystem(), layout, start, RecordsHeld(), threads,
-                                            std::move(test));
+      scan_ = std::make_unique<ParallelScan>(CurrentFileSystem(), layout, start, RecordsHeld(), threads,
+                                             std::move(test));
     } catch (const std::bad_alloc&) {
       FatalError(kSearchOutOfMemory);
     }
-    FilePosition = kUnknownPosition;
-    if (Scan->Started() == 0) {  // the system gave no thread
+    file_position_ = kUnknownPosition;
+    if (scan_->Started() == 0) {  // the system gave no thread
       StopScan();
       return false;
     }
@@ -208,12 +208,12 @@ bool TStreamDbf::FindThroughScan(std::uint32_t& record, bool matchable, std::uin
   const std::uint32_t end = RecordCount - start > kRecordsPerCall ? start + kRecordsPerCall : RecordCount;
   std::uint32_t hit = 0;
   ForgetBlock();
-  switch (Scan->Next(start, end, hit, Block.get())) {
+  switch (scan_->Next(start, end, hit, block_.get())) {
     case ParallelScan::kHit:
       // The hit becomes the kept block, so that Go and ReadRecord take it
       // from memory.
-      BlockFirst = hit;
-      BlockRecords = 1;
+      block_first_ = hit;
+      block_records_ = 1;
       record = hit;
       found = true;
       break;
@@ -229,7 +229,7 @@ bool TStreamDbf::FindThroughScan(std::uint32_t& record, bool matchable, std::uin
       break;
   }
   CurrentRecord = start;
-  Pending = false;
+  pending_ = false;
   return true;
 }
 
@@ -243,9 +243,9 @@ bool TStreamDbf::Findvstrings(std::uint32_t& record, std::span<const TString> va
   std::uint32_t probeCount = 0;
   const bool matchable = MakeQueryProbes(values, probeCount);
   if (bool found = false; FindThroughScan(record, matchable, probeCount, found)) return found;
-  const Probe* probes = Probes.get();
+  const Probe* probes = probes_.get();
   const std::uint32_t recordLength = RecordLength;
-  const char* block = Block.get();
+  const char* block = block_.get();
 
   // The records that this call tests: start to end, end excluded.
   const std::uint32_t end = RecordCount - start > kRecordsPerCall ? start + kRecordsPerCall : RecordCount;
@@ -254,13 +254,13 @@ bool TStreamDbf::Findvstrings(std::uint32_t& record, std::span<const TString> va
   bool fileEnds = false;
 
   // First the records that the kept block still holds from start on.
-  const std::uint32_t keptEnd = BlockFirst + BlockRecords;
-  if (InBlock(next) || (BlockShort && next == keptEnd)) {
+  const std::uint32_t keptEnd = block_first_ + block_records_;
+  if (InBlock(next) || (block_short_ && next == keptEnd)) {
     const std::uint32_t stop = std::min(end, keptEnd);
     const std::uint32_t count = stop - next;
     const std::uint32_t k =
-        matchable ? FirstMatch(block + static_cast<std::size_t>(next - BlockFirst) * recordLength, count,
-                               recordLength, probes, probeCount)
+        matchable ? FirstMatch(block + static_cast<std::size_t>(next - block_first_) * recordLength,
+                               count, recordLength, probes, probeCount)
                   : count;
     if (k < count) {
       next += k;
@@ -268,23 +268,23 @@ bool TStreamDbf::Findvstrings(std::uint32_t& record, std::span<const TString> va
     } else {
       next = stop;
       // The file ended after the block's last record: nothing more arrives.
-      fileEnds = BlockShort && next == keptEnd;
+      fileEnds = block_short_ && next == keptEnd;
     }
   }
 
   // Then the rest, read on from where the file stands when it stands there.
   while (!found && !fileEnds && next < end) {
     const std::uint64_t position = RecordPosition(next);
-    if (FilePosition != position) SeekFile(position);
-    const std::uint32_t want = std::min(end - next, RecordsPerRead);
+    if (file_position_ != position) SeekFile(position);
+    const std::uint32_t want = std::min(end - next, records_per_read_);
     const std::uint32_t arrived =
-        FilePosition == position ? ReadFile(Block.get(), want * recordLength) : 0;
+        file_position_ == position ? ReadFile(block_.get(), want * recordLength) : 0;
     // Only records whose bytes all arrived are kept and tested; a short read
     // means that the file ends before the records that its header counts.
     const std::uint32_t whole = recordLength == 0 ? 0 : arrived / recordLength;
-    BlockFirst = next;
-    BlockRecords = whole;
-    BlockShort = whole < want;
+    block_first_ = next;
+    block_records_ = whole;
+    block_short_ = whole < want;
     const std::uint32_t k =
         matchable ? FirstMatch(block, whole, recordLength, probes, probeCount) : whole;
     if (k < whole) {
@@ -292,7 +292,7 @@ bool TStreamDbf::Findvstrings(std::uint32_t& record, std::span<const TString> va
       found = true;
     } else {
       next += whole;
-      fileEnds = BlockShort;
+      fileEnds = block_short_;
     }
   }
 
@@ -300,7 +300,7 @@ bool TStreamDbf::Findvstrings(std::uint32_t& record, std::span<const TString> va
   // that a caller that wants the hit goes to it; the file stands behind the
   // last records read.
   CurrentRecord = start;
-  Pending = false;
+  pending_ = false;
   if (found) {
     record = next;
     return true;

@@ -32,17 +32,17 @@ std::vector<TString> Query(const std::vector<std::string>& texts) {
 
 class TStreamDbfSearchTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(dir.Ok()); }
+  void SetUp() override { ASSERT_TRUE(dir_.Ok()); }
   // Writes writer's table and opens it for reading.
   void OpenTable(const DbfWriter& writer) {
-    const std::string path = dir.Path("t.dbf");
+    const std::string path = dir_.Path("t.dbf");
     ASSERT_TRUE(writer.WriteTo(path));
-    ASSERT_FALSE(table.Open(path.c_str(), false));
+    ASSERT_FALSE(table_.Open(path.c_str(), false));
   }
   void OpenBytes(const std::vector<std::uint8_t>& bytes) {
-    const std::string path = dir.Path("t.dbf");
+    const std::string path = dir_.Path("t.dbf");
     ASSERT_TRUE(TestFolder::WriteBytes(path, bytes));
-    ASSERT_FALSE(table.Open(path.c_str(), false));
+    ASSERT_FALSE(table_.Open(path.c_str(), false));
   }
   // A table of count subscribers; records listed in marked hold "Marked" as
   // their street and those in deleted are flagged as deleted.
@@ -62,9 +62,9 @@ class TStreamDbfSearchTest : public ::testing::Test {
     std::vector<std::uint32_t> hits;
     std::uint32_t record = 0;
     int made = 0;
-    while (record < table.RecordCount && made < 100000) {
+    while (record < table_.RecordCount && made < 100000) {
       ++made;
-      if (table.Findvstrings(record, query)) {
+      if (table_.Findvstrings(record, query)) {
         hits.push_back(record);
         ++record;
       }
@@ -73,8 +73,8 @@ class TStreamDbfSearchTest : public ::testing::Test {
     return hits;
   }
 
-  TestFolder dir;
-  TStreamDbf table;
+  TestFolder dir_;
+  TStreamDbf table_;
 };
 
 TEST_F(TStreamDbfSearchTest, EmptyQueryMakesTheFirstRecordTestedAHit) {
@@ -83,7 +83,7 @@ TEST_F(TStreamDbfSearchTest, EmptyQueryMakesTheFirstRecordTestedAHit) {
   for (std::uint32_t start : {0u, 7u, 39u}) {
     SCOPED_TRACE(start);
     std::uint32_t record = start;
-    EXPECT_TRUE(table.Findvstrings(record, query));
+    EXPECT_TRUE(table_.Findvstrings(record, query));
     EXPECT_EQ(record, start);
   }
 }
@@ -94,7 +94,7 @@ TEST_F(TStreamDbfSearchTest, StartAtOrBeyondRecordCountFindsNothingAndReadsNothi
   for (std::uint32_t start : {20u, 21u, 0xFFFFFFFFu}) {
     SCOPED_TRACE(start);
     std::uint32_t record = start;
-    EXPECT_FALSE(table.Findvstrings(record, query));
+    EXPECT_FALSE(table_.Findvstrings(record, query));
     EXPECT_EQ(record, start);
   }
 }
@@ -102,10 +102,10 @@ TEST_F(TStreamDbfSearchTest, StartAtOrBeyondRecordCountFindsNothingAndReadsNothi
 TEST_F(TStreamDbfSearchTest, TwentyRecordsWithoutAHitTakeOneCall) {
   OpenDirectory(20);
   std::uint32_t record = 0;
-  EXPECT_FALSE(table.Findvstrings(record, Query({"", "Nobody"})));
+  EXPECT_FALSE(table_.Findvstrings(record, Query({"", "Nobody"})));
   EXPECT_EQ(record, 20u);
-  EXPECT_EQ(table.CurrentRecord, 0u) << "CurrentRecord keeps the starting record";
-  EXPECT_EQ(table.SeekBy(0), table.HeaderLength + 20u * table.RecordLength)
+  EXPECT_EQ(table_.CurrentRecord, 0u) << "CurrentRecord keeps the starting record";
+  EXPECT_EQ(table_.SeekBy(0), table_.HeaderLength + 20u * table_.RecordLength)
       << "the stream stands behind the records read, and nothing after the last one is read";
 }
 
@@ -115,11 +115,11 @@ TEST_F(TStreamDbfSearchTest, EachCallTestsAtMost1600Records) {
   std::uint32_t record = 0;
   for (std::uint32_t stop : {1600u, 3200u, 4800u, 5000u}) {
     SCOPED_TRACE(stop);
-    EXPECT_FALSE(table.Findvstrings(record, query));
+    EXPECT_FALSE(table_.Findvstrings(record, query));
     EXPECT_EQ(record, stop);
   }
   std::uint32_t from = 1234;
-  EXPECT_FALSE(table.Findvstrings(from, query));
+  EXPECT_FALSE(table_.Findvstrings(from, query));
   EXPECT_EQ(from, 1234u + 1600u);
 }
 
@@ -134,11 +134,11 @@ TEST_F(TStreamDbfSearchTest, HitsAreFoundInOrderAndTheSearchGoesOnAfterEach) {
 
   // A hit is read with Go and ReadRecord.
   std::uint32_t record = 1;
-  ASSERT_TRUE(table.Findvstrings(record, Query({"", "", "Marked"})));
+  ASSERT_TRUE(table_.Findvstrings(record, Query({"", "", "Marked"})));
   ASSERT_EQ(record, 15u);
-  table.Go(record);
+  table_.Go(record);
   std::vector<TString> row(5);
-  table.ReadRecord(row);
+  table_.ReadRecord(row);
   EXPECT_STREQ(row[1].Data(), "Petrov15 P.P.");
   EXPECT_STREQ(row[2].Data(), "Marked");
 }
@@ -156,10 +156,10 @@ TEST_F(TStreamDbfSearchTest, NoHitBeyondRecordCountInAPartlyFilledLastBlock) {
   writer.SetRecordCount(21);
   OpenTable(writer);
   std::uint32_t record = 16;
-  EXPECT_FALSE(table.Findvstrings(record, Query({"", "", "Marked"})));
+  EXPECT_FALSE(table_.Findvstrings(record, Query({"", "", "Marked"})));
   EXPECT_EQ(record, 21u);
   record = 0;
-  EXPECT_TRUE(table.Findvstrings(record, Query({"", "", "Marked"})));
+  EXPECT_TRUE(table_.Findvstrings(record, Query({"", "", "Marked"})));
   EXPECT_EQ(record, 0u);
   EXPECT_EQ(AllHits(Query({"", "", "Marked"})).size(), 16u);
 }
@@ -249,7 +249,7 @@ TEST_F(TStreamDbfSearchTest, ACutFileEndsTheSearchAtOnce) {
     OpenBytes(bytes);
 
     std::uint32_t record = 0;
-    EXPECT_FALSE(table.Findvstrings(record, Query({"", "Nobody"})));
+    EXPECT_FALSE(table_.Findvstrings(record, Query({"", "Nobody"})));
     EXPECT_EQ(record, c.count) << "one call reaches the end of the file";
 
     int calls = 0;
@@ -257,7 +257,7 @@ TEST_F(TStreamDbfSearchTest, ACutFileEndsTheSearchAtOnce) {
     ASSERT_EQ(hits.size(), static_cast<std::size_t>(c.present));
     for (int i = 0; i < c.present; ++i) EXPECT_EQ(hits[i], static_cast<std::uint32_t>(i));
     EXPECT_EQ(calls, c.present + 1);
-    table.Close();
+    table_.Close();
   }
 }
 
@@ -269,7 +269,7 @@ TEST_F(TStreamDbfSearchTest, ASearchFromTheMiddleOfACutFileEndsToo) {
   for (std::uint32_t start : {0u, 45u, 50u, 51u, 9000u}) {
     SCOPED_TRACE(start);
     std::uint32_t record = start;
-    EXPECT_FALSE(table.Findvstrings(record, Query({"", "Nobody"})));
+    EXPECT_FALSE(table_.Findvstrings(record, Query({"", "Nobody"})));
     EXPECT_EQ(record, 10000u);
   }
 }
@@ -305,13 +305,13 @@ TEST_F(TStreamDbfSearchTest, MatchRecordReadsOnlyTheQueryItIsGiven) {
       data.push_back(text.c_str());
     }
     std::vector<char> record(image.begin(), image.end());
-    EXPECT_EQ(table.MatchRecord(record.data(), lengths, data), c.match);
+    EXPECT_EQ(table_.MatchRecord(record.data(), lengths, data), c.match);
     // Tables of unequal sizes: only entries present in both are used.
     if (!lengths.empty()) {
       std::vector<const char*> shorter(data.begin(), data.end() - 1);
       std::vector<std::uint32_t> trimmed(lengths.begin(), lengths.end() - 1);
-      EXPECT_EQ(table.MatchRecord(record.data(), lengths, shorter),
-                table.MatchRecord(record.data(), trimmed, shorter));
+      EXPECT_EQ(table_.MatchRecord(record.data(), lengths, shorter),
+                table_.MatchRecord(record.data(), trimmed, shorter));
     }
   }
 }
@@ -392,8 +392,8 @@ TEST_F(TStreamDbfSearchTest, AgreesWithAPlainFilter) {
     // The calling thread alone, and worker threads over blocks of 61 records.
     for (std::uint32_t threads : {1u, 2u, 3u, 8u}) {
       SCOPED_TRACE(testing::Message() << threads << " threads");
-      table.SetSearchThreads(threads);
-      table.LimitRecordsPerRead(threads == 1 ? 0 : 61);
+      table_.SetSearchThreads(threads);
+      table_.LimitRecordsPerRead(threads == 1 ? 0 : 61);
       const std::vector<std::uint32_t> hits = AllHits(Query(query));
       ASSERT_EQ(hits, expected);
       totalHits += hits.size();
@@ -407,7 +407,7 @@ TEST_F(TStreamDbfSearchTest, AgreesWithAPlainFilter) {
     }
     std::vector<std::uint32_t> matched;
     for (int i = 0; i < count; ++i) {
-      if (table.MatchRecord(reinterpret_cast<const char*>(images[i].data()) + 1, lengths, data))
+      if (table_.MatchRecord(reinterpret_cast<const char*>(images[i].data()) + 1, lengths, data))
         matched.push_back(static_cast<std::uint32_t>(i));
     }
     ASSERT_EQ(matched, expected);
@@ -454,23 +454,23 @@ TEST_F(TStreamDbfSearchTest, AFailedReadEndsTheSearch) {
   for (int i = 0; i < 3000; i += 10) marked.push_back(i);
   OpenDirectory(3000, marked);
   // Blocks of 16 records: record 1000 lies in the one of 992 to 1007.
-  table.LimitRecordsPerRead(16);
-  FailingAt failing(table.HeaderLength + 1000ull * table.RecordLength + 5);
+  table_.LimitRecordsPerRead(16);
+  FailingAt failing(table_.HeaderLength + 1000ull * table_.RecordLength + 5);
   TFileSystemOverride use(failing);
   std::vector<std::uint32_t> expected;
   for (std::uint32_t i = 0; i < 992; i += 10) expected.push_back(i);
   for (std::uint32_t threads : {1u, 3u, 8u}) {
     SCOPED_TRACE(testing::Message() << threads << " threads");
-    table.SetSearchThreads(threads);
+    table_.SetSearchThreads(threads);
     std::vector<std::uint32_t> hits;
     std::uint32_t record = 0;
     std::uint32_t lastStart = 0;
-    for (int calls = 0; record < table.RecordCount && calls < 10000; ++calls) {
+    for (int calls = 0; record < table_.RecordCount && calls < 10000; ++calls) {
       lastStart = record;
-      if (table.Findvstrings(record, Query({"", "", "Marked"}))) hits.push_back(record++);
+      if (table_.Findvstrings(record, Query({"", "", "Marked"}))) hits.push_back(record++);
     }
     EXPECT_EQ(hits, expected);
-    EXPECT_EQ(record, table.RecordCount);
+    EXPECT_EQ(record, table_.RecordCount);
     EXPECT_EQ(lastStart, 991u) << "the call after the last hit meets the failed read";
   }
 }
@@ -484,12 +484,12 @@ TEST_F(TStreamDbfSearchTest, ThreadedSearchesWhileAnotherProcessReadsTheFile) {
   std::vector<int> marked;
   for (int i = 3; i < 20000; i += 7) marked.push_back(i);
   OpenDirectory(20000, marked);
-  table.LimitRecordsPerRead(500);
+  table_.LimitRecordsPerRead(500);
   const std::vector<std::vector<TString>> queries = {Query({"", "Petrov1"}), Query({"", "Nobody"}),
                                                      Query({}), Query({"", "", "Marked", "1"}),
                                                      Query({"  219999"})};
   std::vector<std::vector<std::uint32_t>> expected;
-  table.SetSearchThreads(1);
+  table_.SetSearchThreads(1);
   for (const std::vector<TString>& query : queries) expected.push_back(AllHits(query));
 
   std::atomic<bool> reading{true};
@@ -497,14 +497,14 @@ TEST_F(TStreamDbfSearchTest, ThreadedSearchesWhileAnotherProcessReadsTheFile) {
   std::thread watcher([&] {
     reader = RunChild("/bin/sh",
                       {"-c", "i=0; while [ $i -lt 300 ]; do cat \"$0\" >/dev/null; i=$((i+1)); done",
-                       dir.Path("t.dbf")},
+                       dir_.Path("t.dbf")},
                       ChildOptions{});
     reading = false;
   });
   int rounds = 0;
   for (; rounds < 3 || (reading && rounds < 2000); ++rounds) {
     const std::uint32_t threads = rounds % 3 == 0 ? 2 : (rounds % 3 == 1 ? 3 : 8);
-    table.SetSearchThreads(threads);
+    table_.SetSearchThreads(threads);
     for (std::size_t q = 0; q < queries.size(); ++q) {
       SCOPED_TRACE(testing::Message()
                    << "round " << rounds << ", query " << q << ", " << threads << " threads");

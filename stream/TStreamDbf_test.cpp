@@ -82,18 +82,18 @@ std::vector<std::string> Texts(const std::vector<TString>& row) {
 
 class TStreamDbfTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(dir.Ok()); }
+  void SetUp() override { ASSERT_TRUE(dir_.Ok()); }
   std::string Write(const DbfWriter& writer, const std::string& name = "t.dbf") {
-    std::string path = dir.Path(name);
+    std::string path = dir_.Path(name);
     EXPECT_TRUE(writer.WriteTo(path));
     return path;
   }
   std::string WriteBytes(const std::vector<std::uint8_t>& bytes, const std::string& name = "t.dbf") {
-    std::string path = dir.Path(name);
+    std::string path = dir_.Path(name);
     EXPECT_TRUE(TestFolder::WriteBytes(path, bytes));
     return path;
   }
-  TestFolder dir;
+  TestFolder dir_;
 };
 
 TEST_F(TStreamDbfTest, NewTableIsClosedAndEmpty) {
@@ -276,7 +276,7 @@ TEST_F(TStreamDbfTest, MalformedTablesAreRefusedCleanly) {
   }
 
   TStreamDbf missing;
-  EXPECT_TRUE(missing.Open(dir.Path("missing.dbf").c_str(), false));
+  EXPECT_TRUE(missing.Open(dir_.Path("missing.dbf").c_str(), false));
   EXPECT_FALSE(missing.IsOpen());
   EXPECT_EQ(missing.Refusal.Cause, TDbfRefusal::kCannotOpen);
 }
@@ -393,7 +393,7 @@ TEST_F(TStreamDbfTest, ARefusalFromTheSystemGivesItsWords) {
   EXPECT_STREQ(table.Refusal.Text().Data(), "cannot be opened: it is held by another program");
   holder.Close();
 
-  EXPECT_TRUE(table.Open(dir.Path("missing.dbf").c_str(), false));
+  EXPECT_TRUE(table.Open(dir_.Path("missing.dbf").c_str(), false));
   EXPECT_EQ(SystemFileSystem().KindOf(table.Refusal.SystemError), TFileSystem::kNotFound);
   EXPECT_STREQ(table.Refusal.Text().Data(),
                ("cannot be opened: " + SystemFileSystem().ErrorText(table.Refusal.SystemError)).Data());
@@ -662,7 +662,7 @@ TEST_F(TStreamDbfTest, GoComputesThePositionInSixtyFourBits) {
   const std::vector<std::uint8_t> header = writer.HeaderBytes(far + 1);
   std::vector<std::uint8_t> image;
   writer.AppendRecordBytes(image, {"far away", "the end"}, false);
-  const std::string path = dir.Path("big.dbf");
+  const std::string path = dir_.Path("big.dbf");
   {
     TStreamFile file;
     ASSERT_EQ(file.OpenCreate(path.c_str()), 0u);
@@ -797,11 +797,11 @@ TEST_F(TStreamDbfTest, ASpecialFileInsteadOfATableIsNotARegularFile) {
   const std::string& pipe = named.Path();
   const std::string device = "NUL";
 #else
-  const std::string pipe = dir.Path("pipe.dbf");
+  const std::string pipe = dir_.Path("pipe.dbf");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const std::string device = "/dev/null";
 #endif
-  const std::string folder = dir.Path("folder.dbf");
+  const std::string folder = dir_.Path("folder.dbf");
   ASSERT_TRUE(std::filesystem::create_directory(TestFolder::Utf8Path(folder)));
   struct Case {
     const char* name;

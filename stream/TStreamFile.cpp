@@ -42,8 +42,8 @@ TStreamFile::~TStreamFile() { Close(); }
 std::uint32_t TStreamFile::Open(TString name, std::uint32_t access, std::uint32_t disposition) {
   // The old handle goes whatever becomes of the new open.
   Close();
-  lastError_ = CurrentFileSystem().Open(name.Data(), access, disposition, Handle);
-  return lastError_;
+  last_error_ = CurrentFileSystem().Open(name.Data(), access, disposition, Handle);
+  return last_error_;
 }
 
 std::uint32_t TStreamFile::OpenRead(const TString& name) {
@@ -74,7 +74,7 @@ int TStreamFile::Write(const void* buffer, std::uint32_t count) {
   const char* bytes = static_cast<const char*>(buffer);
   const std::intptr_t handle = Handle;
   const std::uint32_t done = TransferAll(
-      count, lastError_,
+      count, last_error_,
       [bytes, handle](TFileSystem& system, std::uint32_t at, std::uint32_t rest, std::uint32_t& error) {
         return system.Write(handle, bytes + at, rest, error);
       });
@@ -89,7 +89,7 @@ std::uint32_t TStreamFile::ReadUpTo(void* buffer, std::uint32_t count) {
   char* bytes = static_cast<char*>(buffer);
   const std::intptr_t handle = Handle;
   return TransferAll(
-      count, lastError_,
+      count, last_error_,
       [bytes, handle](TFileSystem& system, std::uint32_t at, std::uint32_t rest, std::uint32_t& error) {
         return system.Read(handle, bytes + at, rest, error);
       });
@@ -97,9 +97,9 @@ std::uint32_t TStreamFile::ReadUpTo(void* buffer, std::uint32_t count) {
 
 std::uint32_t TStreamFile::Available() {
   const std::uint64_t size = GetSize();
-  const std::uint32_t sizeError = lastError_;
+  const std::uint32_t sizeError = last_error_;
   const std::uint64_t position = SeekBy(0);
-  if (sizeError != 0) lastError_ = sizeError;
+  if (sizeError != 0) last_error_ = sizeError;
   if (position >= size) return 0;
   const std::uint64_t rest = size - position;
   return rest >= 0x10000u ? 0xFFFFu : static_cast<std::uint32_t>(rest);
@@ -108,47 +108,47 @@ std::uint32_t TStreamFile::Available() {
 int TStreamFile::Flush() {
   TFileSystem& system = CurrentFileSystem();
   do {
-    lastError_ = system.Flush(Handle);
-  } while (lastError_ != 0 && system.KindOf(lastError_) == TFileSystem::kInterrupted);
-  return lastError_ == 0 ? 1 : 0;
+    last_error_ = system.Flush(Handle);
+  } while (last_error_ != 0 && system.KindOf(last_error_) == TFileSystem::kInterrupted);
+  return last_error_ == 0 ? 1 : 0;
 }
 
 std::uint64_t TStreamFile::GetSize() {
-  lastError_ = 0;
+  last_error_ = 0;
   if (!IsOpen()) return 0;
-  const std::int64_t size = CurrentFileSystem().Size(Handle, lastError_);
+  const std::int64_t size = CurrentFileSystem().Size(Handle, last_error_);
   return size < 0 ? 0 : static_cast<std::uint64_t>(size);
 }
 
 bool TStreamFile::SetSize(std::uint64_t size) {
   const std::uint64_t saved = SeekBy(0);
-  std::uint32_t firstError = lastError_;
+  std::uint32_t firstError = last_error_;
   // The end is set only where the seek arrived: a refused seek would
   // otherwise cut the file at whatever the position happened to be.
   if (SeekTo(static_cast<std::int64_t>(size)) == size) {
     const std::uint32_t cut = CurrentFileSystem().SetEnd(Handle);
     if (firstError == 0) firstError = cut;
   } else if (firstError == 0) {
-    firstError = lastError_;
+    firstError = last_error_;
   }
   SeekTo(static_cast<std::int64_t>(saved));
-  if (firstError != 0) lastError_ = firstError;
+  if (firstError != 0) last_error_ = firstError;
   return false;
 }
 
 std::uint64_t TStreamFile::Seek(std::int64_t offset, std::uint32_t origin) {
   // The full 64-bit offset goes to the system: cutting it to a signed 32-bit
   // distance would put every position from 2 GiB on in the wrong place.
-  lastError_ = 0;
-  const std::int64_t position = CurrentFileSystem().Seek(Handle, offset, origin, lastError_);
+  last_error_ = 0;
+  const std::int64_t position = CurrentFileSystem().Seek(Handle, offset, origin, last_error_);
   return position < 0 ? kInvalidPosition : static_cast<std::uint64_t>(position);
 }
 
 bool TStreamFile::IsHeldElsewhere() const {
-  return lastError_ != 0 && CurrentFileSystem().KindOf(lastError_) == TFileSystem::kHeldElsewhere;
+  return last_error_ != 0 && CurrentFileSystem().KindOf(last_error_) == TFileSystem::kHeldElsewhere;
 }
 
-TString TStreamFile::ErrorText() const { return ErrorText(lastError_); }
+TString TStreamFile::ErrorText() const { return ErrorText(last_error_); }
 
 TString TStreamFile::ErrorText(std::uint32_t error) {
   if (error == 0) return TString();

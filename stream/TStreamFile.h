@@ -96,7 +96,7 @@ class TStreamFile {
   // asked after the stream was closed. A composite operation (Available,
   // SetSize) keeps the first error of its steps; GetSize of a closed stream
   // sets 0.
-  std::uint32_t LastError() const { return lastError_; }
+  std::uint32_t LastError() const { return last_error_; }
   // Whether the last operation failed because another open holds the file
   // (another program, or another stream of this one).
   bool IsHeldElsewhere() const;
@@ -111,5 +111,5 @@ class TStreamFile {
   std::intptr_t Handle = kInvalidHandle;
 
  private:
-  std::uint32_t lastError_ = 0;
+  std::uint32_t last_error_ = 0;
 };

@@ -35,14 +35,14 @@ std::vector<std::uint8_t> Pattern(std::size_t count) {
 
 class TStreamFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(dir.Ok()); }
+  void SetUp() override { ASSERT_TRUE(dir_.Ok()); }
   // A file of count pattern bytes; its path.
   std::string MakeFile(const std::string& name, std::size_t count) {
-    std::string path = dir.Path(name);
+    std::string path = dir_.Path(name);
     EXPECT_TRUE(TestFolder::WriteBytes(path, Pattern(count)));
     return path;
   }
-  TestFolder dir;
+  TestFolder dir_;
 };
 
 TEST_F(TStreamFileTest, NewStreamIsClosed) {
@@ -53,16 +53,16 @@ TEST_F(TStreamFileTest, NewStreamIsClosed) {
 
 TEST_F(TStreamFileTest, OpenReadOfMissingFileFailsAndStaysClosed) {
   TStreamFile stream;
-  EXPECT_NE(stream.OpenRead(dir.Path("missing.bin").c_str()), 0u);
+  EXPECT_NE(stream.OpenRead(dir_.Path("missing.bin").c_str()), 0u);
   EXPECT_FALSE(stream.IsOpen());
   EXPECT_EQ(stream.Handle, TStreamFile::kInvalidHandle);
-  EXPECT_NE(stream.OpenUpdate(dir.Path("missing.bin").c_str()), 0u);
+  EXPECT_NE(stream.OpenUpdate(dir_.Path("missing.bin").c_str()), 0u);
   EXPECT_FALSE(stream.IsOpen());
 }
 
 TEST_F(TStreamFileTest, OpenOfDirectoryIsRefused) {
   TStreamFile stream;
-  EXPECT_NE(stream.OpenRead(dir.Path("").c_str()), 0u);
+  EXPECT_NE(stream.OpenRead(dir_.Path("").c_str()), 0u);
   EXPECT_FALSE(stream.IsOpen());
 }
 
@@ -81,10 +81,10 @@ TEST_F(TStreamFileTest, NameBytesArePassedAsTheyAre) {
   // A Windows-1251 name ("Тест.txt"), not valid UTF-8.
   const std::string name = "\xD2\xE5\xF1\xF2.txt";
   TStreamFile stream;
-  ASSERT_EQ(stream.OpenCreate(dir.Path(name).c_str()), 0u);
+  ASSERT_EQ(stream.OpenCreate(dir_.Path(name).c_str()), 0u);
   EXPECT_EQ(stream.Write("abc", 3), 0);
   stream.Close();
-  EXPECT_EQ(TestFolder::ReadBytes(dir.Path(name)).size(), 3u);
+  EXPECT_EQ(TestFolder::ReadBytes(dir_.Path(name)).size(), 3u);
 }
 #endif
 
@@ -93,19 +93,19 @@ TEST_F(TStreamFileTest, NameBytesArePassedAsTheyAre) {
 TEST_F(TStreamFileTest, NamesAreUtf8) {
   const std::string name = "Тест αβγ.txt";
   TStreamFile stream;
-  ASSERT_EQ(stream.OpenCreate(dir.Path(name).c_str()), 0u);
+  ASSERT_EQ(stream.OpenCreate(dir_.Path(name).c_str()), 0u);
   EXPECT_EQ(stream.Write("abc", 3), 0);
   stream.Close();
-  EXPECT_EQ(TestFolder::ReadBytes(dir.Path(name)).size(), 3u);
-  EXPECT_TRUE(TestFolder::Exists(dir.Path(name)));
-  EXPECT_FALSE(TestFolder::Exists(dir.Path("Тест ???.txt")));
+  EXPECT_EQ(TestFolder::ReadBytes(dir_.Path(name)).size(), 3u);
+  EXPECT_TRUE(TestFolder::Exists(dir_.Path(name)));
+  EXPECT_FALSE(TestFolder::Exists(dir_.Path("Тест ???.txt")));
 }
 
 TEST_F(TStreamFileTest, OpenOnAnOpenStreamReleasesTheFirstFileEvenWhenTheSecondFails) {
   const std::string path = MakeFile("a.bin", 10);
   TStreamFile stream;
   ASSERT_EQ(stream.OpenRead(path.c_str()), 0u);
-  EXPECT_NE(stream.OpenRead(dir.Path("missing.bin").c_str()), 0u);
+  EXPECT_NE(stream.OpenRead(dir_.Path("missing.bin").c_str()), 0u);
   EXPECT_FALSE(stream.IsOpen());
   TStreamFile other;
   EXPECT_EQ(other.OpenRead(path.c_str()), 0u) << "the first file is still held";
@@ -113,7 +113,7 @@ TEST_F(TStreamFileTest, OpenOnAnOpenStreamReleasesTheFirstFileEvenWhenTheSecondF
 
 TEST_F(TStreamFileTest, OpenCreateMakesANewFileOrEmptiesAnExistingOne) {
   TStreamFile stream;
-  ASSERT_EQ(stream.OpenCreate(dir.Path("new.bin").c_str()), 0u);
+  ASSERT_EQ(stream.OpenCreate(dir_.Path("new.bin").c_str()), 0u);
   EXPECT_EQ(stream.GetSize(), 0u);
   stream.Close();
 
@@ -127,7 +127,7 @@ TEST_F(TStreamFileTest, OpenCreateMakesANewFileOrEmptiesAnExistingOne) {
 TEST_F(TStreamFileTest, WriteThenReadBack) {
   const std::vector<std::uint8_t> bytes = Pattern(3000);
   TStreamFile stream;
-  ASSERT_EQ(stream.OpenCreate(dir.Path("rw.bin").c_str()), 0u);
+  ASSERT_EQ(stream.OpenCreate(dir_.Path("rw.bin").c_str()), 0u);
   EXPECT_EQ(stream.Write(bytes.data(), 3000), 0);
   EXPECT_EQ(stream.GetSize(), 3000u);
   EXPECT_EQ(stream.SeekTo(0), 0u);
@@ -227,7 +227,7 @@ TEST_F(TStreamFileTest, PositionsUseAllSixtyFourBits) {
   const std::int64_t distant = (std::int64_t{5} << 30) + 3;
   const std::int64_t middle = (std::int64_t{2} << 30) + 1;
   TStreamFile stream;
-  ASSERT_EQ(stream.OpenCreate(dir.Path("sparse.bin").c_str()), 0u);
+  ASSERT_EQ(stream.OpenCreate(dir_.Path("sparse.bin").c_str()), 0u);
   ASSERT_EQ(stream.SeekTo(middle), static_cast<std::uint64_t>(middle));
   ASSERT_EQ(stream.Write("M", 1), 0);
   ASSERT_EQ(stream.SeekTo(distant), static_cast<std::uint64_t>(distant));
@@ -295,7 +295,7 @@ TEST_F(TStreamFileTest, AvailableIsTheRestOfTheFileUpTo65535) {
 
 TEST_F(TStreamFileTest, FlushSucceedsOnAnOpenStream) {
   TStreamFile stream;
-  ASSERT_EQ(stream.OpenCreate(dir.Path("flush.bin").c_str()), 0u);
+  ASSERT_EQ(stream.OpenCreate(dir_.Path("flush.bin").c_str()), 0u);
   ASSERT_EQ(stream.Write("data", 4), 0);
   EXPECT_NE(stream.Flush(), 0);
   stream.Close();
@@ -390,7 +390,7 @@ TEST_F(TStreamFileTest, AFailedOpenSaysWhy) {
   other.Close();
   EXPECT_TRUE(other.IsHeldElsewhere()) << "Close keeps the reason";
 
-  const std::uint32_t missing = other.OpenRead(dir.Path("missing.bin").c_str());
+  const std::uint32_t missing = other.OpenRead(dir_.Path("missing.bin").c_str());
   EXPECT_FALSE(other.IsHeldElsewhere());
   EXPECT_EQ(system.KindOf(missing), TFileSystem::kNotFound);
   EXPECT_STREQ(other.ErrorText().Data(), system.ErrorText(missing).Data());
@@ -460,7 +460,7 @@ TEST_F(TStreamFileTest, PartialAndInterruptedTransfersAreCarriedOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string path = c.operation == F::kRead ? MakeFile("in.bin", 100) : dir.Path("out.bin");
+    const std::string path = c.operation == F::kRead ? MakeFile("in.bin", 100) : dir_.Path("out.bin");
     TStreamFile stream;
     ASSERT_EQ(c.operation == F::kRead ? stream.OpenRead(path.c_str()) : stream.OpenCreate(path.c_str()),
               0u);
@@ -545,7 +545,7 @@ TEST_F(TStreamFileTest, FailedTransfersAndFlushesSayWhy) {
   }
 
   TStreamFile stream;
-  ASSERT_EQ(stream.OpenCreate(dir.Path("flush.bin").c_str()), 0u);
+  ASSERT_EQ(stream.OpenCreate(dir_.Path("flush.bin").c_str()), 0u);
   F faults;
   faults.Fail(F::kFlush, 1, TFileSystem::kIoFailure).Fail(F::kFlush, 2, TFileSystem::kInterrupted);
   TFileSystemOverride use(faults);
@@ -703,8 +703,8 @@ const bool g_childRole = [] {
 ChildOptions InRole(const std::string& role) {
   ChildOptions options;
   options.env = {"ZORGUL_STREAM_CHILD=" + role};
-  options.inputPipe = true;
-  options.outputPipe = true;
+  options.input_pipe = true;
+  options.output_pipe = true;
   return options;
 }
 
@@ -801,7 +801,7 @@ void IgnoreAlarm(int) {}
 // process; the test holds both ends open meanwhile, so that neither open has
 // to wait for the other side.
 TEST_F(TStreamFileTest, ReadAndWriteContinuePartialTransfers) {
-  const std::string path = dir.Path("fifo");
+  const std::string path = dir_.Path("fifo");
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   const int bothEnds = open(path.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(bothEnds, 0);

@@ -111,8 +111,8 @@ std::vector<std::string> Environment(const std::vector<std::string>& env) {
 struct ChildProcess::Parts {
   ChildOptions options;
   TestFolder capture;
-  std::string outPath;
-  std::string errPath;
+  std::string out_path;
+  std::string err_path;
   std::chrono::steady_clock::time_point deadline;
   bool started = false;
   bool waited = false;
@@ -130,23 +130,23 @@ struct ChildProcess::Parts {
 
   bool OutCaught() const {
 #ifdef _WIN32
-    return options.stdoutStream == kNoChildStream && !options.outputPipe;
+    return options.stdout_stream == kNoChildStream && !options.output_pipe;
 #else
-    return options.stdoutStream == kNoChildStream && !options.outputPipe && !options.terminalOutput;
+    return options.stdout_stream == kNoChildStream && !options.output_pipe && !options.terminal_output;
 #endif
   }
   bool ErrCaught() const {
 #ifdef _WIN32
-    return options.stderrStream == kNoChildStream;
+    return options.stderr_stream == kNoChildStream;
 #else
-    return options.stderrStream == kNoChildStream && !options.terminalError;
+    return options.stderr_stream == kNoChildStream && !options.terminal_error;
 #endif
   }
   // Whether the child is to be killed now, while it runs.
   bool EndNow() {
     if (options.seconds > 0 && std::chrono::steady_clock::now() >= deadline) return true;
     if (options.until.empty()) return false;
-    const std::string shown = ErrCaught() ? ReadText(errPath) : result.terminal;
+    const std::string shown = ErrCaught() ? ReadText(err_path) : result.terminal;
     return shown.find(options.until) != std::string::npos;
   }
   void Start(const std::string& program, const std::vector<std::string>& args);
@@ -168,8 +168,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     parts_->result.err = "ChildProcess: no folder for the child's output";
     return;
   }
-  parts_->outPath = parts_->capture.Path("out");
-  parts_->errPath = parts_->capture.Path("err");
+  parts_->out_path = parts_->capture.Path("out");
+  parts_->err_path = parts_->capture.Path("err");
   parts_->Start(program, args);
 }
 
@@ -205,57 +205,57 @@ void ChildProcess::Parts::Start(const std::string& program, const std::vector<st
   std::wstring command = Quoted(Wide(NativePath(program)));
   for (const std::string& arg : args) command += L" " + Quoted(Wide(arg));
   std::wstring block;
-  for (const std::string& entry : options.ownEnvironment ? options.env : Environment(options.env)) {
+  for (const std::string& entry : options.own_environment ? options.env : Environment(options.env)) {
     block += Wide(entry) + L'\0';
   }
   block += L'\0';
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
   // The child's ends, closed here once it has them.
-  std::vector<HANDLE> childEnds;
-  const auto pipe = [&](HANDLE& childEnd, HANDLE& parentEnd, bool childReads) {
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return false;
-    childEnd = childReads ? readEnd : writeEnd;
-    parentEnd = childReads ? writeEnd : readEnd;
-    ::SetHandleInformation(parentEnd, HANDLE_FLAG_INHERIT, 0);
-    childEnds.push_back(childEnd);
+  std::vector<HANDLE> child_ends;
+  const auto pipe = [&](HANDLE& child_end, HANDLE& parent_end, bool child_reads) {
+    HANDLE read_end = nullptr;
+    HANDLE write_end = nullptr;
+    if (!::CreatePipe(&read_end, &write_end, &inherit, 0)) return false;
+    child_end = child_reads ? read_end : write_end;
+    parent_end = child_reads ? write_end : read_end;
+    ::SetHandleInformation(parent_end, HANDLE_FLAG_INHERIT, 0);
+    child_ends.push_back(child_end);
     return true;
   };
   const auto file = [&](const wchar_t* path, DWORD access, DWORD disposition) {
     const HANDLE handle = ::CreateFileW(path, access, share, &inherit, disposition, 0, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) childEnds.push_back(handle);
+    if (handle != INVALID_HANDLE_VALUE) child_ends.push_back(handle);
     return handle;
   };
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   bool prepared = true;
-  if (options.inputPipe) {
+  if (options.input_pipe) {
     prepared = pipe(startup.hStdInput, input, true);
   } else {
     startup.hStdInput = file(L"NUL", GENERIC_READ, OPEN_EXISTING);
   }
-  if (options.stdoutStream != kNoChildStream) {
-    startup.hStdOutput = options.stdoutStream;
-  } else if (options.outputPipe) {
+  if (options.stdout_stream != kNoChildStream) {
+    startup.hStdOutput = options.stdout_stream;
+  } else if (options.output_pipe) {
     prepared = pipe(startup.hStdOutput, output, false) && prepared;
   } else {
-    startup.hStdOutput = file(Wide(outPath).c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+    startup.hStdOutput = file(Wide(out_path).c_str(), GENERIC_WRITE, CREATE_ALWAYS);
   }
-  startup.hStdError = options.stderrStream != kNoChildStream
-                          ? options.stderrStream
-                          : file(Wide(errPath).c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+  startup.hStdError = options.stderr_stream != kNoChildStream
+                          ? options.stderr_stream
+                          : file(Wide(err_path).c_str(), GENERIC_WRITE, CREATE_ALWAYS);
   const std::wstring folder = Wide(options.cwd);
   started = prepared &&
             ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
                              block.data(), options.cwd.empty() ? nullptr : folder.c_str(), &startup,
                              &process) != FALSE;
-  const DWORD startError = started ? 0 : ::GetLastError();
-  for (HANDLE handle : childEnds) ::CloseHandle(handle);
+  const DWORD start_error = started ? 0 : ::GetLastError();
+  for (HANDLE handle : child_ends) ::CloseHandle(handle);
   if (!started) {
-    result.err = "ChildProcess: CreateProcessW failed with error " + std::to_string(startError);
+    result.err = "ChildProcess: CreateProcessW failed with error " + std::to_string(start_error);
     if (input) ::CloseHandle(input);
     if (output) ::CloseHandle(output);
     input = output = nullptr;
@@ -278,13 +278,13 @@ void ChildProcess::Parts::Finish() {
   ::CloseHandle(process.hThread);
   if (output) ::CloseHandle(output);
   output = nullptr;
-  if (OutCaught()) result.out = ReadText(outPath);
+  if (OutCaught()) result.out = ReadText(out_path);
   // An exit code that reads as -1 is told apart from a child not started.
   if (!result.killed && result.status == -1) {
     result.err =
         known ? "ChildProcess: the child's exit code is 0xFFFFFFFF; " : "ChildProcess: no exit code; ";
   }
-  if (ErrCaught()) result.err += ReadText(errPath);
+  if (ErrCaught()) result.err += ReadText(err_path);
 }
 
 char ChildProcess::ReadOutputByte() {
@@ -315,7 +315,7 @@ std::string ThisProgram() {
 #else
 
 void ChildProcess::Parts::Start(const std::string& program, const std::vector<std::string>& args) {
-  std::vector<std::string> entries = options.ownEnvironment ? options.env : Environment(options.env);
+  std::vector<std::string> entries = options.own_environment ? options.env : Environment(options.env);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -328,20 +328,20 @@ void ChildProcess::Parts::Start(const std::string& program, const std::vector<st
   // The pipes' ends and the pseudo-terminal's sides that the child gets are
   // closed here once it has them; this process's are closed on exec, so that
   // no other child holds them.
-  int inputEnds[2] = {-1, -1};
-  int outputEnds[2] = {-1, -1};
+  int input_ends[2] = {-1, -1};
+  int output_ends[2] = {-1, -1};
   int slave = -1;
-  std::string slaveName;
-  bool prepared = (!options.inputPipe || pipe2(inputEnds, O_CLOEXEC) == 0) &&
-                  (!options.outputPipe || pipe2(outputEnds, O_CLOEXEC) == 0);
-  const bool onTerminal = options.terminalOutput || options.terminalError;
-  if (prepared && onTerminal) {
+  std::string slave_name;
+  bool prepared = (!options.input_pipe || pipe2(input_ends, O_CLOEXEC) == 0) &&
+                  (!options.output_pipe || pipe2(output_ends, O_CLOEXEC) == 0);
+  const bool on_terminal = options.terminal_output || options.terminal_error;
+  if (prepared && on_terminal) {
     terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     prepared = terminal >= 0 && grantpt(terminal) == 0 && unlockpt(terminal) == 0;
     if (prepared) {
-      slaveName = ptsname(terminal);
+      slave_name = ptsname(terminal);
       // Raw mode is set on the slave side here, before the child writes.
-      slave = open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+      slave = open(slave_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
       termios mode{};
       prepared = slave >= 0 && tcgetattr(slave, &mode) == 0;
       if (prepared) {
@@ -365,56 +365,56 @@ void ChildProcess::Parts::Start(const std::string& program, const std::vector<st
   };
   const int created = O_WRONLY | O_CREAT | O_TRUNC;
   if (prepared) {
-    prepared = (options.inputPipe ? copied(inputEnds[0], 0) : opened(0, "/dev/null", O_RDONLY)) &&
-               (options.stdoutStream != kNoChildStream ? copied(options.stdoutStream, 1)
-                : options.outputPipe                   ? copied(outputEnds[1], 1)
-                : options.terminalOutput               ? opened(1, slaveName.c_str(), O_RDWR)
-                                                       : opened(1, outPath.c_str(), created)) &&
-               (options.stderrStream != kNoChildStream ? copied(options.stderrStream, 2)
-                : options.terminalError                ? opened(2, slaveName.c_str(), O_RDWR)
-                                                       : opened(2, errPath.c_str(), created));
+    prepared = (options.input_pipe ? copied(input_ends[0], 0) : opened(0, "/dev/null", O_RDONLY)) &&
+               (options.stdout_stream != kNoChildStream ? copied(options.stdout_stream, 1)
+                : options.output_pipe                   ? copied(output_ends[1], 1)
+                : options.terminal_output               ? opened(1, slave_name.c_str(), O_RDWR)
+                                                        : opened(1, out_path.c_str(), created)) &&
+               (options.stderr_stream != kNoChildStream ? copied(options.stderr_stream, 2)
+                : options.terminal_error                ? opened(2, slave_name.c_str(), O_RDWR)
+                                                        : opened(2, err_path.c_str(), created));
   }
   if (prepared && !options.cwd.empty()) {
     prepared = posix_spawn_file_actions_addchdir_np(&actions, options.cwd.c_str()) == 0;
   }
   // On a terminal, a session of its own, in which the first open of the
   // terminal makes it the child's controlling terminal.
-  if (prepared && onTerminal) {
+  if (prepared && on_terminal) {
     prepared = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID) == 0;
   }
   // A spawned child keeps the signals that this process ignores and its
   // limits: both are set here for the spawn alone (the soft file size
   // limit only, so that it can be raised again).
-  std::vector<struct sigaction> kept(options.ignoredSignals.size());
-  for (std::size_t i = 0; i < options.ignoredSignals.size(); ++i) {
+  std::vector<struct sigaction> kept(options.ignored_signals.size());
+  for (std::size_t i = 0; i < options.ignored_signals.size(); ++i) {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
-    sigaction(options.ignoredSignals[i], &ignore, &kept[i]);
+    sigaction(options.ignored_signals[i], &ignore, &kept[i]);
   }
   rlimit limit{};
   getrlimit(RLIMIT_FSIZE, &limit);
-  const rlimit keptLimit = limit;
-  if (options.fileSizeLimit != RLIM_INFINITY) {
-    limit.rlim_cur = options.fileSizeLimit;
+  const rlimit kept_limit = limit;
+  if (options.file_size_limit != RLIM_INFINITY) {
+    limit.rlim_cur = options.file_size_limit;
     setrlimit(RLIMIT_FSIZE, &limit);
   }
   const int spawned =
       prepared ? posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) : -1;
-  const int spawnError = spawned > 0 ? spawned : errno;
-  setrlimit(RLIMIT_FSIZE, &keptLimit);
-  for (std::size_t i = 0; i < options.ignoredSignals.size(); ++i) {
-    sigaction(options.ignoredSignals[i], &kept[i], nullptr);
+  const int spawn_error = spawned > 0 ? spawned : errno;
+  setrlimit(RLIMIT_FSIZE, &kept_limit);
+  for (std::size_t i = 0; i < options.ignored_signals.size(); ++i) {
+    sigaction(options.ignored_signals[i], &kept[i], nullptr);
   }
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  for (int fd : {inputEnds[0], outputEnds[1], slave}) {
+  for (int fd : {input_ends[0], output_ends[1], slave}) {
     if (fd >= 0) close(fd);
   }
-  input = inputEnds[1];
-  output = outputEnds[0];
+  input = input_ends[1];
+  output = output_ends[0];
   started = spawned == 0;
   if (!started) {
-    result.err = "ChildProcess: posix_spawn failed: " + std::string(std::strerror(spawnError));
+    result.err = "ChildProcess: posix_spawn failed: " + std::string(std::strerror(spawn_error));
     for (int* fd : {&input, &output, &terminal}) {
       if (*fd >= 0) close(*fd);
       *fd = -1;
@@ -468,8 +468,8 @@ void ChildProcess::Parts::Finish() {
     if (*fd >= 0) close(*fd);
     *fd = -1;
   }
-  if (OutCaught()) result.out = ReadText(outPath);
-  if (ErrCaught()) result.err += ReadText(errPath);
+  if (OutCaught()) result.out = ReadText(out_path);
+  if (ErrCaught()) result.err += ReadText(err_path);
 }
 
 char ChildProcess::ReadOutputByte() {

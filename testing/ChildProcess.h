@@ -42,24 +42,24 @@ inline constexpr ChildStream kNoChildStream = -1;
 struct ChildOptions {
   std::string cwd;               // the child's working folder (empty: this process's)
   std::vector<std::string> env;  // "NAME=VALUE" entries that replace or add to the environment
-  bool ownEnvironment = false;   // env is the child's whole environment: none of this process's
+  bool own_environment = false;  // env is the child's whole environment: none of this process's
   int seconds = 0;               // killed after this many seconds (0: waited for)
   // When not empty, the child is killed as soon as its standard error holds
   // this text: for a program that would then wait for a person.
   std::string until;
-  bool inputPipe = false;   // standard input is a pipe that ChildProcess::CloseInput ends
-  bool outputPipe = false;  // standard output is a pipe that ChildProcess::ReadOutputByte reads
-  ChildStream stdoutStream = kNoChildStream;  // another standard output (none: caught in out)
-  ChildStream stderrStream = kNoChildStream;  // another standard error (none: caught in err)
+  bool input_pipe = false;   // standard input is a pipe that ChildProcess::CloseInput ends
+  bool output_pipe = false;  // standard output is a pipe that ChildProcess::ReadOutputByte reads
+  ChildStream stdout_stream = kNoChildStream;  // another standard output (none: caught in out)
+  ChildStream stderr_stream = kNoChildStream;  // another standard error (none: caught in err)
 #ifndef _WIN32
   // Standard output, standard error or both on a new pseudo-terminal in raw
   // mode (bytes pass unchanged, no CR before an LF), the child's controlling
   // terminal in a session of its own; what reaches it is in
   // ChildResult::terminal. Another stream given takes precedence.
-  bool terminalOutput = false;
-  bool terminalError = false;
-  std::vector<int> ignoredSignals;       // ignored by the child (which keeps that through exec)
-  rlim_t fileSizeLimit = RLIM_INFINITY;  // the largest file the child may write
+  bool terminal_output = false;
+  bool terminal_error = false;
+  std::vector<int> ignored_signals;        // ignored by the child (which keeps that through exec)
+  rlim_t file_size_limit = RLIM_INFINITY;  // the largest file the child may write
 #endif
 };
 

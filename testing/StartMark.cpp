@@ -29,7 +29,7 @@ bool LeaveStartMark() {
 }
 
 // Its value is of no use; the initialisation is the point.
-[[maybe_unused]] const bool g_startMarkLeft = LeaveStartMark();
+[[maybe_unused]] const bool kStartMarkLeft = LeaveStartMark();
 
 }  // namespace
 #endif

@@ -18,22 +18,22 @@ std::string Joined(const std::vector<std::string>& words) {
 
 std::string BashCompletionScript() {
   std::vector<std::string> columns;
-  std::vector<std::string> fieldOptions;
+  std::vector<std::string> field_options;
   for (const DirectoryField& field : kDirectoryFields) {
     columns.emplace_back(field.option);
-    fieldOptions.push_back(std::string("--") + field.option);
+    field_options.push_back(std::string("--") + field.option);
   }
   std::vector<std::string> encodings;
   for (const OutputEncodingName& entry : kOutputEncodings) encodings.emplace_back(entry.name);
-  std::vector<std::string> findOptions = {"-C"};
-  findOptions.insert(findOptions.end(), fieldOptions.begin(), fieldOptions.end());
-  findOptions.insert(findOptions.end(),
-                     {"-i", "--ignore-case", "--limit", "--all", "--sort", "--tsv", "-0", "--null",
-                      "--encoding", "--utf8", "-h", "--help", "-V", "--version"});
-  std::vector<std::string> valued = fieldOptions;
+  std::vector<std::string> find_options = {"-C"};
+  find_options.insert(find_options.end(), field_options.begin(), field_options.end());
+  find_options.insert(find_options.end(),
+                      {"-i", "--ignore-case", "--limit", "--all", "--sort", "--tsv", "-0", "--null",
+                       "--encoding", "--utf8", "-h", "--help", "-V", "--version"});
+  std::vector<std::string> valued = field_options;
   valued.emplace_back("--limit");
-  std::string valuedPattern;
-  for (const std::string& option : valued) valuedPattern += (valuedPattern.empty() ? "" : "|") + option;
+  std::string valued_pattern;
+  for (const std::string& option : valued) valued_pattern += (valued_pattern.empty() ? "" : "|") + option;
 
   return "# bash completion of zorgul-find and zorgul-sample, made from the tools'\n"
          "# tables when they were built.\n"
@@ -75,11 +75,11 @@ std::string BashCompletionScript() {
          Joined(encodings) +
          "\"; return ;;\n"
          "    " +
-         valuedPattern +
+         valued_pattern +
          ") COMPREPLY=(); return ;;\n"
          "  esac\n"
          "  _zorgul_offer \"" +
-         Joined(findOptions) +
+         Joined(find_options) +
          "\"\n"
          "}\n"
          "complete -F _zorgul_find zorgul-find\n"

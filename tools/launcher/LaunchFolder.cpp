@@ -42,19 +42,19 @@ std::string FolderFault(const std::string& folder) {
   return {};
 }
 
-std::string LaunchFaultText(const TDirectoryFolderChoice& choice, const std::string& folderFault) {
+std::string LaunchFaultText(const TDirectoryFolderChoice& choice, const std::string& folder_fault) {
   const std::string file =
-      choice.ConfigPath.empty() ? std::string("~/.config/zorgul/directory") : choice.ConfigPath;
-  const std::string namesTheFolder = Translated("Its first line names the directory's folder.");
+      choice.config_path.empty() ? std::string("~/.config/zorgul/directory") : choice.config_path;
+  const std::string names_the_folder = Translated("Its first line names the directory's folder.");
   std::string text;
-  switch (choice.Problem) {
-    case TDirectoryConfigProblem::kNone: text = folderFault + ":\n" + choice.Folder + "\n\n"; break;
+  switch (choice.problem) {
+    case TDirectoryConfigProblem::kNone: text = folder_fault + ":\n" + choice.folder + "\n\n"; break;
     case TDirectoryConfigProblem::kUnreadable:
-      return Substituted(Translated("The configuration file cannot be read (%s)"), {choice.Reason}) +
-             ":\n" + file + "\n\n" + namesTheFolder;
+      return Substituted(Translated("The configuration file cannot be read (%s)"), {choice.reason}) +
+             ":\n" + file + "\n\n" + names_the_folder;
     case TDirectoryConfigProblem::kNotRegular:
       return std::string(Translated("The configuration file cannot be read: it is not a regular file")) +
-             ":\n" + file + "\n\n" + namesTheFolder;
+             ":\n" + file + "\n\n" + names_the_folder;
     case TDirectoryConfigProblem::kLineTooLong:
       return Substituted(
                  Translated("The configuration file's first line is longer than %s bytes: it is not "
@@ -66,7 +66,7 @@ std::string LaunchFaultText(const TDirectoryFolderChoice& choice, const std::str
                                     "folder's name")) +
              ":\n" + file;
   }
-  switch (choice.Source) {
+  switch (choice.source) {
     case TDirectoryFolderSource::kEnvironment:
       text += Translated("This folder was named by the environment variable ZORGUL_DIRECTORY.");
       break;

@@ -19,7 +19,7 @@ std::string FolderFault(const std::string& folder);
 // configuration file when choice.Problem says so, else folderFault about
 // choice.Folder), the folder or file it concerns, and where the folder came
 // from, in lines for a box and standard error.
-std::string LaunchFaultText(const TDirectoryFolderChoice& choice, const std::string& folderFault);
+std::string LaunchFaultText(const TDirectoryFolderChoice& choice, const std::string& folder_fault);
 
 // The line to write into the configuration file for folder, or an empty text
 // with why set when the file's first line could not give the folder back: a

@@ -100,11 +100,11 @@ int main(int argc, char** argv) {
   const std::string program = ZorgulProgram(argv[0]);
   const TDirectoryFolderChoice choice = ChooseDirectoryFolder();
   std::string fault;
-  if (choice.Problem == TDirectoryConfigProblem::kNone) {
-    fault = FolderFault(choice.Folder);
+  if (choice.problem == TDirectoryConfigProblem::kNone) {
+    fault = FolderFault(choice.folder);
     if (fault.empty()) {
       bool entered = false;
-      fault = StartZorgul(program, choice.Folder, entered);
+      fault = StartZorgul(program, choice.folder, entered);
       if (entered) {
         WriteError(fault);
         return 1;
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
   }
   const std::string text = LaunchFaultText(choice, fault);
   const std::string file =
-      choice.ConfigPath.empty() ? std::string("~/.config/zorgul/directory") : choice.ConfigPath;
+      choice.config_path.empty() ? std::string("~/.config/zorgul/directory") : choice.config_path;
   WriteError(text + "\n\n" +
              Substituted(Translated("The directory's folder is set by the environment variable "
                                     "ZORGUL_DIRECTORY or by the first line of the file %s."),
@@ -137,10 +137,10 @@ int main(int argc, char** argv) {
 
   std::string why;
   const std::string line = DirectoryConfigText(folder, why);
-  if (choice.ConfigPath.empty()) {
+  if (choice.config_path.empty()) {
     why = Translated("the home folder (HOME) is not set");
   } else if (why.empty()) {
-    why = WriteDirectoryConfig(choice.ConfigPath, line);
+    why = WriteDirectoryConfig(choice.config_path, line);
   }
   if (!why.empty()) {
     const std::string note =

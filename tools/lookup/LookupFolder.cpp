@@ -8,30 +8,30 @@
 LookupFolder ChooseLookupFolder(const std::string& option) {
   LookupFolder folder;
   if (!option.empty()) {
-    folder.Folder = option;
+    folder.folder = option;
     return folder;
   }
   // The configuration file is named as the system writes its paths.
   TDirectoryFolderChoice choice = ChooseDirectoryFolder();
-  choice.ConfigPath = SystemPath(choice.ConfigPath);
-  if (choice.Problem != TDirectoryConfigProblem::kNone) {
-    folder.Problem = DirectoryConfigProblemText(choice);
+  choice.config_path = SystemPath(choice.config_path);
+  if (choice.problem != TDirectoryConfigProblem::kNone) {
+    folder.problem = DirectoryConfigProblemText(choice);
     return folder;
   }
-  folder.Folder = choice.Folder;
-  switch (choice.Source) {
+  folder.folder = choice.folder;
+  switch (choice.source) {
     case TDirectoryFolderSource::kEnvironment:
-      folder.Origin = Translated("the folder named by ZORGUL_DIRECTORY");
+      folder.origin = Translated("the folder named by ZORGUL_DIRECTORY");
       break;
     case TDirectoryFolderSource::kConfigFile:
-      folder.Origin = Substituted(Translated("the folder named in %s"), {choice.ConfigPath});
+      folder.origin = Substituted(Translated("the folder named in %s"), {choice.config_path});
       break;
     case TDirectoryFolderSource::kCurrentFolder:
-      folder.Origin =
-          choice.ConfigPath.empty()
+      folder.origin =
+          choice.config_path.empty()
               ? std::string(Translated("the current folder; ZORGUL_DIRECTORY names none"))
               : Substituted(Translated("the current folder; none is named in ZORGUL_DIRECTORY or %s"),
-                            {choice.ConfigPath});
+                            {choice.config_path});
       break;
   }
   return folder;

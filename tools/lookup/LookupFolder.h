@@ -9,13 +9,13 @@
 #include <string>
 
 struct LookupFolder {
-  std::string Folder;  // without a separator at its end; empty when Problem is set
+  std::string folder;  // without a separator at its end; empty when Problem is set
   // Where it came from, in the user's language, to follow a message in
   // brackets ("the folder named by ZORGUL_DIRECTORY"); empty for -C, which
   // the user has just typed.
-  std::string Origin;
+  std::string origin;
   // Why no folder could be chosen: a configuration file that cannot be used.
-  std::string Problem;
+  std::string problem;
 };
 
 // The folder for the value of -C (empty when it was not given).

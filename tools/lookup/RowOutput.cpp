@@ -15,8 +15,8 @@
 #include "directory/SaveRows.h"
 
 std::string_view RowEnd(const RowOutput& output) {
-  if (output.nulEnds) return std::string_view("\0", 1);
-  return output.layout == RowLayout::kTsv || output.lfEnds ? "\n" : kSavedLineEnd;
+  if (output.nul_ends) return std::string_view("\0", 1);
+  return output.layout == RowLayout::kTsv || output.lf_ends ? "\n" : kSavedLineEnd;
 }
 
 std::string TsvHeader() {
@@ -43,12 +43,12 @@ void AppendRowBytes(std::span<const TString> cells, const RowOutput& output, std
 ImageRowLayout ImageRowLayoutOf(const TStreamDbf& table, const RowOutput& output) {
   ImageRowLayout layout;
   layout.tsv = output.layout == RowLayout::kTsv;
-  layout.rowEnd = RowEnd(output);
-  const std::uint32_t recordLength = table.RecordLength;
+  layout.row_end = RowEnd(output);
+  const std::uint32_t record_length = table.RecordLength;
   const std::uint32_t fields = std::min<std::uint32_t>(table.Fields.Count, TRowStore::kColumns);
   // Room for the longest line that the fields can give (a TSV cell at most
   // doubles) and every separator.
-  layout.most = layout.rowEnd.size() + std::size_t{2} * TRowStore::kColumns;
+  layout.most = layout.row_end.size() + std::size_t{2} * TRowStore::kColumns;
   std::uint32_t offset = 1;  // past the deletion flag
   for (std::uint32_t c = 0; c < fields; ++c) {
     const TDbfField* field = table.Fields.Get(c);
@@ -58,8 +58,8 @@ ImageRowLayout ImageRowLayoutOf(const TStreamDbf& table, const RowOutput& output
     // here only keeps a read inside it whatever the table says.
     const std::uint32_t width = field->Width;
     ImageRowLayout::Cell& cell = layout.cells[c];
-    cell.offset = offset >= recordLength ? 0 : offset;
-    cell.inside = offset >= recordLength ? 0 : std::min(width, recordLength - offset);
+    cell.offset = offset >= record_length ? 0 : offset;
+    cell.inside = offset >= record_length ? 0 : std::min(width, record_length - offset);
     cell.trimmed = field->Type == TDbfField::kCharacter;
     layout.most += std::size_t{layout.tsv ? 2u : 1u} * width;
     offset += width;
@@ -126,8 +126,8 @@ char* WriteImageRow(const ImageRowLayout& layout, const char* image, char* out) 
       }
     }
   }
-  std::memcpy(out, layout.rowEnd.data(), layout.rowEnd.size());
-  return out + layout.rowEnd.size();
+  std::memcpy(out, layout.row_end.data(), layout.row_end.size());
+  return out + layout.row_end.size();
 }
 
 bool WriteRowsStart(const RowOutput& output, TByteSink& out) {

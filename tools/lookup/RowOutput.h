@@ -31,11 +31,11 @@ struct RowOutput {
   // Each row, and the TSV header, ends with a NUL instead of the layout's
   // line end, for readers that split at NUL (xargs -0). The cells are the
   // same either way.
-  bool nulEnds = false;
+  bool nul_ends = false;
   // The saved layout's lines end with LF alone, as text for a terminal or a
   // text tool does, instead of the saved file's CR LF. TSV ends with LF
   // either way.
-  bool lfEnds = false;
+  bool lf_ends = false;
 };
 
 // The bytes that end a row (and the TSV header) in output: CR LF (the saved
@@ -67,7 +67,7 @@ struct ImageRowLayout {
   };
   std::array<Cell, TRowStore::kColumns> cells{};
   bool tsv = false;
-  std::string_view rowEnd;
+  std::string_view row_end;
   std::size_t most = 0;  // the longest row that WriteImageRow writes
 };
 ImageRowLayout ImageRowLayoutOf(const TStreamDbf& table, const RowOutput& output);

@@ -9,17 +9,17 @@ void SavingRowStore::SetCellText(std::uint32_t, std::uint32_t, const TString&) {
 
 void SavingRowStore::Clear() {
   count_ = 0;
-  layoutTable_ = nullptr;
+  layout_table_ = nullptr;
 }
 
 bool SavingRowStore::AppendImage(const TStreamDbf& table, const char* image) {
-  if (layoutTable_ != &table) {
+  if (layout_table_ != &table) {
     layout_ = ImageRowLayoutOf(table, output_);
-    imageLine_ = std::make_unique<char[]>(layout_.most);
-    layoutTable_ = &table;
+    image_line_ = std::make_unique<char[]>(layout_.most);
+    layout_table_ = &table;
   }
-  const char* const end = WriteImageRow(layout_, image, imageLine_.get());
-  if (!out_.Write(imageLine_.get(), static_cast<std::uint32_t>(end - imageLine_.get()))) ok_ = false;
+  const char* const end = WriteImageRow(layout_, image, image_line_.get());
+  if (!out_.Write(image_line_.get(), static_cast<std::uint32_t>(end - image_line_.get()))) ok_ = false;
   ++count_;
   return true;
 }

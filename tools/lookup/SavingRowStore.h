@@ -44,9 +44,9 @@ class SavingRowStore : public TRowStore {
   // The cells' places in the images of the table searched since the last
   // Clear (a search clears the store first), worked out at its first image;
   // the row of an image is made in imageLine_, which has room for the longest.
-  const TStreamDbf* layoutTable_ = nullptr;
+  const TStreamDbf* layout_table_ = nullptr;
   ImageRowLayout layout_;
-  std::unique_ptr<char[]> imageLine_;
+  std::unique_ptr<char[]> image_line_;
   std::uint32_t count_ = 0;
   bool ok_ = true;
 };

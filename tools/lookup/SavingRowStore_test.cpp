@@ -67,7 +67,7 @@ TEST(SavingRowStoreTest, AFailedWriteIsRemembered) {
 TEST(SavingRowStoreTest, WritesTheRowFormItIsGiven) {
   for (const RowOutput output : {RowOutput{RowLayout::kTsv, false}, RowOutput{RowLayout::kTsv, true},
                                  RowOutput{RowLayout::kSaved, true}}) {
-    SCOPED_TRACE(static_cast<int>(output.layout) * 2 + output.nulEnds);
+    SCOPED_TRACE(static_cast<int>(output.layout) * 2 + output.nul_ends);
     TRowTable table;
     MemorySink written;
     SavingRowStore store(written, output);
@@ -125,10 +125,10 @@ TEST(SavingRowStoreTest, ARowMadeFromARecordImageIsTheRowReadOfIt) {
     ASSERT_FALSE(table.Open(path.c_str(), false));
     for (const RowOutput output : {RowOutput{RowLayout::kSaved, false}, RowOutput{RowLayout::kTsv, false},
                                    RowOutput{RowLayout::kTsv, true}}) {
-      MemorySink fromImages;
-      MemorySink fromRows;
-      SavingRowStore images(fromImages, output);
-      SavingRowStore rows(fromRows, output);
+      MemorySink from_images;
+      MemorySink from_rows;
+      SavingRowStore images(from_images, output);
+      SavingRowStore rows(from_rows, output);
       for (std::uint32_t r = 0; r < table.RecordCount; ++r) {
         // The hit of a search from r is r itself: the table keeps its image.
         std::uint32_t record = r;
@@ -142,8 +142,8 @@ TEST(SavingRowStoreTest, ARowMadeFromARecordImageIsTheRowReadOfIt) {
         table.ReadRecord(row.Fields());
         rows.AppendRow(row);
       }
-      EXPECT_EQ(fromImages.bytes, fromRows.bytes);
-      EXPECT_EQ(fromImages.writes, static_cast<int>(table.RecordCount)) << "one write per row";
+      EXPECT_EQ(from_images.bytes, from_rows.bytes);
+      EXPECT_EQ(from_images.writes, static_cast<int>(table.RecordCount)) << "one write per row";
     }
   }
 }

@@ -122,7 +122,7 @@ std::string UsageText() {
   }
   synopsis.insert(synopsis.end(), {"[-i]", "[--limit N | --all]", "[--sort COLUMN]", "[--tsv]", "[-0]",
                                    "[--encoding saved|utf8|locale]"});
-  const std::string phoneWidth = std::to_string(kDirectoryFields[TSubscriber::kPhone].width);
+  const std::string phone_width = std::to_string(kDirectoryFields[TSubscriber::kPhone].width);
   const std::string names = FieldNames(&DirectoryField::option, Translated(" and ")).Data();
   const auto paragraph = [](const std::string& words) { return WrappedItems(Words(words), 0) + "\n"; };
   const TerminalWords terminal = UsageTerminalWords();
@@ -140,13 +140,13 @@ std::string UsageText() {
                      "begin with the texts given, byte for byte (case counts unless -i is given), in "
                      "record order. The phone is matched against the whole %s-byte phone field, with "
                      "spaces in front as the field holds it."),
-          {phoneWidth}) +
+          {phone_width}) +
       " " + terminal.arguments);
   text += "\n";
   text += OptionLine("-C DIR", Translated("the folder that holds phone.dbf"));
   for (const DirectoryField& field : kDirectoryFields) {
     text += OptionLine(std::string("--") + field.option + " " + ValueLetter(field),
-                       Translated(field.optionHelp));
+                       Translated(field.option_help));
   }
   text += OptionLine("-i, --ignore-case",
                      Translated("letters match whatever their case, Cyrillic and Latin, and \"е\" "
@@ -194,11 +194,11 @@ constexpr std::uint32_t kLongScanRecords = 1000000;
 struct FindOptions {
   std::string directory;
   const char* inputs[TSubscriber::kFieldCount] = {};  // in field order; null: not given
-  std::uint32_t maxRows = kMaxResultRows;             // 0: every row
-  int sortColumn = -1;                                // -1: no sort
+  std::uint32_t max_rows = kMaxResultRows;            // 0: every row
+  int sort_column = -1;                               // -1: no sort
   RowOutput output;
   std::optional<OutputEncoding> encoding;  // none: as DefaultEncoding chooses
-  bool ignoreCase = false;                 // -i: letters compared through the fold
+  bool ignore_case = false;                // -i: letters compared through the fold
 };
 
 // The output's encoding when none is asked for: UTF-8 for TSV, which is meant
@@ -340,7 +340,7 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
           return FailUsage(
               Substituted(Translated("--limit wants a number from 1 to 4294967295, not '%s'"), {optarg}));
         }
-        options.maxRows = static_cast<std::uint32_t>(value);
+        options.max_rows = static_cast<std::uint32_t>(value);
         break;
       }
       case kAll: all = true; break;
@@ -351,14 +351,14 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
               Substituted(Translated("--sort wants %s, not '%s'"),
                           {FieldNames(&DirectoryField::option, Translated(" or ")).Data(), optarg}));
         }
-        options.sortColumn = static_cast<int>(column);
+        options.sort_column = static_cast<int>(column);
         break;
       }
       case kIgnoreCase:
-      case 'i': options.ignoreCase = true; break;
+      case 'i': options.ignore_case = true; break;
       case kTsv: options.output.layout = RowLayout::kTsv; break;
       case kNull:
-      case '0': options.output.nulEnds = true; break;
+      case '0': options.output.nul_ends = true; break;
       case kEncoding: {
         options.encoding = OutputEncodingOfName(optarg);
         if (!options.encoding) {
@@ -384,7 +384,7 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
     return FailUsage(Substituted(Translated("unexpected argument '%s'"), {argv[optind]}));
   }
   if (all && given[kLimit]) return FailUsage(Translated("--limit and --all cannot be given together"));
-  if (all) options.maxRows = 0;
+  if (all) options.max_rows = 0;
   return -1;
 }
 
@@ -408,14 +408,14 @@ int FindMain(int argc, char** argv) {
   // The texts of the options are taken in the terminal's encoding, and a
   // terminal is written in it.
   StartTerminal(argc, argv);
-  std::string localeWarning;
-  const std::string codeset = TerminalCodeset(localeWarning);
+  std::string locale_warning;
+  const std::string codeset = TerminalCodeset(locale_warning);
   StartTranslation();
   MessageCodeset() = codeset;
   FindOptions options;
   if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
-  if (!localeWarning.empty()) {
-    WriteText(stderr, std::string("zorgul-find: ") + Translated("warning: ") + localeWarning + "\n");
+  if (!locale_warning.empty()) {
+    WriteText(stderr, std::string("zorgul-find: ") + Translated("warning: ") + locale_warning + "\n");
   }
 
   // The query, as the window takes it from its inputs.
@@ -435,13 +435,13 @@ int FindMain(int argc, char** argv) {
   // Without -C, the folder of the menu's launcher; a failure says which
   // rule chose it.
   const LookupFolder folder = ChooseLookupFolder(options.directory);
-  if (!folder.Problem.empty()) return Fail(folder.Problem);
+  if (!folder.problem.empty()) return Fail(folder.problem);
   // Opened and named in the system's form, in which a person reads it.
-  const std::string path = SystemPath(folder.Folder + "/phone.dbf");
+  const std::string path = SystemPath(folder.folder + "/phone.dbf");
   TStreamDbf table;
   std::string error;
   if (!OpenTable(table, path, error)) {
-    return Fail(folder.Origin.empty() ? error : error + " (" + folder.Origin + ")");
+    return Fail(folder.origin.empty() ? error : error + " (" + folder.origin + ")");
   }
   if (const TString cut = CutTableWarning(table); cut.Length() > 0) {
     WriteText(stderr, std::string("zorgul-find: ") + Translated("warning: ") +
@@ -451,9 +451,9 @@ int FindMain(int argc, char** argv) {
   // The progress line goes to standard error on a terminal. When the rows go
   // to the same terminal, they go out in whole lines, each after the
   // progress line was cleared, so that the two never share a line.
-  const bool showProgress = IsTerminal(stderr) && table.RecordCount >= kLongScanRecords;
-  const bool sharedTerminal = showProgress && SameTerminal(STDOUT_FILENO, STDERR_FILENO);
-  TerminalProgress progress(stderr, showProgress);
+  const bool show_progress = IsTerminal(stderr) && table.RecordCount >= kLongScanRecords;
+  const bool shared_terminal = show_progress && SameTerminal(STDOUT_FILENO, STDERR_FILENO);
+  TerminalProgress progress(stderr, show_progress);
   // A terminal that takes characters (a Windows console) gets the rows as
   // text, which it shows in the window's letters whatever its code page; it
   // has no bytes to choose an encoding for.
@@ -462,48 +462,48 @@ int FindMain(int argc, char** argv) {
                                       : options.encoding.value_or(DefaultEncoding(options.output.layout));
   // Only the saved bytes keep the saved file's CR LF; text for readers ends
   // its lines with LF.
-  options.output.lfEnds = encoding != OutputEncoding::kSaved;
+  options.output.lf_ends = encoding != OutputEncoding::kSaved;
   std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
-  StdioSink stdoutSink(stdout);
-  WholeLineSink lineSink(stdoutSink, progress);
-  TByteSink& rowsOut = sharedTerminal ? static_cast<TByteSink&>(lineSink) : stdoutSink;
-  EncodedOutput encoded(rowsOut, encoding, codeset);
+  StdioSink stdout_sink(stdout);
+  WholeLineSink line_sink(stdout_sink, progress);
+  TByteSink& rows_out = shared_terminal ? static_cast<TByteSink&>(line_sink) : stdout_sink;
+  EncodedOutput encoded(rows_out, encoding, codeset);
   if (!encoded.Ok()) {
     return Fail(Substituted(
         Translated("standard output: the terminal's encoding %s is not known to iconv"), {codeset}));
   }
   TByteSink& out = encoded.Sink();
 
-  if (options.ignoreCase) table.SearchFold = kWindows1251Fold.data();
+  if (options.ignore_case) table.SearchFold = kWindows1251Fold.data();
   // A terminal gets the cells' control bytes escaped, so that a cell cannot
   // act on it; a file or a pipe gets them exact.
-  const bool cellsOnTerminal = IsTerminal(stdout);
+  const bool cells_on_terminal = IsTerminal(stdout);
   std::uint32_t found = 0;
   // The TSV header comes first, also when no row follows, so that a script
   // always finds the column names.
   bool written = WriteRowsStart(options.output, out);
-  if (options.sortColumn >= 0) {
+  if (options.sort_column >= 0) {
     // The sort needs every row at hand.
     TRowTable rows;
-    found = RunSearch(table, query, rows, progress, options.maxRows);
+    found = RunSearch(table, query, rows, progress, options.max_rows);
     progress.Finish();
-    SortRows(rows, static_cast<std::uint32_t>(options.sortColumn));
-    if (cellsOnTerminal) EscapeCellsForTerminal(rows);
+    SortRows(rows, static_cast<std::uint32_t>(options.sort_column));
+    if (cells_on_terminal) EscapeCellsForTerminal(rows);
     written &= WriteRows(rows, options.output, out);
   } else {
     // Unsorted rows are written as they are found, so that no number of rows
     // fills the memory; the first failed write ends the search.
     SavingRowStore saving(out, options.output);
     TerminalCellStore shown(saving);
-    TRowStore& rows = cellsOnTerminal ? static_cast<TRowStore&>(shown) : saving;
-    found = RunSearch(table, query, rows, progress, options.maxRows);
+    TRowStore& rows = cells_on_terminal ? static_cast<TRowStore&>(shown) : saving;
+    found = RunSearch(table, query, rows, progress, options.max_rows);
     progress.Finish();
     written &= saving.Ok();
   }
   if (!encoded.Flush()) written = false;
-  if (sharedTerminal && !lineSink.Flush()) written = false;
-  if (!stdoutSink.Flush() || !written) {
-    const int error = stdoutSink.Error() != 0 ? stdoutSink.Error() : EIO;
+  if (shared_terminal && !line_sink.Flush()) written = false;
+  if (!stdout_sink.Flush() || !written) {
+    const int error = stdout_sink.Error() != 0 ? stdout_sink.Error() : EIO;
     return Fail(
         Substituted(Translated("standard output: cannot be written: %s"), {std::strerror(error)}));
   }

@@ -84,7 +84,7 @@ TEST_F(ZorgulFindLanguageTest, UsageAndErrorsAreRussianUnderARussianLocale) {
   const ChildResult find = RunChild(kFind, {"--help"}, "", russian_);
   const ChildResult sample = RunChild(kSample, {"--help"}, "", russian_);
   for (const DirectoryField& field : kDirectoryFields) {
-    EXPECT_EQ(find.out.find(field.optionHelp), std::string::npos) << field.optionHelp;
+    EXPECT_EQ(find.out.find(field.option_help), std::string::npos) << field.option_help;
     EXPECT_EQ(sample.out.find(std::string("(") + field.meaning), std::string::npos) << field.meaning;
     EXPECT_EQ(sample.out.find(std::string(", ") + field.meaning), std::string::npos) << field.meaning;
   }

@@ -60,8 +60,8 @@ class NoProgress : public TProgressSink {
 // One lookup: the five inputs as typed (UTF-8; nothing for an input not
 // given) and the options that shape the output.
 // clang-tidy 14 reports the compiler's own name for the copy of the array
-// member below as a reserved identifier of ours.
-// NOLINTNEXTLINE(bugprone-reserved-identifier)
+// member below (__i0) as an identifier of ours, reserved and badly named.
+// NOLINTNEXTLINE(bugprone-reserved-identifier,readability-identifier-naming)
 struct Lookup {
   std::string name;
   std::optional<std::string> inputs[TSubscriber::kFieldCount];
@@ -73,8 +73,8 @@ struct Lookup {
   // tests (C.UTF-8) gets them by default; else as the saved bytes,
   // Windows-1251 with CR LF.
   bool utf8 = true;
-  bool nulEnds = false;   // the lines are expected to end with NUL
-  bool inFolder = false;  // run in the table's folder instead of with -C
+  bool nul_ends = false;   // the lines are expected to end with NUL
+  bool in_folder = false;  // run in the table's folder instead of with -C
 };
 
 constexpr const char* kInputOptions[] = {"--phone", "--name", "--street", "--house", "--flat"};
@@ -84,7 +84,7 @@ static_assert(std::size(kInputOptions) == TSubscriber::kFieldCount &&
 
 std::vector<std::string> Arguments(const Lookup& lookup, const std::string& folder) {
   std::vector<std::string> args;
-  if (!lookup.inFolder) args = {"-C", folder};
+  if (!lookup.in_folder) args = {"-C", folder};
   for (std::uint32_t i = 0; i < TSubscriber::kFieldCount; ++i) {
     if (lookup.inputs[i]) {
       args.push_back(kInputOptions[i]);
@@ -103,24 +103,24 @@ std::vector<std::string> Arguments(const Lookup& lookup, const std::string& fold
 
 // The end of each line that the lookup expects.
 std::string LineEnd(const Lookup& lookup) {
-  return lookup.nulEnds ? std::string(1, '\0') : lookup.utf8 ? "\n" : std::string(kSavedLineEnd);
+  return lookup.nul_ends ? std::string(1, '\0') : lookup.utf8 ? "\n" : std::string(kSavedLineEnd);
 }
 
 // What the window shows for the lookup: its search, then its sort. Returns
 // the rows found.
-std::uint32_t WindowRows(const std::string& tablePath, const Lookup& lookup, TRowTable& rows) {
+std::uint32_t WindowRows(const std::string& table_path, const Lookup& lookup, TRowTable& rows) {
   TSubscriber query;
   for (std::uint32_t i = 0; i < TSubscriber::kFieldCount; ++i) {
     if (lookup.inputs[i]) query.Value(i).Assign(Utf8ToDirectoryText(*lookup.inputs[i]).c_str());
   }
   AlignQuery(query);
   TStreamDbf table;
-  EXPECT_FALSE(table.Open(TString(tablePath.c_str()), false));
+  EXPECT_FALSE(table.Open(TString(table_path.c_str()), false));
   NoProgress progress;
-  const std::uint32_t maxRows = lookup.all     ? 0
-                                : lookup.limit ? static_cast<std::uint32_t>(std::stoul(*lookup.limit))
-                                               : kMaxResultRows;
-  const std::uint32_t found = RunSearch(table, query, rows, progress, maxRows);
+  const std::uint32_t max_rows = lookup.all     ? 0
+                                 : lookup.limit ? static_cast<std::uint32_t>(std::stoul(*lookup.limit))
+                                                : kMaxResultRows;
+  const std::uint32_t found = RunSearch(table, query, rows, progress, max_rows);
   if (lookup.sort >= 0) SortRows(rows, static_cast<std::uint32_t>(lookup.sort));
   return found;
 }
@@ -128,9 +128,9 @@ std::uint32_t WindowRows(const std::string& tablePath, const Lookup& lookup, TRo
 // What the window shows and saves for the lookup: its search, then its sort,
 // then its save (in UTF-8, or with NUL line ends, where the lookup expects
 // them). Returns the rows found.
-std::uint32_t WindowSave(const std::string& tablePath, const Lookup& lookup, std::string& bytes) {
+std::uint32_t WindowSave(const std::string& table_path, const Lookup& lookup, std::string& bytes) {
   TRowTable rows;
-  const std::uint32_t found = WindowRows(tablePath, lookup, rows);
+  const std::uint32_t found = WindowRows(table_path, lookup, rows);
   MemorySink sink;
   EXPECT_TRUE(SaveRows(rows, sink, LineEnd(lookup)));
   bytes = sink.bytes;
@@ -211,7 +211,7 @@ struct TerminalRun {
 TerminalRun RunOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env) {
   ChildOptions options;
   options.env = env;
-  options.terminalOutput = true;
+  options.terminal_output = true;
   const ChildResult child = RunChild(kProgram, args, options);
   TerminalRun run;
   run.status = child.status;
@@ -245,19 +245,19 @@ std::vector<std::string> MadeLocale(const TestFolder& folder, const std::string&
 class ZorgulFindTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = std::make_unique<TestFolder>();
+    folder = std::make_unique<TestFolder>();
     SampleOptions options;
     options.records = 30000;
     options.seed = 11;
     std::string error;
-    made_ = folder_->Ok() && WriteSampleDirectory(folder_->Path("city"), options, error);
+    made = folder->Ok() && WriteSampleDirectory(folder->Path("city"), options, error);
     EXPECT_EQ(error, "");
   }
-  static void TearDownTestSuite() { folder_.reset(); }
-  void SetUp() override { ASSERT_TRUE(made_); }
+  static void TearDownTestSuite() { folder.reset(); }
+  void SetUp() override { ASSERT_TRUE(made); }
 
-  static std::string Folder() { return folder_->Path("city"); }
-  static std::string Table() { return folder_->Path("city/phone.dbf"); }
+  static std::string Folder() { return folder->Path("city"); }
+  static std::string Table() { return folder->Path("city/phone.dbf"); }
 
   // The phone of a record, as the reader gives it (without the spaces).
   static std::string PhoneOf(std::uint32_t record) {
@@ -269,12 +269,12 @@ class ZorgulFindTest : public ::testing::Test {
     return row.Phone.Data();
   }
 
-  static std::unique_ptr<TestFolder> folder_;
-  static bool made_;
+  static std::unique_ptr<TestFolder> folder;
+  static bool made;
 };
 
-std::unique_ptr<TestFolder> ZorgulFindTest::folder_;
-bool ZorgulFindTest::made_ = false;
+std::unique_ptr<TestFolder> ZorgulFindTest::folder;
+bool ZorgulFindTest::made = false;
 
 Lookup Make(std::string name, const std::vector<std::pair<int, std::string>>& inputs) {
   Lookup lookup;
@@ -311,29 +311,29 @@ TEST_F(ZorgulFindTest, WritesWhatTheWindowSavesForTheSameSearch) {
   large.limit = "1000";
   Lookup all = Make("--all", {{kName, "Иванов"}});
   all.all = true;
-  Lookup allSorted = Make("--all --sort name", {{kName, "Иванов"}});
-  allSorted.all = true;
-  allSorted.sort = kName;
-  Lookup inFolder = Make("in the table's folder, without -C", {{kName, "Смирнов"}});
-  inFolder.inFolder = true;
-  const auto encoded = [](std::string name, std::vector<std::string> output, bool utf8, bool nulEnds) {
+  Lookup all_sorted = Make("--all --sort name", {{kName, "Иванов"}});
+  all_sorted.all = true;
+  all_sorted.sort = kName;
+  Lookup in_folder = Make("in the table's folder, without -C", {{kName, "Смирнов"}});
+  in_folder.in_folder = true;
+  const auto encoded = [](std::string name, std::vector<std::string> output, bool utf8, bool nul_ends) {
     Lookup lookup = Make(std::move(name), {{kName, "Кузнецова"}});
     lookup.output = std::move(output);
     lookup.utf8 = utf8;
-    lookup.nulEnds = nulEnds;
+    lookup.nul_ends = nul_ends;
     return lookup;
   };
-  Lookup utf8Sorted = Make("--utf8 --sort house", {{kStreet, "Мира"}});
-  utf8Sorted.output = {"--utf8"};
-  utf8Sorted.utf8 = true;
-  utf8Sorted.sort = kHouse;
-  Lookup nulSorted = Make("-0 --sort name --all", {{kStreet, "Мира"}});
-  nulSorted.output = {"-0"};
-  nulSorted.nulEnds = true;
-  nulSorted.sort = kName;
-  nulSorted.all = true;
+  Lookup utf8_sorted = Make("--utf8 --sort house", {{kStreet, "Мира"}});
+  utf8_sorted.output = {"--utf8"};
+  utf8_sorted.utf8 = true;
+  utf8_sorted.sort = kHouse;
+  Lookup nul_sorted = Make("-0 --sort name --all", {{kStreet, "Мира"}});
+  nul_sorted.output = {"-0"};
+  nul_sorted.nul_ends = true;
+  nul_sorted.sort = kName;
+  nul_sorted.all = true;
   lookups.insert(lookups.end(),
-                 {limited, large, all, allSorted, inFolder, utf8Sorted, nulSorted,
+                 {limited, large, all, all_sorted, in_folder, utf8_sorted, nul_sorted,
                   encoded("--utf8", {"--utf8"}, true, false),
                   encoded("--encoding=utf8", {"--encoding=utf8"}, true, false),
                   encoded("--encoding utf8 -0", {"--encoding", "utf8", "-0"}, true, true),
@@ -353,14 +353,14 @@ TEST_F(ZorgulFindTest, WritesWhatTheWindowSavesForTheSameSearch) {
     lookups.push_back(sorted);
   }
 
-  bool someNone = false;
-  bool someCapped = false;
+  bool some_none = false;
+  bool some_capped = false;
   for (const Lookup& lookup : lookups) {
     SCOPED_TRACE(lookup.name);
     std::string expected;
     const std::uint32_t found = WindowSave(Table(), lookup, expected);
     const ChildResult run =
-        RunChild(kProgram, Arguments(lookup, Folder()), lookup.inFolder ? Folder() : "", kUtf8Locale);
+        RunChild(kProgram, Arguments(lookup, Folder()), lookup.in_folder ? Folder() : "", kUtf8Locale);
     EXPECT_EQ(run.status, found > 0 ? 0 : 1) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.size(), expected.size());
@@ -373,18 +373,18 @@ TEST_F(ZorgulFindTest, WritesWhatTheWindowSavesForTheSameSearch) {
       saved.utf8 = false;
       std::string file;
       WindowSave(Table(), saved, file);
-      const ChildResult savedRun =
-          RunChild(kProgram, Arguments(saved, Folder()), lookup.inFolder ? Folder() : "", kUtf8Locale);
-      EXPECT_EQ(savedRun.status, found > 0 ? 0 : 1) << savedRun.err;
-      EXPECT_TRUE(savedRun.out == file);
-      EXPECT_EQ(Lines(savedRun.out, "\r\n"), found);
+      const ChildResult saved_run =
+          RunChild(kProgram, Arguments(saved, Folder()), lookup.in_folder ? Folder() : "", kUtf8Locale);
+      EXPECT_EQ(saved_run.status, found > 0 ? 0 : 1) << saved_run.err;
+      EXPECT_TRUE(saved_run.out == file);
+      EXPECT_EQ(Lines(saved_run.out, "\r\n"), found);
     }
-    someNone |= found == 0;
-    someCapped |= found == kMaxResultRows;
+    some_none |= found == 0;
+    some_capped |= found == kMaxResultRows;
   }
   // The table has what the lookups are meant to show.
-  EXPECT_TRUE(someNone);
-  EXPECT_TRUE(someCapped);
+  EXPECT_TRUE(some_none);
+  EXPECT_TRUE(some_capped);
 }
 
 #ifdef _WIN32
@@ -558,8 +558,8 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
     std::function<bool(TestFolder&)> make;
     std::vector<std::string> args;  // after -C <folder>
     std::vector<std::string> env;
-    std::vector<std::string> in;          // parts of the message; "@" stands for the table's path
-    std::vector<std::string> notIn = {};  // texts the message must not hold
+    std::vector<std::string> in;           // parts of the message; "@" stands for the table's path
+    std::vector<std::string> not_in = {};  // texts the message must not hold
   };
   const auto table = [](const std::vector<DbfFieldSpec>& fields) {
     return [fields](TestFolder& folder) {
@@ -574,11 +574,11 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
     };
   };
   const auto nothing = [](TestFolder&) { return true; };
-  const auto folderInstead = [](TestFolder& f) {
+  const auto folder_instead = [](TestFolder& f) {
     return std::filesystem::create_directory(TestFolder::Utf8Path(f.Path("phone.dbf")));
   };
   // The system's own words for a missing file.
-  const std::string notFound =
+  const std::string not_found =
       TStreamFile::ErrorText(SystemFileSystem().ErrorOf(TFileSystem::kNotFound)).Data();
   const std::vector<DbfFieldSpec> directory = SampleFields();
   std::vector<DbfFieldSpec> six = directory;
@@ -589,23 +589,23 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
   misplaced[2].displacement = 5;
   // A damaged table's field name that would clear a terminal, with a
   // Windows-1251 letter after it.
-  std::vector<DbfFieldSpec> controlName = numeric;
-  controlName[1].name = "N\x1B[2J\xC8";
-  DbfWriter longHeader(directory);
-  longHeader.SetHeaderLength(4000);
-  DbfWriter shortHeaderLength(directory);
-  shortHeaderLength.SetHeaderLength(20);
-  DbfWriter shortRecord(directory);
-  shortRecord.SetRecordLength(70);
-  shortRecord.Add({"1", "2", "3", "4", "5"});
-  const std::vector<std::uint8_t> longBytes = longHeader.Bytes();
+  std::vector<DbfFieldSpec> control_name = numeric;
+  control_name[1].name = "N\x1B[2J\xC8";
+  DbfWriter long_header(directory);
+  long_header.SetHeaderLength(4000);
+  DbfWriter short_header_length(directory);
+  short_header_length.SetHeaderLength(20);
+  DbfWriter short_record(directory);
+  short_record.SetRecordLength(70);
+  short_record.Add({"1", "2", "3", "4", "5"});
+  const std::vector<std::uint8_t> long_bytes = long_header.Bytes();
 
   // One case for each refusal that a file on disk can show the lookup; each
   // reason is the table reader's or the directory's own.
   const Case cases[] = {
-      {"no table", nothing, {"--name", "A"}, kUtf8Locale, {"@: cannot be opened: " + notFound}},
+      {"no table", nothing, {"--name", "A"}, kUtf8Locale, {"@: cannot be opened: " + not_found}},
       {"a folder in the table's place",
-       folderInstead,
+       folder_instead,
        {},
        kUtf8Locale,
        {"@: is not a regular file: it is a folder"}},
@@ -633,13 +633,13 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
        kUtf8Locale,
        {"@: is damaged: it ends after 0 bytes, before the 32 bytes"}},
       {"a header length below the header",
-       bytes(shortHeaderLength.Bytes()),
+       bytes(short_header_length.Bytes()),
        {},
        kUtf8Locale,
        {"@: is damaged: its header length, 20 at byte offset 8, is below the 32 bytes of the header "
         "itself"}},
       {"a header longer than the file",
-       bytes(std::vector<std::uint8_t>(longBytes.begin(), longBytes.begin() + 100)),
+       bytes(std::vector<std::uint8_t>(long_bytes.begin(), long_bytes.begin() + 100)),
        {},
        kUtf8Locale,
        {"@: is damaged: it ends at byte 100, before its header length, 4000 at byte offset 8"}},
@@ -650,7 +650,7 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
        {"@: is damaged: field 3 (STREET) must start at byte 39 of the record (was 5, the displacement at "
         "byte offset 108)"}},
       {"fields beyond the record length",
-       bytes(shortRecord.Bytes()),
+       bytes(short_record.Bytes()),
        {},
        kUtf8Locale,
        {"@: is damaged: field 4 (HOUSE) needs a record of 74 bytes, longer than the record length, 70 at "
@@ -666,7 +666,7 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
        kUtf8Locale,
        {"@: does not fit the directory's five character fields", "field 2 (NAME) is of type 'N'"}},
       {"a field name with control bytes",
-       table(controlName),
+       table(control_name),
        {},
        kUtf8Locale,
        {"field 2 (N\\x1B[2J\\xC8) is of type 'N'"},
@@ -789,7 +789,7 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("zorgul-find: ", 0), 0u) << run.err;
-    for (const std::string& part : c.notIn) {
+    for (const std::string& part : c.not_in) {
       EXPECT_EQ(run.err.find(part), std::string::npos) << run.err;
     }
     for (std::string part : c.in) {
@@ -1206,26 +1206,26 @@ TEST(ZorgulFindCodePageTest, ATerminalOfAnotherSetGetsItsOwnBytes) {
   for (const char* row : {"123\tЁлкин «Ъ» №5\tМира\t\t\n", "789\tЖуков\tМира\t\t\n"}) tsv += row;
   const std::vector<std::string> query = {"-C", RootOf(folder), "--street", mira};
 
-  const TerminalRun onTerminal = RunOnTerminal(query, koi8);
-  EXPECT_EQ(onTerminal.status, 0) << onTerminal.err;
-  EXPECT_EQ(onTerminal.shown, shown);
+  const TerminalRun on_terminal = RunOnTerminal(query, koi8);
+  EXPECT_EQ(on_terminal.status, 0) << on_terminal.err;
+  EXPECT_EQ(on_terminal.shown, shown);
   std::vector<std::string> asked = query;
   asked.push_back("--encoding=locale");
-  const ChildResult toFile = RunChild(kProgram, asked, "", koi8);
-  EXPECT_EQ(toFile.status, 0) << toFile.err;
-  EXPECT_EQ(toFile.out, shown);
-  const ChildResult toPipe = RunChild(kProgram, query, "", koi8);
-  EXPECT_EQ(toPipe.out, shown);
+  const ChildResult to_file = RunChild(kProgram, asked, "", koi8);
+  EXPECT_EQ(to_file.status, 0) << to_file.err;
+  EXPECT_EQ(to_file.out, shown);
+  const ChildResult to_pipe = RunChild(kProgram, query, "", koi8);
+  EXPECT_EQ(to_pipe.out, shown);
   std::vector<std::string> saved = query;
   saved.push_back("--encoding=saved");
-  const ChildResult savedBytes = RunChild(kProgram, saved, "", koi8);
-  EXPECT_EQ(savedBytes.out,
+  const ChildResult saved_bytes = RunChild(kProgram, saved, "", koi8);
+  EXPECT_EQ(saved_bytes.out,
             "123  " + Utf8ToDirectoryText("Ёлкин «Ъ» №5  Мира      \r\n789  Жуков  Мира      \r\n"));
   std::vector<std::string> script = query;
   script.push_back("--tsv");
-  const TerminalRun tsvOnTerminal = RunOnTerminal(script, koi8);
-  EXPECT_EQ(tsvOnTerminal.status, 0) << tsvOnTerminal.err;
-  EXPECT_EQ(tsvOnTerminal.shown, tsv);
+  const TerminalRun tsv_on_terminal = RunOnTerminal(script, koi8);
+  EXPECT_EQ(tsv_on_terminal.status, 0) << tsv_on_terminal.err;
+  EXPECT_EQ(tsv_on_terminal.shown, tsv);
 }
 #endif
 
@@ -1282,9 +1282,9 @@ TEST(ZorgulFindOutputTest, OutputThatIsGoneEndsTheLookupAtOnce) {
     ChildOptions options;
     options.cwd = RootOf(folder);
     options.env = kUtf8Locale;
-    options.stdoutStream = ends[1];
-    options.ignoredSignals = {SIGPIPE};
-    if (c.output == kFileBeyondTheLimit) options.fileSizeLimit = rlim_t{64} * 1024;
+    options.stdout_stream = ends[1];
+    options.ignored_signals = {SIGPIPE};
+    if (c.output == kFileBeyondTheLimit) options.file_size_limit = rlim_t{64} * 1024;
     options.seconds = 60;
     const ChildResult run = RunChild(kProgram, c.args, options);
     close(ends[1]);
@@ -1343,17 +1343,17 @@ std::vector<std::string> TextLines(const std::string& bytes) {
 // unchanged); otherwise standard output goes to the file outPath. Returns
 // the exit status (-1 when it did not exit) and what the terminal received.
 int RunOnTerminal(const std::vector<std::string>& args, const std::string& cwd,
-                  const std::string& outPath, std::string& received) {
+                  const std::string& out_path, std::string& received) {
   ChildOptions options;
   options.cwd = cwd;
-  options.ownEnvironment = true;
+  options.own_environment = true;
   options.env = {"LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
-  options.terminalOutput = outPath.empty();
-  options.terminalError = true;
+  options.terminal_output = out_path.empty();
+  options.terminal_error = true;
   const int out =
-      outPath.empty() ? -1 : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (!outPath.empty() && out < 0) return -1;
-  options.stdoutStream = out;
+      out_path.empty() ? -1 : open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (!out_path.empty() && out < 0) return -1;
+  options.stdout_stream = out;
   const ChildResult run = RunChild(kProgram, args, options);
   if (out >= 0) close(out);
   received = run.terminal;
@@ -1404,9 +1404,9 @@ TEST(ZorgulFindTerminalTest, ProgressNeverLandsInsideTheRows) {
   {
     SCOPED_TRACE("rows to a file, progress on the terminal");
     std::string received;
-    const std::string outPath = folder.Path("rows.txt");
-    EXPECT_EQ(RunOnTerminal(args, folder.Path("city"), outPath, received), 0);
-    const std::vector<std::uint8_t> saved = TestFolder::ReadBytes(outPath);
+    const std::string out_path = folder.Path("rows.txt");
+    EXPECT_EQ(RunOnTerminal(args, folder.Path("city"), out_path, received), 0);
+    const std::vector<std::uint8_t> saved = TestFolder::ReadBytes(out_path);
     EXPECT_TRUE(std::string(saved.begin(), saved.end()) == file.out);
     const Screen screen = ScreenOf(received);
     EXPECT_TRUE(screen.lines.empty());
@@ -1441,9 +1441,9 @@ TEST(ZorgulFindTerminalTest, ControlBytesReachATerminalEscaped) {
     const bool tsv = !format.empty() && format[0] == "--tsv";
     EXPECT_NE(received.find(tsv ? TsvCell(shown) : shown), std::string::npos) << received;
     EXPECT_NE(received.find(tsv ? "\\\\x7F" : "\\x7F"), std::string::npos) << received;
-    const std::string outPath = folder.Path("rows.txt");
-    EXPECT_EQ(RunOnTerminal(args, RootOf(folder), outPath, received), 0);
-    const std::vector<std::uint8_t> saved = TestFolder::ReadBytes(outPath);
+    const std::string out_path = folder.Path("rows.txt");
+    EXPECT_EQ(RunOnTerminal(args, RootOf(folder), out_path, received), 0);
+    const std::vector<std::uint8_t> saved = TestFolder::ReadBytes(out_path);
     EXPECT_NE(std::string(saved.begin(), saved.end()).find(hostile), std::string::npos)
         << "a file gets the exact bytes";
   }

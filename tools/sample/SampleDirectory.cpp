@@ -69,10 +69,10 @@ class RecordMaker {
   explicit RecordMaker(std::uint64_t seed)
       : words_(GetSampleWords()),
         random_(seed),
-        surnames_(words_.maleSurnames.size(), 12),
+        surnames_(words_.male_surnames.size(), 12),
         streets_(words_.streets.size(), 2),
-        nameInitials_(words_.nameInitialShares),
-        patronymicInitials_(words_.patronymicInitialShares) {
+        name_initials_(words_.name_initial_shares),
+        patronymic_initials_(words_.patronymic_initial_shares) {
     fields_.resize(TSubscriber::kFieldCount);
   }
 
@@ -111,11 +111,11 @@ class RecordMaker {
   void MakeName() {
     const bool female = random_.Chance(52, 100);
     std::string& name = fields_[TSubscriber::kSurname];
-    name = female ? words_.femaleSurnames[surname_] : words_.maleSurnames[surname_];
+    name = female ? words_.female_surnames[surname_] : words_.male_surnames[surname_];
     name += ' ';
-    name += words_.nameInitials[nameInitials_.Draw(random_)];
+    name += words_.name_initials[name_initials_.Draw(random_)];
     name += '.';
-    name += words_.patronymicInitials[patronymicInitials_.Draw(random_)];
+    name += words_.patronymic_initials[patronymic_initials_.Draw(random_)];
     name += '.';
   }
 
@@ -130,7 +130,7 @@ class RecordMaker {
     house = std::to_string(number);
     const std::uint64_t suffix = random_.Below(100);
     if (suffix < 8) {
-      house += words_.houseLetters[random_.Below(words_.houseLetters.size())];
+      house += words_.house_letters[random_.Below(words_.house_letters.size())];
     } else if (suffix < 12) {
       house += '/';
       house += std::to_string(1 + random_.Below(4));
@@ -139,9 +139,9 @@ class RecordMaker {
     // Whether a house has flats, and how many, is a property of the house:
     // the main streets have few private houses, the side streets many.
     const std::uint32_t mix = HouseMix(street_, number);
-    const std::uint32_t privateShare = street_ < 20 ? 5 : street_ < 150 ? 25 : 50;
+    const std::uint32_t private_share = street_ < 20 ? 5 : street_ < 150 ? 25 : 50;
     std::string& flat = fields_[TSubscriber::kFlat];
-    if (mix % 100 < privateShare) {
+    if (mix % 100 < private_share) {
       flat.clear();
     } else {
       const std::uint32_t flats = 12 + (mix >> 8) % 240;
@@ -153,8 +153,8 @@ class RecordMaker {
   SplitMix64 random_;
   RankedChoice surnames_;
   RankedChoice streets_;
-  RankedChoice nameInitials_;
-  RankedChoice patronymicInitials_;
+  RankedChoice name_initials_;
+  RankedChoice patronymic_initials_;
   std::vector<std::string> fields_;
   std::size_t surname_ = 0;
   std::size_t street_ = 0;
@@ -211,7 +211,7 @@ bool WriteAll(TStreamFile& file, const void* data, std::size_t size, const std::
 bool WriteTable(Replacement& table, const SampleOptions& options, std::string& error) {
   DbfWriter writer(SampleFields());
   for (const DirectoryField& field : kDirectoryFields) {
-    if (field.rightAligned) writer.RightAlign(field.key);
+    if (field.right_aligned) writer.RightAlign(field.key);
   }
   std::vector<std::uint8_t> header = writer.HeaderBytes(options.records);
   if (options.date) {
@@ -258,7 +258,7 @@ bool WriteStreets(Replacement& streets, std::string& error) {
 std::vector<DbfFieldSpec> SampleFields() {
   std::vector<DbfFieldSpec> fields;
   for (const DirectoryField& field : kDirectoryFields) {
-    fields.push_back({field.dbfName, 'C', field.width, 0});
+    fields.push_back({field.dbf_name, 'C', field.width, 0});
   }
   return fields;
 }

@@ -79,27 +79,27 @@ std::vector<std::string> Streets(const std::string& path) {
 class SampleDirectoryTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = std::make_unique<TestFolder>();
+    folder = std::make_unique<TestFolder>();
     SampleOptions options;
     options.records = kRecords;
     options.seed = 7;
     options.date = kDate;
     std::string error;
-    made_ = folder_->Ok() && WriteSampleDirectory(folder_->Path("city"), options, error);
+    made = folder->Ok() && WriteSampleDirectory(folder->Path("city"), options, error);
     EXPECT_EQ(error, "");
   }
-  static void TearDownTestSuite() { folder_.reset(); }
+  static void TearDownTestSuite() { folder.reset(); }
 
-  void SetUp() override { ASSERT_TRUE(made_); }
-  static std::string Table() { return folder_->Path("city/phone.dbf"); }
-  static std::string StreetFile() { return folder_->Path("city/streets.bin"); }
+  void SetUp() override { ASSERT_TRUE(made); }
+  static std::string Table() { return folder->Path("city/phone.dbf"); }
+  static std::string StreetFile() { return folder->Path("city/streets.bin"); }
 
-  static std::unique_ptr<TestFolder> folder_;
-  static bool made_;
+  static std::unique_ptr<TestFolder> folder;
+  static bool made;
 };
 
-std::unique_ptr<TestFolder> SampleDirectoryTest::folder_;
-bool SampleDirectoryTest::made_ = false;
+std::unique_ptr<TestFolder> SampleDirectoryTest::folder;
+bool SampleDirectoryTest::made = false;
 
 }  // namespace
 
@@ -157,15 +157,15 @@ TEST_F(SampleDirectoryTest, TheFileIsStandardDbaseThree) {
 }
 
 TEST_F(SampleDirectoryTest, RecordsLookLikeACitysDirectory) {
-  const std::vector<std::string> streetList = Streets(StreetFile());
-  const std::set<std::string> known(streetList.begin(), streetList.end());
+  const std::vector<std::string> street_list = Streets(StreetFile());
+  const std::set<std::string> known(street_list.begin(), street_list.end());
   TStreamDbf table;
   ASSERT_FALSE(table.Open(TString(Table().c_str()), false));
   table.Go(0);
 
   std::map<std::string, std::uint32_t> phones;
   std::map<std::string, std::uint32_t> streets;
-  std::uint32_t withoutFlat = 0;
+  std::uint32_t without_flat = 0;
   std::uint32_t lettered = 0;
   std::uint32_t ivanov = 0;
   std::uint32_t ivanova = 0;
@@ -187,7 +187,7 @@ TEST_F(SampleDirectoryTest, RecordsLookLikeACitysDirectory) {
     ASSERT_TRUE(flat.empty() || (IsDigits(flat) && flat[0] != '0')) << flat;
     ++phones[phone];
     ++streets[street];
-    withoutFlat += flat.empty();
+    without_flat += flat.empty();
     lettered += !IsDigits(house);
     ivanov += name.compare(0, male.size(), male) == 0;
     ivanova += name.compare(0, female.size(), female) == 0;
@@ -196,8 +196,8 @@ TEST_F(SampleDirectoryTest, RecordsLookLikeACitysDirectory) {
   // Both forms of a surname, private houses, lettered houses.
   EXPECT_GT(ivanov, 100u);
   EXPECT_GT(ivanova, 100u);
-  EXPECT_GT(withoutFlat, kRecords / 20);
-  EXPECT_LT(withoutFlat, kRecords / 2);
+  EXPECT_GT(without_flat, kRecords / 20);
+  EXPECT_LT(without_flat, kRecords / 2);
   EXPECT_GT(lettered, kRecords / 50);
   // Some numbers are shared by several records.
   std::uint32_t shared = 0;

@@ -511,22 +511,22 @@ std::vector<std::string> CityStreets() {
 SampleWords BuildWords() {
   SampleWords words;
   for (std::string_view surname : kSurnames) {
-    words.maleSurnames.push_back(Utf8ToDirectoryText(surname));
-    words.femaleSurnames.push_back(Utf8ToDirectoryText(FemaleForm(surname)));
+    words.male_surnames.push_back(Utf8ToDirectoryText(surname));
+    words.female_surnames.push_back(Utf8ToDirectoryText(FemaleForm(surname)));
   }
   for (const Initial& initial : kNameInitials) {
-    words.nameInitials.push_back(Utf8ToDirectoryText(initial.letter));
-    words.nameInitialShares.push_back(initial.share);
+    words.name_initials.push_back(Utf8ToDirectoryText(initial.letter));
+    words.name_initial_shares.push_back(initial.share);
   }
   for (const Initial& initial : kPatronymicInitials) {
-    words.patronymicInitials.push_back(Utf8ToDirectoryText(initial.letter));
-    words.patronymicInitialShares.push_back(initial.share);
+    words.patronymic_initials.push_back(Utf8ToDirectoryText(initial.letter));
+    words.patronymic_initial_shares.push_back(initial.share);
   }
   for (const std::string& street : CityStreets()) {
     words.streets.push_back(Utf8ToDirectoryText(street));
   }
   for (std::string_view letter : kHouseLetters) {
-    words.houseLetters.push_back(Utf8ToDirectoryText(letter));
+    words.house_letters.push_back(Utf8ToDirectoryText(letter));
   }
   return words;
 }
@@ -534,6 +534,6 @@ SampleWords BuildWords() {
 }  // namespace
 
 const SampleWords& GetSampleWords() {
-  static const SampleWords words = BuildWords();
-  return words;
+  static const SampleWords kWords = BuildWords();
+  return kWords;
 }

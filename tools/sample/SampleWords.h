@@ -13,17 +13,17 @@
 struct SampleWords {
   // Index-aligned: femaleSurnames[i] is the female form of maleSurnames[i]
   // (the same text for surnames that do not change).
-  std::vector<std::string> maleSurnames;
-  std::vector<std::string> femaleSurnames;
+  std::vector<std::string> male_surnames;
+  std::vector<std::string> female_surnames;
   // Letters of first names and of patronymics, with their relative shares.
-  std::vector<std::string> nameInitials;
-  std::vector<std::uint32_t> nameInitialShares;
-  std::vector<std::string> patronymicInitials;
-  std::vector<std::uint32_t> patronymicInitialShares;
+  std::vector<std::string> name_initials;
+  std::vector<std::uint32_t> name_initial_shares;
+  std::vector<std::string> patronymic_initials;
+  std::vector<std::uint32_t> patronymic_initial_shares;
   // Distinct street names, each at most 30 bytes, in the street list's order.
   std::vector<std::string> streets;
   // The letters that follow a house number ("7а").
-  std::vector<std::string> houseLetters;
+  std::vector<std::string> house_letters;
 };
 
 const SampleWords& GetSampleWords();

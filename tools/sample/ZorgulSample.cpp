@@ -105,8 +105,8 @@ int Fail(const std::string& message) {
 int SampleMain(int argc, char** argv) {
   StartTerminal(argc, argv);
   // The locale, for the messages' language.
-  std::string localeWarning;
-  TerminalCodeset(localeWarning);
+  std::string locale_warning;
+  TerminalCodeset(locale_warning);
   StartTranslation();
   // Long-only values from kFirstLongOption on, so that an error can tell them
   // from a short option's character.

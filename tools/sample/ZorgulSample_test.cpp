@@ -243,15 +243,15 @@ class RecordLockHolder {
   static ChildOptions Options(const std::string& path) {
     ChildOptions options;
     options.env = {"ZORGUL_SAMPLE_LOCK=" + path};
-    options.inputPipe = true;
-    options.outputPipe = true;
+    options.input_pipe = true;
+    options.output_pipe = true;
     return options;
   }
   ChildProcess child_;
   bool holding_ = false;
 };
 
-const bool g_lockHolder = [] {
+[[maybe_unused]] const bool kLockHolderRan = [] {
   if (const char* path = std::getenv("ZORGUL_SAMPLE_LOCK")) _exit(RecordLockHolder::HoldLocked(path));
   return false;
 }();
@@ -261,10 +261,10 @@ TEST(ZorgulSampleTest, AFileHeldByAnotherProgramIsRefusedAndLeftWhole) {
   // A running window holds its table (and a reader its street file) through
   // the file stream's lock, and other programs through record locks of their
   // own; the maker must not replace or empty either.
-  for (const bool recordLock : {false, true}) {
+  for (const bool record_lock : {false, true}) {
     for (const char* held : {"phone.dbf", "streets.bin"}) {
       SCOPED_TRACE(std::string(held) +
-                   (recordLock ? ", a record lock in another program" : ", the stream"));
+                   (record_lock ? ", a record lock in another program" : ", the stream"));
       TestFolder folder;
       ASSERT_TRUE(folder.Ok());
       const std::string path = folder.Path(held);
@@ -272,7 +272,7 @@ TEST(ZorgulSampleTest, AFileHeldByAnotherProgramIsRefusedAndLeftWhole) {
       ASSERT_TRUE(TestFolder::WriteBytes(path, before));
       TStreamFile stream;
       std::unique_ptr<RecordLockHolder> other;
-      if (recordLock) {
+      if (record_lock) {
         other = std::make_unique<RecordLockHolder>(path);
         ASSERT_TRUE(other->Holding());
       } else {
@@ -311,9 +311,9 @@ TEST(ZorgulSampleTest, AKilledRunLeavesTheOldFilesAndTheNextRunClearsWhatItLeft)
   const std::vector<std::uint8_t> streets = TestFolder::ReadBytes(folder.Path("streets.bin"));
 
   // 5 million records take far longer to write than the second it is given.
-  ChildOptions killedSoon;
-  killedSoon.seconds = 1;
-  const ChildResult run = RunChild(kProgram, {"--records", "5000000", RootOf(folder)}, killedSoon);
+  ChildOptions killed_soon;
+  killed_soon.seconds = 1;
+  const ChildResult run = RunChild(kProgram, {"--records", "5000000", RootOf(folder)}, killed_soon);
   EXPECT_TRUE(run.killed);
   EXPECT_TRUE(TestFolder::ReadBytes(folder.Path("phone.dbf")) == table);
   EXPECT_TRUE(TestFolder::ReadBytes(folder.Path("streets.bin")) == streets);
@@ -334,9 +334,9 @@ TEST(ZorgulSampleTest, AKilledRunLeavesTheOldFilesAndTheNextRunClearsWhatItLeft)
 // the failed run wrote is gone. The limit's signal does not end the maker,
 // whether its starter has it ignored or not.
 TEST(ZorgulSampleTest, ARunThatFailsMidwayLeavesTheOldFilesWhole) {
-  for (const bool ignoredByTheStarter : {true, false}) {
-    SCOPED_TRACE(ignoredByTheStarter ? "the limit's signal ignored by the starter"
-                                     : "the limit's signal as it comes");
+  for (const bool ignored_by_the_starter : {true, false}) {
+    SCOPED_TRACE(ignored_by_the_starter ? "the limit's signal ignored by the starter"
+                                        : "the limit's signal as it comes");
     TestFolder folder;
     ASSERT_TRUE(folder.Ok());
     const ChildResult old = RunChild(kProgram, {"--records", "3000", RootOf(folder)});
@@ -345,8 +345,8 @@ TEST(ZorgulSampleTest, ARunThatFailsMidwayLeavesTheOldFilesWhole) {
     const std::vector<std::uint8_t> streets = TestFolder::ReadBytes(folder.Path("streets.bin"));
 
     ChildOptions options;
-    options.fileSizeLimit = 1 << 20;  // far below the new table's 15 MB
-    if (ignoredByTheStarter) options.ignoredSignals = {SIGXFSZ};
+    options.file_size_limit = 1 << 20;  // far below the new table's 15 MB
+    if (ignored_by_the_starter) options.ignored_signals = {SIGXFSZ};
     const ChildResult run =
         RunChild(kProgram, {"--records", "200000", "--seed", "9", RootOf(folder)}, options);
     EXPECT_EQ(run.signal, 0);

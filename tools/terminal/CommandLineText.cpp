@@ -39,22 +39,22 @@ std::size_t CharacterCount(std::string_view text) {
 std::string WrappedItems(const std::vector<std::string>& items, std::size_t indent) {
   std::string text;
   std::size_t column = indent;
-  bool lineEmpty = true;
+  bool line_empty = true;
   for (const std::string& item : items) {
     const std::size_t length = CharacterCount(item);
-    if (!lineEmpty && column + 1 + length > kUsageWidth) {
+    if (!line_empty && column + 1 + length > kUsageWidth) {
       text += '\n';
       text.append(indent, ' ');
       column = indent;
-      lineEmpty = true;
+      line_empty = true;
     }
-    if (!lineEmpty) {
+    if (!line_empty) {
       text += ' ';
       ++column;
     }
     text += item;
     column += length;
-    lineEmpty = false;
+    line_empty = false;
   }
   return text;
 }

@@ -41,10 +41,10 @@ std::array<bool, 128> C1BytesOf(const char* codeset) {
   if (!decode.Ok()) return c1;
   for (int byte = 0x80; byte <= 0x9F; ++byte) {
     std::string utf8;
-    std::size_t failedAt = 0;
+    std::size_t failed_at = 0;
     const char text = static_cast<char>(byte);
     // U+0080 to U+009F are the UTF-8 bytes C2 80 to C2 9F.
-    if (decode.Convert(std::string_view(&text, 1), utf8, failedAt) && utf8.size() == 2 &&
+    if (decode.Convert(std::string_view(&text, 1), utf8, failed_at) && utf8.size() == 2 &&
         static_cast<unsigned char>(utf8[0]) == 0xC2 && static_cast<unsigned char>(utf8[1]) <= 0x9F) {
       c1[byte - 0x80] = true;
     }

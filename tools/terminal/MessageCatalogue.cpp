@@ -49,9 +49,9 @@ bool MessageCatalogue::Read(std::string_view mo) {
   translations_.clear();
   const MoBytes bytes(mo);
   std::uint32_t magic = 0;
-  std::uint32_t swappedMagic = 0;
-  if (!bytes.Number(0, false, magic) || !bytes.Number(0, true, swappedMagic)) return false;
-  if (magic != kMagic && swappedMagic != kMagic) return false;
+  std::uint32_t swapped_magic = 0;
+  if (!bytes.Number(0, false, magic) || !bytes.Number(0, true, swapped_magic)) return false;
+  if (magic != kMagic && swapped_magic != kMagic) return false;
   const bool swapped = magic != kMagic;
   std::uint32_t count = 0;
   std::uint32_t originals = 0;

@@ -20,16 +20,16 @@ std::string ReadFile(const std::string& path) {
   return bytes.str();
 }
 
-void PutNumber(std::string& bytes, std::uint32_t value, bool bigEndian) {
+void PutNumber(std::string& bytes, std::uint32_t value, bool big_endian) {
   for (int i = 0; i < 4; ++i) {
-    const int shift = bigEndian ? 24 - 8 * i : 8 * i;
+    const int shift = big_endian ? 24 - 8 * i : 8 * i;
     bytes.push_back(static_cast<char>((value >> shift) & 0xFF));
   }
 }
 
 // A .mo file of the given pairs (sorted by their English text, as msgfmt
 // writes them), in either byte order.
-std::string MoFile(const std::vector<std::pair<std::string, std::string>>& pairs, bool bigEndian) {
+std::string MoFile(const std::vector<std::pair<std::string, std::string>>& pairs, bool big_endian) {
   const auto count = static_cast<std::uint32_t>(pairs.size());
   const std::uint32_t originals = 28;
   const std::uint32_t translations = originals + 8 * count;
@@ -40,15 +40,15 @@ std::string MoFile(const std::vector<std::pair<std::string, std::string>>& pairs
   for (int table = 0; table < 2; ++table) {
     for (const auto& [english, russian] : pairs) {
       const std::string& one = table == 0 ? english : russian;
-      PutNumber(tables, static_cast<std::uint32_t>(one.size()), bigEndian);
-      PutNumber(tables, text, bigEndian);
+      PutNumber(tables, static_cast<std::uint32_t>(one.size()), big_endian);
+      PutNumber(tables, text, big_endian);
       texts += one + '\0';
       text += static_cast<std::uint32_t>(one.size() + 1);
     }
   }
   std::string bytes;
   for (const std::uint32_t value : {0x950412DEu, 0u, count, originals, translations, 0u, 0u}) {
-    PutNumber(bytes, value, bigEndian);
+    PutNumber(bytes, value, big_endian);
   }
   return bytes + tables + texts;
 }
@@ -69,10 +69,10 @@ TEST(MessageCatalogueTest, ReadsTheBuiltRussianCatalogue) {
 TEST(MessageCatalogueTest, ReadsBothByteOrders) {
   const std::vector<std::pair<std::string, std::string>> pairs = {
       {"", "Content-Type: text/plain; charset=UTF-8\n"}, {"flat", "квартира"}, {"house", "дом"}};
-  for (const bool bigEndian : {false, true}) {
-    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+  for (const bool big_endian : {false, true}) {
+    SCOPED_TRACE(big_endian ? "big-endian" : "little-endian");
     MessageCatalogue catalogue;
-    ASSERT_TRUE(catalogue.Read(MoFile(pairs, bigEndian)));
+    ASSERT_TRUE(catalogue.Read(MoFile(pairs, big_endian)));
     EXPECT_EQ(catalogue.Size(), 2u);
     EXPECT_STREQ(catalogue.Find("house"), "дом");
     EXPECT_STREQ(catalogue.Find("flat"), "квартира");
@@ -81,14 +81,14 @@ TEST(MessageCatalogueTest, ReadsBothByteOrders) {
 
 TEST(MessageCatalogueTest, ADamagedFileGivesNoTexts) {
   const std::string whole = MoFile({{"flat", "квартира"}, {"house", "дом"}}, false);
-  std::string badMagic = whole;
-  badMagic[0] = 'x';
-  std::string offsetBeyond = whole;
-  offsetBeyond[28 + 8 + 4] = '\x7F';  // the second original's offset, far past the end
-  std::string hugeCount = whole;
-  hugeCount[8 + 3] = '\x7F';
-  std::string lengthBeyond = whole;
-  lengthBeyond[28 + 8 * 2 + 3] = '\x10';  // the first translation's length
+  std::string bad_magic = whole;
+  bad_magic[0] = 'x';
+  std::string offset_beyond = whole;
+  offset_beyond[28 + 8 + 4] = '\x7F';  // the second original's offset, far past the end
+  std::string huge_count = whole;
+  huge_count[8 + 3] = '\x7F';
+  std::string length_beyond = whole;
+  length_beyond[28 + 8 * 2 + 3] = '\x10';  // the first translation's length
   struct Case {
     const char* name;
     std::string bytes;
@@ -98,10 +98,10 @@ TEST(MessageCatalogueTest, ADamagedFileGivesNoTexts) {
       {"a header cut short", whole.substr(0, 10)},
       {"tables cut short", whole.substr(0, 40)},
       {"texts cut short, the last NUL missing", whole.substr(0, whole.size() - 1)},
-      {"not a .mo file", badMagic},
-      {"an offset past the end", offsetBeyond},
-      {"a count beyond the file", hugeCount},
-      {"a length past the end", lengthBeyond},
+      {"not a .mo file", bad_magic},
+      {"an offset past the end", offset_beyond},
+      {"a count beyond the file", huge_count},
+      {"a length past the end", length_beyond},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -22,7 +22,7 @@ void StartTerminal(int& argc, char**& argv);
 
 // The character set of the arguments, as ToDirectoryText takes it, given the
 // terminal's (TerminalCodeset): that one on POSIX, UTF-8 on Windows.
-std::string ArgumentCodeset(const std::string& terminalCodeset);
+std::string ArgumentCodeset(const std::string& terminal_codeset);
 
 // True when stream goes to a terminal: isatty on POSIX, a console on Windows
 // (where isatty says so of the NUL device too).

@@ -81,7 +81,7 @@ std::string TerminalCodeset(std::string& warning) {
 
 void StartTerminal(int&, char**&) {}
 
-std::string ArgumentCodeset(const std::string& terminalCodeset) { return terminalCodeset; }
+std::string ArgumentCodeset(const std::string& terminal_codeset) { return terminal_codeset; }
 
 bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
 

@@ -90,8 +90,8 @@ class OwnConsole {
 // screen; its exit status, or -1.
 int RunOnConsole(const OwnConsole& console, const std::vector<std::string>& args) {
   ChildOptions options;
-  options.stdoutStream = console.Screen();
-  options.stderrStream = console.Screen();
+  options.stdout_stream = console.Screen();
+  options.stderr_stream = console.Screen();
   options.seconds = 60;
   return RunChild(kLookup, args, options).status;
 }

@@ -22,8 +22,8 @@ TextConverter::~TextConverter() {
 
 bool TextConverter::Ok() const { return conversion_ != nullptr; }
 
-bool TextConverter::Convert(std::string_view input, std::string& output, std::size_t& failedAt) {
-  failedAt = 0;
+bool TextConverter::Convert(std::string_view input, std::string& output, std::size_t& failed_at) {
+  failed_at = 0;
   if (!Ok()) return false;
   const iconv_t cd = conversion_->descriptor;
   iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
@@ -32,17 +32,17 @@ bool TextConverter::Convert(std::string_view input, std::string& output, std::si
   // takes at most four bytes in either direction, so the first size nearly
   // always suffices; E2BIG grows the room.
   char* in = const_cast<char*>(input.data());
-  std::size_t inLeft = input.size();
+  std::size_t in_left = input.size();
   std::string buffer(input.size() * 4 + 16, '\0');
   std::size_t used = 0;
   bool flushing = false;
   for (;;) {
     char* out = buffer.data() + used;
-    std::size_t outLeft = buffer.size() - used;
-    const std::size_t result =
-        flushing ? iconv(cd, nullptr, nullptr, &out, &outLeft) : iconv(cd, &in, &inLeft, &out, &outLeft);
+    std::size_t out_left = buffer.size() - used;
+    const std::size_t result = flushing ? iconv(cd, nullptr, nullptr, &out, &out_left)
+                                        : iconv(cd, &in, &in_left, &out, &out_left);
     const int error = errno;
-    used = buffer.size() - outLeft;
+    used = buffer.size() - out_left;
     if (result != static_cast<std::size_t>(-1)) {
       if (flushing) break;
       flushing = true;  // a stateful encoding may still owe its closing bytes
@@ -55,7 +55,7 @@ bool TextConverter::Convert(std::string_view input, std::string& output, std::si
     // EILSEQ (invalid, or no form in the target) or EINVAL (a sequence cut
     // short), at the byte at in.
     output.append(buffer.data(), used);
-    failedAt = input.size() - inLeft;
+    failed_at = input.size() - in_left;
     return false;
   }
   output.append(buffer.data(), used);

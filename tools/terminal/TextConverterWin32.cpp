@@ -110,13 +110,13 @@ bool Encode(const std::wstring& wide, UINT page, std::string& out) {
   const bool utf8 = page == CP_UTF8;
   const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
   BOOL defaulted = FALSE;
-  BOOL* usedDefault = utf8 ? nullptr : &defaulted;
+  BOOL* used_default = utf8 ? nullptr : &defaulted;
   const int length =
-      ::WideCharToMultiByte(page, flags, wide.data(), size, nullptr, 0, nullptr, usedDefault);
+      ::WideCharToMultiByte(page, flags, wide.data(), size, nullptr, 0, nullptr, used_default);
   if (length <= 0 || defaulted) return false;
   std::string bytes(static_cast<std::size_t>(length), '\0');
   const int written =
-      ::WideCharToMultiByte(page, flags, wide.data(), size, bytes.data(), length, nullptr, usedDefault);
+      ::WideCharToMultiByte(page, flags, wide.data(), size, bytes.data(), length, nullptr, used_default);
   if (written != length || defaulted) return false;
   out += bytes;
   return true;
@@ -130,17 +130,17 @@ struct TextConverter::Conversion {
 };
 
 TextConverter::TextConverter(const char* from, const char* to) : conversion_(nullptr) {
-  const UINT fromPage = CodePageOf(from);
-  const UINT toPage = CodePageOf(to);
-  if (fromPage != 0 && toPage != 0) conversion_ = new Conversion{fromPage, toPage};
+  const UINT from_page = CodePageOf(from);
+  const UINT to_page = CodePageOf(to);
+  if (from_page != 0 && to_page != 0) conversion_ = new Conversion{from_page, to_page};
 }
 
 TextConverter::~TextConverter() { delete conversion_; }
 
 bool TextConverter::Ok() const { return conversion_ != nullptr; }
 
-bool TextConverter::Convert(std::string_view input, std::string& output, std::size_t& failedAt) {
-  failedAt = 0;
+bool TextConverter::Convert(std::string_view input, std::string& output, std::size_t& failed_at) {
+  failed_at = 0;
   if (!Ok()) return false;
   const UINT from = conversion_->from;
   const UINT to = conversion_->to;
@@ -155,7 +155,7 @@ bool TextConverter::Convert(std::string_view input, std::string& output, std::si
     const std::size_t length = CharacterLength(input, at, from);
     std::string converted;
     if (!Decode(input.substr(at, length), from, wide) || !Encode(wide, to, converted)) {
-      failedAt = at;
+      failed_at = at;
       return false;
     }
     output += converted;

@@ -37,8 +37,8 @@ bool CodesetFormsOfWindows1251(const char* codeset, std::array<std::string, 256>
   TextConverter converter("UTF-8", codeset);
   if (!converter.Ok()) return false;
   std::string mark;
-  std::size_t failedAt = 0;
-  if (!converter.Convert("?", mark, failedAt)) mark = "?";
+  std::size_t failed_at = 0;
+  if (!converter.Convert("?", mark, failed_at)) mark = "?";
   for (int byte = 0; byte < 256; ++byte) {
     std::string utf8;
     AppendWindows1251AsUtf8(std::string_view(reinterpret_cast<const char*>(&byte), 1), utf8);
@@ -46,7 +46,7 @@ bool CodesetFormsOfWindows1251(const char* codeset, std::array<std::string, 256>
     form.clear();
     // Each character alone, from the set's initial state back to it, so that
     // any sequence of forms is text of the set, a stateful one too.
-    if (!converter.Convert(utf8, form, failedAt)) form = mark;
+    if (!converter.Convert(utf8, form, failed_at)) form = mark;
   }
   return true;
 }
@@ -77,9 +77,9 @@ bool ToDirectoryText(std::string_view text, const char* codeset, std::string& ou
       error = Substituted(Translated("the terminal's encoding %s is not known to iconv"), {codeset});
       return false;
     }
-    std::size_t failedAt = 0;
-    if (!decode.Convert(text, converted, failedAt)) {
-      error = NotValidText(text, failedAt, codeset);
+    std::size_t failed_at = 0;
+    if (!decode.Convert(text, converted, failed_at)) {
+      error = NotValidText(text, failed_at, codeset);
       return false;
     }
     utf8 = converted;
@@ -101,8 +101,8 @@ bool ToDirectoryText(std::string_view text, const char* codeset, std::string& ou
     shown = character;
   } else if (kind == CodesetKind::kOther) {
     TextConverter back("UTF-8", codeset);
-    std::size_t failedAt = 0;
-    if (!back.Convert(character, shown, failedAt)) shown.clear();
+    std::size_t failed_at = 0;
+    if (!back.Convert(character, shown, failed_at)) shown.clear();
   }
   error = Windows1251LacksMessage(refusal.character, shown);
   return false;

@@ -33,7 +33,7 @@ class TextConverter {
   // character was converted. False at the first byte sequence that is not
   // valid in from, is cut short, or has no form in to: failedAt is then its
   // offset in input, and output holds the conversion of what came before.
-  bool Convert(std::string_view input, std::string& output, std::size_t& failedAt);
+  bool Convert(std::string_view input, std::string& output, std::size_t& failed_at);
 
  private:
   struct Conversion;        // the system's own, in the system's file

@@ -123,13 +123,13 @@ TEST(TextEncodingTest, ConvertStopsAtTheFirstFailure) {
   TextConverter converter("UTF-8", "KOI8-R");
   ASSERT_TRUE(converter.Ok());
   std::string out;
-  std::size_t failedAt = 99;
-  EXPECT_FALSE(converter.Convert("ab中c", out, failedAt));
-  EXPECT_EQ(failedAt, 2u);
+  std::size_t failed_at = 99;
+  EXPECT_FALSE(converter.Convert("ab中c", out, failed_at));
+  EXPECT_EQ(failed_at, 2u);
   EXPECT_EQ(out, "ab");
   // The converter is whole again for the next text.
   out.clear();
-  EXPECT_TRUE(converter.Convert("Ж", out, failedAt));
+  EXPECT_TRUE(converter.Convert("Ж", out, failed_at));
   EXPECT_EQ(out, "\xF6");
 }
 
@@ -137,8 +137,8 @@ TEST(TextEncodingTest, AnUnknownSetConvertsNothing) {
   TextConverter converter("NO-SUCH-SET", "UTF-8");
   EXPECT_FALSE(converter.Ok());
   std::string out;
-  std::size_t failedAt = 0;
-  EXPECT_FALSE(converter.Convert("abc", out, failedAt));
+  std::size_t failed_at = 0;
+  EXPECT_FALSE(converter.Convert("abc", out, failed_at));
   EXPECT_EQ(out, "");
 }
 
