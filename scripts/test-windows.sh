@@ -87,10 +87,8 @@ python3 -m zipfile -e "${zip[0]}" "$work/unpacked"
 packed=("$work"/unpacked/zorgul-*)
 packed="${packed[0]}"
 "$runner" "$packed/zorgul-sample.exe" --records 5000 --seed 7 "$work" >/dev/null </dev/null
-(cd "$work" && exec "$runner" "$packed/zorgul.exe") &
-program=$!
-
-# Waits until a window with that title is shown; its id.
+# Waits until a window with that title is shown, while the process given
+# (if any) runs; its id.
 # A minute at most: once, on a machine loaded by other builds, the window had
 # not appeared within 20 s.
 window_of() {
@@ -98,11 +96,28 @@ window_of() {
   for _ in $(seq 600); do
     id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)"
     [ -n "$id" ] && { echo "$id"; return 0; }
+    if [ -n "${2:-}" ] && ! kill -0 "$2" 2>/dev/null; then return 1; fi
     sleep 0.1
   done
   return 1
 }
-main="$(window_of 'Зоргуль')" || { echo "test-windows: the main window did not appear"; exit 1; }
+# The window of the unpacked zip, in the scripted run's folder. The shipped
+# programs leave no start mark, so the runner cannot tell a start that Wine
+# dropped (now and then, when many programs start at once, Wine ends one
+# before it has run any of it): a window program that ends before its window
+# appeared is started again, at most twice; one that runs without a window
+# for a minute fails the run.
+main=""
+for attempt in 1 2 3; do
+  (cd "$work" && exec "$runner" "$packed/zorgul.exe") &
+  program=$!
+  main="$(window_of 'Зоргуль' "$program")" && break
+  kill -0 "$program" 2>/dev/null && break
+  status=0
+  wait "$program" || status=$?
+  echo "test-windows: zorgul.exe ended with status $status before its window appeared (start $attempt)"
+done
+[ -n "$main" ] || { echo "test-windows: the main window did not appear"; exit 1; }
 sleep 1  # drawn, and its key map read
 # The keyboard goes to the window through a click on its title bar; from
 # there on the dialog's own keys reach every control, in the template's tab
