@@ -11,6 +11,7 @@
 #   make test-windows  runs the Windows build's tests under Wine
 #   make package  builds the .deb in $(BUILD)
 #   make bench    builds the benchmarks and times the search
+#   make screenshot  takes the README's picture of the window (dist/screenshot.png)
 #   make format   formats every C and C++ file as .clang-format says
 #   make lint     checks the format and runs clang-tidy (.clang-tidy)
 # The builds are the presets of CMakePresets.json, in the folders named here.
@@ -25,7 +26,7 @@ JOBS    ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
 .PHONY: deps configure build run test test-unit test-sanitize test-threads fuzz bench package clean windows \
-        windows-package test-windows format lint
+        windows-package test-windows format lint screenshot
 
 deps:
 	bash scripts/install-deps.sh
@@ -43,6 +44,12 @@ run: configure
 	mkdir -p $(WORK)
 	test -f $(WORK)/phone.dbf || $(BUILD)/tools/zorgul-sample --records $(RECORDS) $(WORK)
 	cd $(WORK) && $(abspath $(BUILD))/app/zorgul
+
+# The README's picture: the window on an X server of its own, a surname
+# typed and Enter pressed on a sample directory of a fixed seed.
+screenshot: configure
+	cmake --build $(BUILD) -j$(JOBS) --target zorgul zorgul-sample
+	bash scripts/screenshot.sh $(BUILD) dist/screenshot.png
 
 # The tests as built; BUILD_TESTING=ON insists on GoogleTest.
 test-unit:
