@@ -4,9 +4,9 @@
 // environment variable ZORGUL_START_MARK names a file, a static initialiser
 // creates that file (empty) before main() and removes the variable, so that
 // the programs this one starts in turn leave no mark of theirs there. Without
-// the variable nothing happens. Every program of the Windows build links this
-// object (the top-level CMakeLists.txt), not only the tests: the runner
-// starts the window, the tools and the icon maker too.
+// the variable nothing happens. The tests of the Windows build and its own
+// helpers (the icon maker) link this object (the top-level CMakeLists.txt);
+// the shipped programs do not, and the runner starts them without a retry.
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
