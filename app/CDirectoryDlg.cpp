@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -48,11 +49,10 @@ CDirectoryDlg::CDirectoryDlg(CWnd* parent) : CDialog(IDD_MAIN, parent) {
   // A table whose record is not the directory's character fields would not
   // fit the strings of a row: it is refused like a damaged one.
   const TString table(kTableName);
-  TString reason;
-  if (OpenDirectoryTable(m_Table, table, reason)) {
+  if (const std::optional<TString> refusal = OpenDirectoryTable(m_Table, table)) {
     // The window does not exist yet, so the box has no owner.
     MessageBox("Ошибка базы phone.dbf", kFatalStartCaption, MB_OK);
-    ExitWithReason(table, reason);
+    ExitWithReason(table, *refusal);
   }
   // A table cut short opens as it is, and its search ends where the file
   // ends; whoever looks at standard error learns that the rest is missing.

@@ -392,11 +392,12 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
 // and says what is wrong with it, as the table reader or the directory's rule
 // gives it.
 bool OpenTable(TStreamDbf& table, const std::string& path, std::string& error) {
-  TString reason;
   // Held shared: lookups read side by side, and the window and the sample
   // maker, which hold the table alone, are refused while one reads.
-  if (!OpenDirectoryTable(table, TString(path.c_str()), reason, TStreamDbf::kShared)) return true;
-  error = path + ": " + reason.Data();
+  const std::optional<TString> refusal =
+      OpenDirectoryTable(table, TString(path.c_str()), TStreamDbf::kShared);
+  if (!refusal) return true;
+  error = path + ": " + refusal->Data();
   return false;
 }
 
