@@ -5,7 +5,6 @@
 // Option parsing and adapters only: the logic is the directory library's.
 #include <getopt.h>
 #include <unistd.h>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +23,7 @@
 #include "stream/FileSystem.h"
 #include "stream/TStreamDbf.h"
 #include "tools/lookup/CodesetSink.h"
+#include "tools/lookup/FindUsage.h"
 #include "tools/lookup/LookupFolder.h"
 #include "tools/lookup/OutputEncoding.h"
 #include "tools/lookup/RowOutput.h"
@@ -42,151 +42,6 @@
 #include "tools/terminal/Translation.h"
 
 namespace {
-
-// The letter that stands for a field option's value in the usage: P for
-// --phone.
-std::string ValueLetter(const DirectoryField& field) {
-  const auto first = static_cast<unsigned char>(field.option[0]);
-  return std::string(1, static_cast<char>(std::toupper(first)));
-}
-
-// One entry of the usage's option list: the option in a column of its own,
-// its help wrapped beside it, or from the next line on when the option
-// fills its column.
-std::string OptionLine(const std::string& option, const std::string& help) {
-  constexpr std::size_t kHelpColumn = 18;
-  std::string line = "  " + option;
-  std::size_t column = line.size();
-  if (column >= kHelpColumn) {
-    line += '\n';
-    column = 0;
-  }
-  line.append(kHelpColumn - column, ' ');
-  return line + WrappedItems(Words(help), kHelpColumn) + "\n";
-}
-
-// What the usage says of the texts that cross the terminal, in the user's
-// language: a POSIX terminal reads and takes bytes in the locale's encoding;
-// Windows gives the arguments in UTF-16 and a console takes characters, so
-// that there only a file or a pipe has an encoding, the console's code page
-// by default (TerminalWin32.cpp).
-struct TerminalWords {
-  const char* arguments;  // the sentence on the texts given
-  const char* encoding;   // the help of --encoding
-  const char* output;     // the paragraph on the output, before its example
-};
-
-TerminalWords UsageTerminalWords() {
-#ifdef _WIN32
-  return {
-      Translated("Texts are taken as Windows gives them, in UTF-16, so that every character "
-                 "arrives whole whatever the console's code page, and looked up in Windows-1251."),
-      Translated("the encoding of the output to a file or a pipe (a console is written in "
-                 "characters, which it shows whatever its code page): locale (the default: the "
-                 "console's code page, or the ANSI code page without a console, with ? for a "
-                 "character that it lacks), utf8, or saved (exactly the bytes that \"Сохранить\" "
-                 "writes: the table's own Windows-1251, lines ended by CR LF)"),
-      Translated("Output: the lines that the window's \"Сохранить\" writes for the same rows, one "
-                 "line per row, each cell followed by two spaces, ended by LF. A console gets "
-                 "them as characters, in the window's letters whatever its code page; a file or "
-                 "a pipe gets them in the console's code page (the ANSI code page without a "
-                 "console), in which the console's programs read text. --encoding saved writes "
-                 "the saved file's own bytes (Windows-1251, CR LF) to a file or a pipe, for a "
-                 "file that equals the window's:"),
-  };
-#else
-  return {
-      Translated("Texts are taken in the terminal's encoding (UTF-8 in the C or POSIX locale) and "
-                 "looked up in Windows-1251."),
-      Translated("the encoding of the output: locale (the default: the locale's, with ? for a "
-                 "character that it lacks), utf8, or saved (exactly the bytes that \"Сохранить\" "
-                 "writes: the table's own Windows-1251, lines ended by CR LF)"),
-      Translated("Output: the lines that the window's \"Сохранить\" writes for the same rows, one "
-                 "line per row, each cell followed by two spaces, but in the locale's encoding "
-                 "(UTF-8 in the C or POSIX locale) and ended by LF, wherever they go, so that "
-                 "grep, sort and a terminal read them alike. --encoding saved writes the saved "
-                 "file's own bytes (Windows-1251, CR LF), for a file that equals the window's:"),
-  };
-#endif
-}
-
-// The usage, in the user's language. Its field options, what it says of
-// them, the columns of --sort and the names of the TSV header come from the
-// directory's field table; its paragraphs are wrapped as their language
-// makes them long.
-std::string UsageText() {
-  const std::string start = std::string(Translated("Usage:")) + " zorgul-find ";
-  std::vector<std::string> synopsis = {"[-C DIR]"};
-  for (const DirectoryField& field : kDirectoryFields) {
-    synopsis.push_back(std::string("[--") + field.option + " " + ValueLetter(field) + "]");
-  }
-  synopsis.insert(synopsis.end(), {"[-i]", "[--limit N | --all]", "[--sort COLUMN]", "[--tsv]", "[-0]",
-                                   "[--encoding saved|utf8|locale]"});
-  const std::string phone_width = std::to_string(kDirectoryFields[TSubscriber::kPhone].width);
-  const std::string names = FieldNames(&DirectoryField::option, Translated(" and ")).Data();
-  const auto paragraph = [](const std::string& words) { return WrappedItems(Words(words), 0) + "\n"; };
-  const TerminalWords terminal = UsageTerminalWords();
-
-  const std::size_t indent = CharacterCount(start);
-  std::string text = start + WrappedItems(synopsis, indent) + "\n";
-  text +=
-      std::string(indent - std::string("zorgul-find ").size(), ' ') + "zorgul-find --help | --version\n";
-  text += paragraph(
-      Substituted(
-          Translated("Lists the subscribers of the directory table phone.dbf (in DIR; without -C in "
-                     "the directory's folder as the menu's launcher chooses it: ZORGUL_DIRECTORY, else "
-                     "the first line of ~/.config/zorgul/directory, else the current folder) exactly as "
-                     "the window's \"Поиск\" does: every record whose fields "
-                     "begin with the texts given, byte for byte (case counts unless -i is given), in "
-                     "record order. The phone is matched against the whole %s-byte phone field, with "
-                     "spaces in front as the field holds it."),
-          {phone_width}) +
-      " " + terminal.arguments);
-  text += "\n";
-  text += OptionLine("-C DIR", Translated("the folder that holds phone.dbf"));
-  for (const DirectoryField& field : kDirectoryFields) {
-    text += OptionLine(std::string("--") + field.option + " " + ValueLetter(field),
-                       Translated(field.option_help));
-  }
-  text += OptionLine("-i, --ignore-case",
-                     Translated("letters match whatever their case, Cyrillic and Latin, and \"е\" "
-                                "matches \"ё\"; the window's own search compares bytes"));
-  text += OptionLine("--limit N", Translated("at most N rows (default 257, as the window shows)"));
-  text += OptionLine("--all", Translated("every matching row"));
-  // The columns start a line of their own, so that the text before them
-  // keeps its break whatever their number.
-  text += OptionLine("--sort COLUMN",
-                     Translated("sort the rows as a click on the window's column header does:"));
-  text += std::string(18, ' ') +
-          WrappedItems(
-              Words(std::string(FieldNames(&DirectoryField::option, Translated(" or ")).Data()) + " " +
-                    Translated("(the window's sort takes time growing with the square of "
-                               "the rows: meant for hundreds of rows, slow for hundreds "
-                               "of thousands)")),
-              18) +
-          "\n";
-  text += OptionLine(
-      "--tsv", Substituted(Translated("tab-separated values for scripts instead of the saved lines: a "
-                                      "header line of the column names (%s), then one line per row, the "
-                                      "cells separated by a tab, lines ended by LF, in UTF-8 unless "
-                                      "--encoding is given; a tab, LF, CR or backslash in a cell is "
-                                      "written as \\t, \\n, \\r or \\\\"),
-                           {names}));
-  text += OptionLine("-0, --null",
-                     Translated("end each line (and the header of --tsv) with a NUL instead of LF "
-                                "(--encoding saved: CR LF), for xargs -0"));
-  text += OptionLine("--encoding E", terminal.encoding);
-  text += OptionLine("--utf8", Translated("the same as --encoding utf8"));
-  text += OptionLine("-h, --help", Translated("this text"));
-  text += OptionLine("-V, --version", Translated("the version"));
-  text += "\n";
-  text += paragraph(terminal.output);
-  text += "  zorgul-find --encoding saved > list.txt\n";
-  text += paragraph(Translated("Exit status: 0 when rows were found, 1 when none, 2 on an error."));
-  text += "\n";
-  text += std::string(Translated("The manual:")) + " man zorgul-find\n";
-  return text;
-}
 
 // Tables of at least this many records show a progress line on a terminal.
 constexpr std::uint32_t kLongScanRecords = 1000000;
@@ -369,7 +224,7 @@ int ParseOptions(int argc, char** argv, FindOptions& options) {
       }
       case kUtf8: options.encoding = OutputEncoding::kUtf8; break;
       case kHelp:
-      case 'h': WriteText(stdout, UsageText()); return 0;
+      case 'h': WriteText(stdout, FindUsageText()); return 0;
       case kVersion:
       case 'V': WriteText(stdout, VersionText("zorgul-find")); return 0;
       case ':':
