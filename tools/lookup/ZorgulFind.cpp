@@ -23,6 +23,7 @@
 #include "stream/FileSystem.h"
 #include "stream/TStreamDbf.h"
 #include "tools/lookup/CodesetSink.h"
+#include "tools/lookup/FindOptions.h"
 #include "tools/lookup/FindUsage.h"
 #include "tools/lookup/LookupFolder.h"
 #include "tools/lookup/OutputEncoding.h"
@@ -45,16 +46,6 @@ namespace {
 
 // Tables of at least this many records show a progress line on a terminal.
 constexpr std::uint32_t kLongScanRecords = 1000000;
-
-struct FindOptions {
-  std::string directory;
-  const char* inputs[TSubscriber::kFieldCount] = {};  // in field order; null: not given
-  std::uint32_t max_rows = kMaxResultRows;            // 0: every row
-  int sort_column = -1;                               // -1: no sort
-  RowOutput output;
-  std::optional<OutputEncoding> encoding;  // none: as DefaultEncoding chooses
-  bool ignore_case = false;                // -i: letters compared through the fold
-};
 
 // The output's encoding when none is asked for: UTF-8 for TSV, which is meant
 // for scripts and has one encoding wherever it goes; otherwise the locale's,
@@ -115,134 +106,6 @@ int FailUsage(const std::string& message) {
   return 2;
 }
 
-// Parses the command line into options. Returns -1 to go on, otherwise the
-// exit status (0 after --help or --version). Of --encoding and --utf8 the last
-// one given counts; options that contradict each other (--limit and --all, a
-// field, --limit or --sort given twice with different values) are refused as
-// an unknown option is, since no order of them says what was meant.
-int ParseOptions(int argc, char** argv, FindOptions& options) {
-  // The fields' options first, in field order, each with kFirstLongOption
-  // plus its field's index as its value; the other long-only values after
-  // them. From kFirstLongOption on, so that an error can tell them from a
-  // short option's character.
-  constexpr int kFieldOption = kFirstLongOption;
-  enum {
-    kLimit = kFieldOption + static_cast<int>(TSubscriber::kFieldCount),
-    kAll,
-    kSort,
-    kTsv,
-    kNull,
-    kEncoding,
-    kUtf8,
-    kHelp,
-    kVersion,
-    kIgnoreCase
-  };
-  static const std::vector<option> kOptions = [] {
-    std::vector<option> all;
-    for (const DirectoryField& field : kDirectoryFields) {
-      const int value = kFieldOption + static_cast<int>(field.key);
-      all.push_back({field.option, required_argument, nullptr, value});
-    }
-    all.insert(all.end(), {
-                              {"limit", required_argument, nullptr, kLimit},
-                              {"all", no_argument, nullptr, kAll},
-                              {"sort", required_argument, nullptr, kSort},
-                              {"tsv", no_argument, nullptr, kTsv},
-                              {"null", no_argument, nullptr, kNull},
-                              {"encoding", required_argument, nullptr, kEncoding},
-                              {"utf8", no_argument, nullptr, kUtf8},
-                              {"help", no_argument, nullptr, kHelp},
-                              {"version", no_argument, nullptr, kVersion},
-                              {"ignore-case", no_argument, nullptr, kIgnoreCase},
-                              {nullptr, 0, nullptr, 0},
-                          });
-    return all;
-  }();
-  // The text that each option with a value was first given, so that a
-  // second, different one is refused.
-  std::vector<std::optional<std::string>> given(kVersion + 1);
-  const auto twice = [&given](int option, const char* name) -> std::optional<int> {
-    std::optional<std::string>& first = given[static_cast<std::size_t>(option)];
-    if (first && *first != optarg) {
-      return FailUsage(
-          Substituted(Translated("%s is given twice, as '%s' and '%s'"), {name, first->c_str(), optarg}));
-    }
-    first = optarg;
-    return std::nullopt;
-  };
-  bool all = false;
-  opterr = 0;
-  for (;;) {
-    const int option = getopt_long(argc, argv, ":C:hV0i", kOptions.data(), nullptr);
-    if (option == -1) break;
-    if (option >= kFieldOption && option < kLimit) {
-      const DirectoryField& field = kDirectoryFields[option - kFieldOption];
-      if (const auto status = twice(option, (std::string("--") + field.option).c_str())) return *status;
-      options.inputs[option - kFieldOption] = optarg;
-      continue;
-    }
-    if (option == kLimit || option == kSort) {
-      if (const auto status = twice(option, option == kLimit ? "--limit" : "--sort")) return *status;
-    }
-    switch (option) {
-      case 'C': options.directory = optarg; break;
-      case kLimit: {
-        char* end = nullptr;
-        errno = 0;
-        const unsigned long long value = std::strtoull(optarg, &end, 10);
-        if (*optarg < '1' || *optarg > '9' || *end != '\0' || errno != 0 || value > 0xFFFFFFFFull) {
-          return FailUsage(
-              Substituted(Translated("--limit wants a number from 1 to 4294967295, not '%s'"), {optarg}));
-        }
-        options.max_rows = static_cast<std::uint32_t>(value);
-        break;
-      }
-      case kAll: all = true; break;
-      case kSort: {
-        const std::uint32_t column = FieldOfOption(optarg);
-        if (column >= TSubscriber::kFieldCount) {
-          return FailUsage(
-              Substituted(Translated("--sort wants %s, not '%s'"),
-                          {FieldNames(&DirectoryField::option, Translated(" or ")).Data(), optarg}));
-        }
-        options.sort_column = static_cast<int>(column);
-        break;
-      }
-      case kIgnoreCase:
-      case 'i': options.ignore_case = true; break;
-      case kTsv: options.output.layout = RowLayout::kTsv; break;
-      case kNull:
-      case '0': options.output.nul_ends = true; break;
-      case kEncoding: {
-        options.encoding = OutputEncodingOfName(optarg);
-        if (!options.encoding) {
-          return FailUsage(
-              Substituted(Translated("--encoding wants saved, utf8 or locale, not '%s'"), {optarg}));
-        }
-        break;
-      }
-      case kUtf8: options.encoding = OutputEncoding::kUtf8; break;
-      case kHelp:
-      case 'h': WriteText(stdout, FindUsageText()); return 0;
-      case kVersion:
-      case 'V': WriteText(stdout, VersionText("zorgul-find")); return 0;
-      case ':':
-        return FailUsage(Substituted(Translated("option %s wants a value"),
-                                     {RefusedOption(optopt, argv[optind - 1])}));
-      default:
-        return FailUsage(
-            Substituted(Translated("unknown option %s"), {RefusedOption(optopt, argv[optind - 1])}));
-    }
-  }
-  if (optind < argc) {
-    return FailUsage(Substituted(Translated("unexpected argument '%s'"), {argv[optind]}));
-  }
-  if (all && given[kLimit]) return FailUsage(Translated("--limit and --all cannot be given together"));
-  if (all) options.max_rows = 0;
-  return -1;
-}
-
 // Opens the table and checks that it fits; on failure the message names path
 // and says what is wrong with it, as the table reader or the directory's rule
 // gives it.
@@ -268,8 +131,16 @@ int FindMain(int argc, char** argv) {
   const std::string codeset = TerminalCodeset(locale_warning);
   StartTranslation();
   MessageCodeset() = codeset;
-  FindOptions options;
-  if (const int status = ParseOptions(argc, argv, options); status >= 0) return status;
+  const FindCommandLine command =
+      ParseFindCommandLine(std::span<char* const>(argv, static_cast<std::size_t>(argc)));
+  switch (command.action) {
+    case FindAction::kHelp: WriteText(stdout, FindUsageText()); return command.status;
+    case FindAction::kVersion: WriteText(stdout, VersionText("zorgul-find")); return command.status;
+    case FindAction::kRefuse: FailUsage(command.reason); return command.status;
+    case FindAction::kLookup: break;
+  }
+  FindOptions options = command.options;
+  RowOutput output{options.layout, options.nul_ends};
   if (!locale_warning.empty()) {
     WriteText(stderr, std::string("zorgul-find: ") + Translated("warning: ") + locale_warning + "\n");
   }
@@ -277,11 +148,11 @@ int FindMain(int argc, char** argv) {
   // The query, as the window takes it from its inputs.
   TSubscriber query;
   for (const DirectoryField& field : kDirectoryFields) {
-    const char* input = options.inputs[field.key];
-    if (input == nullptr) continue;
+    const std::optional<std::string>& input = options.inputs[field.key];
+    if (!input) continue;
     std::string text;
     std::string error;
-    if (!ToDirectoryText(input, ArgumentCodeset(codeset).c_str(), text, error)) {
+    if (!ToDirectoryText(*input, ArgumentCodeset(codeset).c_str(), text, error)) {
       return Fail(std::string("--") + field.option + ": " + error);
     }
     query.Value(field.key).Assign(text.c_str());
@@ -315,10 +186,10 @@ int FindMain(int argc, char** argv) {
   // has no bytes to choose an encoding for.
   const OutputEncoding encoding = TakesCharacters(stdout)
                                       ? OutputEncoding::kUtf8
-                                      : options.encoding.value_or(DefaultEncoding(options.output.layout));
+                                      : options.encoding.value_or(DefaultEncoding(options.layout));
   // Only the saved bytes keep the saved file's CR LF; text for readers ends
   // its lines with LF.
-  options.output.lf_ends = encoding != OutputEncoding::kSaved;
+  output.lf_ends = encoding != OutputEncoding::kSaved;
   std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   StdioSink stdout_sink(stdout);
   WholeLineSink line_sink(stdout_sink, progress);
@@ -337,19 +208,19 @@ int FindMain(int argc, char** argv) {
   std::uint32_t found = 0;
   // The TSV header comes first, also when no row follows, so that a script
   // always finds the column names.
-  bool written = WriteRowsStart(options.output, out);
-  if (options.sort_column >= 0) {
+  bool written = WriteRowsStart(output, out);
+  if (options.sort_column) {
     // The sort needs every row at hand.
     TRowTable rows;
     found = RunSearch(table, query, rows, progress, options.max_rows);
     progress.Finish();
-    SortRows(rows, static_cast<std::uint32_t>(options.sort_column));
+    SortRows(rows, *options.sort_column);
     if (cells_on_terminal) EscapeCellsForTerminal(rows);
-    written &= WriteRows(rows, options.output, out);
+    written &= WriteRows(rows, output, out);
   } else {
     // Unsorted rows are written as they are found, so that no number of rows
     // fills the memory; the first failed write ends the search.
-    SavingRowStore saving(out, options.output);
+    SavingRowStore saving(out, output);
     TerminalCellStore shown(saving);
     TRowStore& rows = cells_on_terminal ? static_cast<TRowStore&>(shown) : saving;
     found = RunSearch(table, query, rows, progress, options.max_rows);
