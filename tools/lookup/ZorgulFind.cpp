@@ -2,27 +2,26 @@
 // inputs from options, runs the directory's own search, sort and save on
 // phone.dbf, and writes the rows to standard output in the saved format (or
 // as tab-separated values), in the saved bytes or converted for a terminal.
-// Option parsing and adapters only: the logic is the directory library's.
-#include <getopt.h>
+// main and the run only: the options are FindOptions', the usage
+// FindUsage's, and the logic the directory library's.
 #include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "core/Windows1251Fold.h"
 #include "directory/DirectoryFields.h"
-#include "directory/SaveRows.h"
 #include "directory/SearchCommand.h"
 #include "directory/SortRows.h"
 #include "directory/TRowTable.h"
 #include "directory/TSubscriber.h"
 #include "stream/FileSystem.h"
 #include "stream/TStreamDbf.h"
-#include "tools/lookup/CodesetSink.h"
+#include "tools/lookup/EncodedOutput.h"
 #include "tools/lookup/FindOptions.h"
 #include "tools/lookup/FindUsage.h"
 #include "tools/lookup/LookupFolder.h"
@@ -32,7 +31,6 @@
 #include "tools/lookup/StdioSink.h"
 #include "tools/lookup/TerminalCells.h"
 #include "tools/lookup/TerminalProgress.h"
-#include "tools/lookup/Utf8Sink.h"
 #include "tools/lookup/WholeLineSink.h"
 #include "tools/terminal/CommandLineText.h"
 #include "tools/terminal/ControlEscapes.h"
@@ -47,46 +45,6 @@ namespace {
 // Tables of at least this many records show a progress line on a terminal.
 constexpr std::uint32_t kLongScanRecords = 1000000;
 
-// The output's encoding when none is asked for: UTF-8 for TSV, which is meant
-// for scripts and has one encoding wherever it goes; otherwise the locale's,
-// on a terminal as in a file or a pipe, so that a person and the tools
-// that read text (grep, sort) see the same letters.
-OutputEncoding DefaultEncoding(RowLayout layout) {
-  return layout == RowLayout::kTsv ? OutputEncoding::kUtf8 : OutputEncoding::kLocale;
-}
-
-// Standard output in the chosen encoding: the directory's bytes pass the
-// sink that converts them on their way: the code page's own UTF-8 form, or
-// iconv's for a terminal that is neither UTF-8 nor Windows-1251.
-class EncodedOutput {
- public:
-  EncodedOutput(TByteSink& out, OutputEncoding encoding, const std::string& codeset) : out_(&out) {
-    const CodesetKind kind = encoding == OutputEncoding::kSaved  ? CodesetKind::kWindows1251
-                             : encoding == OutputEncoding::kUtf8 ? CodesetKind::kUtf8
-                                                                 : KindOfCodeset(codeset.c_str());
-    if (kind == CodesetKind::kUtf8) out_ = &utf8_.emplace(out);
-    if (kind == CodesetKind::kOther) out_ = &codeset_.emplace(out, codeset.c_str());
-  }
-
-  // Whether iconv writes the terminal's encoding (always true without it).
-  bool Ok() const { return !codeset_ || codeset_->Ok(); }
-  // Where the directory's bytes go.
-  TByteSink& Sink() { return *out_; }
-  // Hands on what the converters hold; true when every byte so far was
-  // taken.
-  bool Flush() {
-    bool ok = true;
-    if (utf8_ && !utf8_->Flush()) ok = false;
-    if (codeset_ && !codeset_->Flush()) ok = false;
-    return ok;
-  }
-
- private:
-  std::optional<Utf8Sink> utf8_;
-  std::optional<CodesetSink> codeset_;
-  TByteSink* out_;  // the first sink of the way
-};
-
 // The terminal's encoding, in which the names in a message (a folder, an
 // argument) have their control characters escaped on a terminal; known once
 // FindMain has asked for it.
@@ -97,29 +55,163 @@ std::string& MessageCodeset() {
 
 int Fail(const std::string& message) {
   WriteText(stderr, "zorgul-find: " + ShownName(stderr, message, MessageCodeset()) + "\n");
-  return 2;
+  return kToolFailure;
 }
 
 int FailUsage(const std::string& message) {
   WriteText(stderr, "zorgul-find: " + ShownName(stderr, message, MessageCodeset()) + "\n" +
                         Translated("Try 'zorgul-find --help'.") + "\n");
-  return 2;
+  return kToolFailure;
 }
 
-// Opens the table and checks that it fits; on failure the message names path
-// and says what is wrong with it, as the table reader or the directory's rule
-// gives it.
-bool OpenTable(TStreamDbf& table, const std::string& path, std::string& error) {
+// Writes "zorgul-find: warning: <text>" on standard error.
+void Warn(const std::string& text) {
+  WriteText(stderr, std::string("zorgul-find: ") + Translated("warning: ") + text + "\n");
+}
+
+// The query, as the window takes it from its inputs: each text given, in the
+// directory's code page, aligned as the window aligns it. The reason when a
+// text has no Windows-1251 form, named by its option.
+std::optional<std::string> MakeQuery(const FindOptions& options, const std::string& codeset,
+                                     TSubscriber& query) {
+  for (const DirectoryField& field : kDirectoryFields) {
+    const std::optional<std::string>& input = options.inputs[field.key];
+    if (!input) continue;
+    std::string text;
+    std::string error;
+    if (!ToDirectoryText(*input, ArgumentCodeset(codeset).c_str(), text, error)) {
+      return std::string("--") + field.option + ": " + error;
+    }
+    query.Value(field.key).Assign(text.c_str());
+  }
+  AlignQuery(query);
+  return std::nullopt;
+}
+
+// Opens the table at path and checks that it fits; none when it does,
+// otherwise the message: path and what is wrong with it, as the table reader
+// or the directory's rule gives it, and where the folder came from (origin,
+// when it was not given).
+std::optional<std::string> OpenTable(TStreamDbf& table, const std::string& path,
+                                     const std::string& origin) {
   // Held shared: lookups read side by side, and the window and the sample
   // maker, which hold the table alone, are refused while one reads.
   const std::optional<TString> refusal =
       OpenDirectoryTable(table, TString(path.c_str()), TStreamDbf::kShared);
-  if (!refusal) return true;
-  error = path + ": " + refusal->Data();
-  return false;
+  if (!refusal) return std::nullopt;
+  const std::string error = path + ": " + refusal->Data();
+  return origin.empty() ? error : error + " (" + origin + ")";
 }
 
-// The lookup; main runs it inside the tools' outermost frame.
+// Warns when the table's file holds fewer records than its header counts.
+void WarnIfCut(TStreamDbf& table, const std::string& path, const std::string& codeset) {
+  if (const TString cut = CutTableWarning(table); cut.Length() > 0) {
+    Warn(ShownName(stderr, path, codeset) + ": " + cut.Data());
+  }
+}
+
+// The encoding of the rows. A terminal that takes characters (a Windows
+// console) gets them as text, which it shows in the window's letters whatever
+// its code page; it has no bytes to choose an encoding for. Otherwise the one
+// asked for, else UTF-8 for TSV, which is meant for scripts and has one
+// encoding wherever it goes, else the locale's, on a terminal as in a file or
+// a pipe, so that a person and the tools that read text (grep, sort) see the
+// same letters.
+OutputEncoding RowsEncoding(const FindOptions& options) {
+  if (TakesCharacters(stdout)) return OutputEncoding::kUtf8;
+  if (options.encoding) return *options.encoding;
+  return options.layout == RowLayout::kTsv ? OutputEncoding::kUtf8 : OutputEncoding::kLocale;
+}
+
+// What a search gave: the number of rows found, and whether the output took
+// every byte written.
+struct SearchedRows {
+  std::uint32_t found = 0;
+  bool written = true;
+};
+
+// Runs the search on table and writes its rows to out in form: the TSV
+// header first, also when no row follows, so that a script always finds the
+// column names.
+SearchedRows SearchAndWrite(TStreamDbf& table, const TSubscriber& query, const FindOptions& options,
+                            const RowOutput& form, TerminalProgress& progress, TByteSink& out) {
+  if (options.ignore_case) table.SearchFold = kWindows1251Fold.data();
+  // A terminal gets the cells' control bytes escaped, so that a cell cannot
+  // act on it; a file or a pipe gets them exact.
+  const bool cells_on_terminal = IsTerminal(stdout);
+  SearchedRows searched;
+  searched.written = WriteRowsStart(form, out);
+  if (options.sort_column) {
+    // The sort needs every row at hand.
+    TRowTable rows;
+    searched.found = RunSearch(table, query, rows, progress, options.max_rows);
+    progress.Finish();
+    SortRows(rows, *options.sort_column);
+    if (cells_on_terminal) EscapeCellsForTerminal(rows);
+    searched.written &= WriteRows(rows, form, out);
+  } else {
+    // Unsorted rows are written as they are found, so that no number of rows
+    // fills the memory; the first failed write ends the search.
+    SavingRowStore saving(out, form);
+    TerminalCellStore shown(saving);
+    TRowStore& rows = cells_on_terminal ? static_cast<TRowStore&>(shown) : saving;
+    searched.found = RunSearch(table, query, rows, progress, options.max_rows);
+    progress.Finish();
+    searched.written &= saving.Ok();
+  }
+  return searched;
+}
+
+// The lookup that options ask for, once the command line is taken: the
+// query, the table, the output, then the search. The exit status: 0 when
+// rows were found, 1 when none, kToolFailure on an error.
+int RunLookup(const FindOptions& options, const std::string& codeset) {
+  TSubscriber query;
+  if (const std::optional<std::string> error = MakeQuery(options, codeset, query)) return Fail(*error);
+
+  // Without -C, the folder of the menu's launcher; a failure says which
+  // rule chose it.
+  const LookupFolder folder = ChooseLookupFolder(options.directory);
+  if (!folder.problem.empty()) return Fail(folder.problem);
+  // Opened and named in the system's form, in which a person reads it.
+  const std::string path = SystemPath(folder.folder + "/phone.dbf");
+  TStreamDbf table;
+  if (const std::optional<std::string> error = OpenTable(table, path, folder.origin)) return Fail(*error);
+  WarnIfCut(table, path, codeset);
+
+  // The progress line goes to standard error on a terminal. When the rows go
+  // to the same terminal, they go out in whole lines, each after the
+  // progress line was cleared, so that the two never share a line.
+  const bool show_progress = IsTerminal(stderr) && table.RecordCount >= kLongScanRecords;
+  const bool shared_terminal = show_progress && SameTerminal(STDOUT_FILENO, STDERR_FILENO);
+  TerminalProgress progress(stderr, show_progress);
+  const OutputEncoding encoding = RowsEncoding(options);
+  // Only the saved bytes keep the saved file's CR LF; text for readers ends
+  // its lines with LF.
+  const RowOutput form{options.layout, options.nul_ends, encoding != OutputEncoding::kSaved};
+  std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+  StdioSink stdout_sink(stdout);
+  WholeLineSink line_sink(stdout_sink, progress);
+  TByteSink& rows_out = shared_terminal ? static_cast<TByteSink&>(line_sink) : stdout_sink;
+  EncodedOutput encoded(rows_out, encoding, codeset);
+  if (!encoded.Ok()) {
+    return Fail(Substituted(
+        Translated("standard output: the terminal's encoding %s is not known to iconv"), {codeset}));
+  }
+
+  const SearchedRows searched = SearchAndWrite(table, query, options, form, progress, encoded.Sink());
+  bool written = searched.written;
+  if (!encoded.Flush()) written = false;
+  if (shared_terminal && !line_sink.Flush()) written = false;
+  if (!stdout_sink.Flush() || !written) {
+    const int error = stdout_sink.Error() != 0 ? stdout_sink.Error() : EIO;
+    return Fail(
+        Substituted(Translated("standard output: cannot be written: %s"), {std::strerror(error)}));
+  }
+  return searched.found > 0 ? 0 : 1;
+}
+
+// The tool; main runs it inside the tools' outermost frame.
 int FindMain(int argc, char** argv) {
   // Output beyond a file size limit fails as on a full disk, with the
   // message and status of a failed write, instead of ending the lookup.
@@ -131,6 +223,7 @@ int FindMain(int argc, char** argv) {
   const std::string codeset = TerminalCodeset(locale_warning);
   StartTranslation();
   MessageCodeset() = codeset;
+
   const FindCommandLine command =
       ParseFindCommandLine(std::span<char* const>(argv, static_cast<std::size_t>(argc)));
   switch (command.action) {
@@ -139,102 +232,8 @@ int FindMain(int argc, char** argv) {
     case FindAction::kRefuse: FailUsage(command.reason); return command.status;
     case FindAction::kLookup: break;
   }
-  FindOptions options = command.options;
-  RowOutput output{options.layout, options.nul_ends};
-  if (!locale_warning.empty()) {
-    WriteText(stderr, std::string("zorgul-find: ") + Translated("warning: ") + locale_warning + "\n");
-  }
-
-  // The query, as the window takes it from its inputs.
-  TSubscriber query;
-  for (const DirectoryField& field : kDirectoryFields) {
-    const std::optional<std::string>& input = options.inputs[field.key];
-    if (!input) continue;
-    std::string text;
-    std::string error;
-    if (!ToDirectoryText(*input, ArgumentCodeset(codeset).c_str(), text, error)) {
-      return Fail(std::string("--") + field.option + ": " + error);
-    }
-    query.Value(field.key).Assign(text.c_str());
-  }
-  AlignQuery(query);
-
-  // Without -C, the folder of the menu's launcher; a failure says which
-  // rule chose it.
-  const LookupFolder folder = ChooseLookupFolder(options.directory);
-  if (!folder.problem.empty()) return Fail(folder.problem);
-  // Opened and named in the system's form, in which a person reads it.
-  const std::string path = SystemPath(folder.folder + "/phone.dbf");
-  TStreamDbf table;
-  std::string error;
-  if (!OpenTable(table, path, error)) {
-    return Fail(folder.origin.empty() ? error : error + " (" + folder.origin + ")");
-  }
-  if (const TString cut = CutTableWarning(table); cut.Length() > 0) {
-    WriteText(stderr, std::string("zorgul-find: ") + Translated("warning: ") +
-                          ShownName(stderr, path, codeset) + ": " + cut.Data() + "\n");
-  }
-
-  // The progress line goes to standard error on a terminal. When the rows go
-  // to the same terminal, they go out in whole lines, each after the
-  // progress line was cleared, so that the two never share a line.
-  const bool show_progress = IsTerminal(stderr) && table.RecordCount >= kLongScanRecords;
-  const bool shared_terminal = show_progress && SameTerminal(STDOUT_FILENO, STDERR_FILENO);
-  TerminalProgress progress(stderr, show_progress);
-  // A terminal that takes characters (a Windows console) gets the rows as
-  // text, which it shows in the window's letters whatever its code page; it
-  // has no bytes to choose an encoding for.
-  const OutputEncoding encoding = TakesCharacters(stdout)
-                                      ? OutputEncoding::kUtf8
-                                      : options.encoding.value_or(DefaultEncoding(options.layout));
-  // Only the saved bytes keep the saved file's CR LF; text for readers ends
-  // its lines with LF.
-  output.lf_ends = encoding != OutputEncoding::kSaved;
-  std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
-  StdioSink stdout_sink(stdout);
-  WholeLineSink line_sink(stdout_sink, progress);
-  TByteSink& rows_out = shared_terminal ? static_cast<TByteSink&>(line_sink) : stdout_sink;
-  EncodedOutput encoded(rows_out, encoding, codeset);
-  if (!encoded.Ok()) {
-    return Fail(Substituted(
-        Translated("standard output: the terminal's encoding %s is not known to iconv"), {codeset}));
-  }
-  TByteSink& out = encoded.Sink();
-
-  if (options.ignore_case) table.SearchFold = kWindows1251Fold.data();
-  // A terminal gets the cells' control bytes escaped, so that a cell cannot
-  // act on it; a file or a pipe gets them exact.
-  const bool cells_on_terminal = IsTerminal(stdout);
-  std::uint32_t found = 0;
-  // The TSV header comes first, also when no row follows, so that a script
-  // always finds the column names.
-  bool written = WriteRowsStart(output, out);
-  if (options.sort_column) {
-    // The sort needs every row at hand.
-    TRowTable rows;
-    found = RunSearch(table, query, rows, progress, options.max_rows);
-    progress.Finish();
-    SortRows(rows, *options.sort_column);
-    if (cells_on_terminal) EscapeCellsForTerminal(rows);
-    written &= WriteRows(rows, output, out);
-  } else {
-    // Unsorted rows are written as they are found, so that no number of rows
-    // fills the memory; the first failed write ends the search.
-    SavingRowStore saving(out, output);
-    TerminalCellStore shown(saving);
-    TRowStore& rows = cells_on_terminal ? static_cast<TRowStore&>(shown) : saving;
-    found = RunSearch(table, query, rows, progress, options.max_rows);
-    progress.Finish();
-    written &= saving.Ok();
-  }
-  if (!encoded.Flush()) written = false;
-  if (shared_terminal && !line_sink.Flush()) written = false;
-  if (!stdout_sink.Flush() || !written) {
-    const int error = stdout_sink.Error() != 0 ? stdout_sink.Error() : EIO;
-    return Fail(
-        Substituted(Translated("standard output: cannot be written: %s"), {std::strerror(error)}));
-  }
-  return found > 0 ? 0 : 1;
+  if (!locale_warning.empty()) Warn(locale_warning);
+  return RunLookup(command.options, codeset);
 }
 
 }  // namespace
