@@ -78,9 +78,9 @@ std::optional<std::string> MakeQuery(const FindOptions& options, const std::stri
     const std::optional<std::string>& input = options.inputs[field.key];
     if (!input) continue;
     std::string text;
-    std::string error;
-    if (!ToDirectoryText(*input, ArgumentCodeset(codeset).c_str(), text, error)) {
-      return std::string("--") + field.option + ": " + error;
+    if (const std::optional<std::string> error =
+            ToDirectoryText(*input, ArgumentCodeset(codeset).c_str(), text)) {
+      return std::string("--") + field.option + ": " + *error;
     }
     query.Value(field.key).Assign(text.c_str());
   }
