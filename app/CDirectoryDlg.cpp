@@ -64,8 +64,8 @@ void CDirectoryDlg::WarnIfCut() {
   const std::uint32_t held = m_Table.RecordsHeld();
   if (held == m_HeldRecords) return;
   m_HeldRecords = held;
-  if (const TString cut = CutTableWarning(m_Table); cut.Length() > 0) {
-    std::fprintf(stderr, "warning: %s: %s\n", kTableName, cut.Data());
+  if (const std::optional<TString> cut = CutTableWarning(m_Table)) {
+    std::fprintf(stderr, "warning: %s: %s\n", kTableName, cut->Data());
     std::fflush(stderr);
   }
 }

@@ -54,9 +54,9 @@ std::optional<TString> OpenDirectoryTable(TStreamDbf& table, const TString& name
   return misfit;
 }
 
-TString CutTableWarning(TStreamDbf& table) {
+std::optional<TString> CutTableWarning(TStreamDbf& table) {
   const std::uint32_t held = table.RecordsHeld();
-  if (held >= table.RecordCount) return TString();
+  if (held >= table.RecordCount) return std::nullopt;
   return "holds only " + DecString(held) + " of the " + DecString(table.RecordCount) +
          " records that its header counts; the rest are missing, and no search finds them";
 }

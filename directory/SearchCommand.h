@@ -44,10 +44,10 @@ std::optional<TString> OpenDirectoryTable(TStreamDbf& table, const TString& name
 
 // The warning for a table that holds fewer records than its header counts (an
 // interrupted copy, a full disk), to follow "warning: <name>: ": how many of
-// them the file holds, and that the rest cannot be found. Empty for a whole
+// them the file holds, and that the rest cannot be found. None for a whole
 // table. The file's size is asked anew each time, so a table cut since it
 // was opened is seen. The search itself ends where the file ends.
-TString CutTableWarning(TStreamDbf& table);
+std::optional<TString> CutTableWarning(TStreamDbf& table);
 
 // Clears rows, then appends every record of table that matches query (already
 // aligned by AlignQuery), in record order, as the file holds them now (the

@@ -105,8 +105,8 @@ std::optional<std::string> OpenTable(TStreamDbf& table, const std::string& path,
 
 // Warns when the table's file holds fewer records than its header counts.
 void WarnIfCut(TStreamDbf& table, const std::string& path, const std::string& codeset) {
-  if (const TString cut = CutTableWarning(table); cut.Length() > 0) {
-    Warn(ShownName(stderr, path, codeset) + ": " + cut.Data());
+  if (const std::optional<TString> cut = CutTableWarning(table)) {
+    Warn(ShownName(stderr, path, codeset) + ": " + cut->Data());
   }
 }
 
@@ -172,7 +172,7 @@ int RunLookup(const FindOptions& options, const std::string& codeset) {
   // Without -C, the folder of the menu's launcher; a failure says which
   // rule chose it.
   const LookupFolder folder = ChooseLookupFolder(options.directory);
-  if (!folder.problem.empty()) return Fail(folder.problem);
+  if (folder.problem) return Fail(*folder.problem);
   // Opened and named in the system's form, in which a person reads it.
   const std::string path = SystemPath(folder.folder + "/phone.dbf");
   TStreamDbf table;
