@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,9 +134,8 @@ int main(int argc, char** argv) {
     made = g_tableDir = pattern;
     SampleOptions options;
     options.records = kRecords;
-    std::string error;
-    if (!WriteSampleDirectory(g_tableDir, options, error)) {
-      std::fprintf(stderr, "bench_search: %s\n", error.c_str());
+    if (const std::optional<std::string> error = WriteSampleDirectory(g_tableDir, options)) {
+      std::fprintf(stderr, "bench_search: %s\n", error->c_str());
       return 2;
     }
   }

@@ -28,42 +28,35 @@ std::uint32_t ProgressPercent(std::uint32_t record, std::uint32_t count) {
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(record) * 100u / count);
 }
 
-bool FitsDirectory(const TStreamDbf& table, TString& reason) {
-  reason = TString();
+std::optional<TString> DirectoryMisfit(const TStreamDbf& table) {
   const TString misfit = "does not fit the directory's " + FieldCountWords() + " character fields (" +
                          FieldNames(&DirectoryField::option, ", ") + "): ";
   if (table.Fields.Count > TSubscriber::kFieldCount) {
-    reason = misfit + "it has " + DecString(table.Fields.Count) + " fields";
-    return false;
+    return misfit + "it has " + DecString(table.Fields.Count) + " fields";
   }
   for (std::uint32_t i = 0; i < table.Fields.Count; ++i) {
     const TDbfField& field = *table.Fields.Get(i);
     if (field.Type != TDbfField::kCharacter) {
       // The name and the type letter are the file's bytes: shown escaped.
       const char type = static_cast<char>(field.Type);
-      reason = misfit + "field " + DecString(i + 1) + " (" + PrintableText(field.Name) +
-               ") is of type '" + PrintableText(&type, 1) + "', not a character field";
-      return false;
+      return misfit + "field " + DecString(i + 1) + " (" + PrintableText(field.Name) + ") is of type '" +
+             PrintableText(&type, 1) + "', not a character field";
     }
   }
-  return true;
+  return std::nullopt;
 }
 
-bool OpenDirectoryTable(TStreamDbf& table, const TString& name, TString& reason, TStreamDbf::Hold hold) {
-  if (table.Open(name, false, hold)) {
-    reason = table.Refusal.Text();
-    return true;
-  }
-  if (!FitsDirectory(table, reason)) {
-    table.Close();  // opened read only: nothing is written back
-    return true;
-  }
-  return false;
+std::optional<TString> OpenDirectoryTable(TStreamDbf& table, const TString& name, TStreamDbf::Hold hold) {
+  // TStreamDbf::Open keeps the stream layer's sense: true when it refused.
+  if (table.Open(name, false, hold)) return table.Refusal.Text();
+  std::optional<TString> misfit = DirectoryMisfit(table);
+  if (misfit) table.Close();  // opened read only: nothing is written back
+  return misfit;
 }
 
-TString CutTableWarning(TStreamDbf& table) {
+std::optional<TString> CutTableWarning(TStreamDbf& table) {
   const std::uint32_t held = table.RecordsHeld();
-  if (held >= table.RecordCount) return TString();
+  if (held >= table.RecordCount) return std::nullopt;
   return "holds only " + DecString(held) + " of the " + DecString(table.RecordCount) +
          " records that its header counts; the rest are missing, and no search finds them";
 }

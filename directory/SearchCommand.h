@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "directory/TProgressSink.h"
 #include "directory/TRowStore.h"
@@ -25,28 +26,28 @@ void AlignQuery(TSubscriber& query);
 // count of 0 gives 0.
 std::uint32_t ProgressPercent(std::uint32_t record, std::uint32_t count);
 
-// Whether the table fits the directory's record: at most
-// TSubscriber::kFieldCount fields, all of the character type. A table that
-// does not fit is refused as damaged. When it does not, reason says which
-// field breaks the rule, in words that follow the table's name and a colon
-// ("does not fit ...: field 2 (NAME) is of type 'N', not a character field");
-// when it does, reason is emptied.
-bool FitsDirectory(const TStreamDbf& table, TString& reason);
+// Why the table does not fit the directory's record, which has at most
+// TSubscriber::kFieldCount fields, all of the character type; none when it
+// fits. A table that does not fit is refused as damaged. The reason names
+// the field that breaks the rule, in words that follow the table's name and
+// a colon ("does not fit ...: field 2 (NAME) is of type 'N', not a character
+// field").
+std::optional<TString> DirectoryMisfit(const TStreamDbf& table);
 
 // Opens name read only as the directory's table, held as hold says (alone,
-// as the window holds it, unless told otherwise). As TStreamDbf::Open: false
-// when the table is open and fits the directory's record, true on failure,
-// with the stream closed and reason in words that follow the table's name and
-// a colon (the table reader's refusal, or the rule that the table breaks).
-bool OpenDirectoryTable(TStreamDbf& table, const TString& name, TString& reason,
-                        TStreamDbf::Hold hold = TStreamDbf::kAlone);
+// as the window holds it, unless told otherwise). None when the table is open
+// and fits the directory's record; otherwise the stream is closed and the
+// result is the reason, in words that follow the table's name and a colon
+// (the table reader's refusal, or the rule that the table breaks).
+std::optional<TString> OpenDirectoryTable(TStreamDbf& table, const TString& name,
+                                          TStreamDbf::Hold hold = TStreamDbf::kAlone);
 
 // The warning for a table that holds fewer records than its header counts (an
 // interrupted copy, a full disk), to follow "warning: <name>: ": how many of
-// them the file holds, and that the rest cannot be found. Empty for a whole
+// them the file holds, and that the rest cannot be found. None for a whole
 // table. The file's size is asked anew each time, so a table cut since it
 // was opened is seen. The search itself ends where the file ends.
-TString CutTableWarning(TStreamDbf& table);
+std::optional<TString> CutTableWarning(TStreamDbf& table);
 
 // Clears rows, then appends every record of table that matches query (already
 // aligned by AlignQuery), in record order, as the file holds them now (the
@@ -56,7 +57,7 @@ TString CutTableWarning(TStreamDbf& table);
 // that row is counted). Moves progress before every call of the record
 // search and back to 0 at the end. Returns the number of rows added. Safe on any table
 // that Open accepted (the record reader fills no more than the row's
-// strings); FitsDirectory, or OpenDirectoryTable, is the caller's test of
+// strings); DirectoryMisfit, or OpenDirectoryTable, is the caller's test of
 // whether to use one.
 std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& rows,
                         TProgressSink& progress, std::uint32_t max_rows = kMaxResultRows);

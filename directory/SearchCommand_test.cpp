@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -234,7 +235,7 @@ TEST(ProgressPercentTest, GivesTheWholePercentageBeforeTheRecord) {
   }
 }
 
-TEST_F(SearchCommandTest, FitsDirectoryTakesAtMostFiveCharacterFieldsAndSaysWhichDoesNot) {
+TEST_F(SearchCommandTest, DirectoryMisfitTakesAtMostFiveCharacterFieldsAndSaysWhichDoesNot) {
   const std::string misfit =
       "does not fit the directory's five character fields (phone, name, street, house, flat): ";
   struct Case {
@@ -266,9 +267,9 @@ TEST_F(SearchCommandTest, FitsDirectoryTakesAtMostFiveCharacterFieldsAndSaysWhic
     DbfWriter writer(c.fields);
     writer.Add({"1"});
     OpenWriter(writer);
-    TString reason("old");
-    EXPECT_EQ(FitsDirectory(table_, reason), c.reason.empty());
-    EXPECT_EQ(std::string(reason.Data()), c.reason);
+    const std::optional<TString> misfit = DirectoryMisfit(table_);
+    EXPECT_EQ(!misfit, c.reason.empty());
+    EXPECT_EQ(misfit ? std::string(misfit->Data()) : std::string(), c.reason);
   }
 }
 
@@ -296,11 +297,11 @@ TEST_F(SearchCommandTest, OpenDirectoryTableGivesTheReasonOfARefusal) {
       ASSERT_TRUE(DbfWriter(c.fields).WriteTo(path));
     }
     TStreamDbf opened;
-    TString reason;
-    const bool failed = OpenDirectoryTable(opened, TString(path.c_str()), reason);
-    EXPECT_EQ(failed, *c.reason != '\0');
-    EXPECT_EQ(opened.IsOpen(), !failed);
-    EXPECT_EQ(std::string(reason.Data()).rfind(c.reason, 0), 0u) << reason.Data();
+    const std::optional<TString> refusal = OpenDirectoryTable(opened, TString(path.c_str()));
+    EXPECT_EQ(refusal.has_value(), *c.reason != '\0');
+    EXPECT_EQ(opened.IsOpen(), !refusal);
+    const std::string reason = refusal ? refusal->Data() : "";
+    EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
   }
 }
 

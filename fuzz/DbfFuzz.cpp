@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -227,10 +228,9 @@ void ExerciseDirectory(TStreamDbf& table, const std::uint8_t* data, std::size_t 
   for (std::uint32_t i = 0; i < table.Fields.Count; ++i) {
     characters &= table.Fields.Get(i)->Type == TDbfField::kCharacter;
   }
-  TString misfit;
-  Check(FitsDirectory(table, misfit) == characters,
-        "the layout test takes five character fields at most");
-  Check(characters == (misfit.Length() == 0), "a table that does not fit says why");
+  const std::optional<TString> misfit = DirectoryMisfit(table);
+  Check(!misfit == characters, "the layout test takes five character fields at most");
+  Check(characters || (misfit && misfit->Length() > 0), "a table that does not fit says why");
 
   TSubscriber query;
   MakeQuery(table, data, size, query);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "directory/DirectoryFields.h"
+#include "tools/lookup/FindOptions.h"
 #include "tools/lookup/OutputEncoding.h"
 
 namespace {
@@ -25,11 +26,12 @@ std::string BashCompletionScript() {
   }
   std::vector<std::string> encodings;
   for (const OutputEncodingName& entry : kOutputEncodings) encodings.emplace_back(entry.name);
-  std::vector<std::string> find_options = {"-C"};
-  find_options.insert(find_options.end(), field_options.begin(), field_options.end());
-  find_options.insert(find_options.end(),
-                      {"-i", "--ignore-case", "--limit", "--all", "--sort", "--tsv", "-0", "--null",
-                       "--encoding", "--utf8", "-h", "--help", "-V", "--version"});
+  // Each option of the lookup's table, its short form before its long one.
+  std::vector<std::string> find_options;
+  for (const FindOption& option : FindOptionTable()) {
+    if (option.letter != 0) find_options.push_back(std::string("-") + option.letter);
+    if (option.name != nullptr) find_options.push_back(std::string("--") + option.name);
+  }
   std::vector<std::string> valued = field_options;
   valued.emplace_back("--limit");
   std::string valued_pattern;

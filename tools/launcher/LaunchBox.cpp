@@ -4,6 +4,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <optional>
+#include <string>
+
 #include "tools/launcher/LaunchFolder.h"
 #include "tools/terminal/Translation.h"
 
@@ -51,9 +54,9 @@ std::string AskDirectoryFolder(const std::string& text, const std::string& start
     if (picked.isEmpty()) continue;
     std::string folder = ToUtf8(picked);
     from = picked;
-    const std::string fault = FolderFault(folder);
-    if (fault.empty()) return folder;
-    shown = fault;
+    const std::optional<std::string> fault = FolderFault(folder);
+    if (!fault) return folder;
+    shown = *fault;
     shown.append(":\n").append(folder).append("\n\n").append(
         Translated("This folder was chosen in the folder dialog."));
   }

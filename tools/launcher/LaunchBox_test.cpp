@@ -127,7 +127,9 @@ TEST(AskDirectoryFolderTest, TheBoxIsEnglishUnderTheCLocale) {
   const QString quit = QStringLiteral("Quit");
   BoxDriver driver({choose, quit});
   StagedPicker picker{{half}, {}};
-  EXPECT_EQ(AskDirectoryFolder(FolderFault(base.Path("gone")) + ":\n/gone", "/h", picker.Picker()), "");
+  EXPECT_EQ(
+      AskDirectoryFolder(FolderFault(base.Path("gone")).value_or("") + ":\n/gone", "/h", picker.Picker()),
+      "");
   ASSERT_EQ(driver.texts.size(), 2u);
   EXPECT_EQ(driver.buttons[0], QStringList({choose, quit}));
   EXPECT_EQ(driver.buttons[1], QStringList({choose, quit}));

@@ -8,7 +8,7 @@
 
 #include "tools/terminal/Translation.h"
 
-std::string WriteDirectoryConfig(const std::string& path, const std::string& text) {
+std::optional<std::string> WriteDirectoryConfig(const std::string& path, const std::string& text) {
   const QString name = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
   const QString folder = QFileInfo(name).absolutePath();
   if (!QDir().mkpath(folder))
@@ -25,5 +25,5 @@ std::string WriteDirectoryConfig(const std::string& path, const std::string& tex
     return reason;
   }
   if (!file.commit()) return file.errorString().toStdString();
-  return {};
+  return std::nullopt;
 }

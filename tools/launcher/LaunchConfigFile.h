@@ -4,9 +4,10 @@
 // failure leaves the old file as it was. Not thread-safe.
 #pragma once
 
+#include <optional>
 #include <string>
 
 // Writes text into the file at path (UTF-8), making its folder first when it
-// is missing. An empty text when the file was replaced, else the reason in
-// the user's language, for the user.
-std::string WriteDirectoryConfig(const std::string& path, const std::string& text);
+// is missing. None when the file was replaced, else the reason in the user's
+// language, for the user.
+std::optional<std::string> WriteDirectoryConfig(const std::string& path, const std::string& text);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,9 @@ TEST(WriteDirectoryConfigTest, MakesTheFolderAndReplacesTheFileWhole) {
   TestFolder folder;
   ASSERT_TRUE(folder.Ok());
   const std::string file = folder.Path("config/zorgul/directory");
-  EXPECT_EQ(WriteDirectoryConfig(file, "/first\n"), "");
+  EXPECT_FALSE(WriteDirectoryConfig(file, "/first\n").has_value());
   EXPECT_EQ(Text(TestFolder::ReadBytes(file)), "/first\n");
-  EXPECT_EQ(WriteDirectoryConfig(file, "/second\n"), "");
+  EXPECT_FALSE(WriteDirectoryConfig(file, "/second\n").has_value());
   EXPECT_EQ(Text(TestFolder::ReadBytes(file)), "/second\n");
   // No temporary file stays beside it.
   int entries = 0;
@@ -40,8 +41,8 @@ TEST(WriteDirectoryConfigTest, AFailureSaysWhyAndLeavesWhatWasThere) {
   // A folder in the file's place, and a file in its folder's place.
   std::filesystem::create_directories(TestFolder::Utf8Path(folder.Path("directory/kept")));
   ASSERT_TRUE(TestFolder::WriteBytes(folder.Path("plain"), {'x'}));
-  EXPECT_NE(WriteDirectoryConfig(folder.Path("directory"), "/a\n"), "");
+  EXPECT_NE(WriteDirectoryConfig(folder.Path("directory"), "/a\n").value_or(""), "");
   EXPECT_TRUE(TestFolder::Exists(folder.Path("directory/kept")));
-  EXPECT_NE(WriteDirectoryConfig(folder.Path("plain/directory"), "/a\n"), "");
+  EXPECT_NE(WriteDirectoryConfig(folder.Path("plain/directory"), "/a\n").value_or(""), "");
   EXPECT_EQ(Text(TestFolder::ReadBytes(folder.Path("plain"))), "x");
 }

@@ -1,6 +1,7 @@
 #include "tools/launcher/LaunchFolder.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "tools/terminal/Translation.h"
@@ -22,7 +23,7 @@ bool HoldsFile(const fs::path& folder, const char* name) {
 
 }  // namespace
 
-std::string FolderFault(const std::string& folder) {
+std::optional<std::string> FolderFault(const std::string& folder) {
   const fs::path path = PathOf(folder);
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
@@ -39,7 +40,7 @@ std::string FolderFault(const std::string& folder) {
   const char* missing = !phone ? "phone.dbf" : !streets ? "streets.bin" : nullptr;
   if (missing != nullptr)
     return Substituted(Translated("The directory's folder has no file %s"), {missing});
-  return {};
+  return std::nullopt;
 }
 
 std::string LaunchFaultText(const TDirectoryFolderChoice& choice, const std::string& folder_fault) {
@@ -82,18 +83,19 @@ std::string LaunchFaultText(const TDirectoryFolderChoice& choice, const std::str
   return text;
 }
 
-std::string DirectoryConfigText(const std::string& folder, std::string& why) {
-  why.clear();
-  if (folder.empty() || folder[0] != '/') {
-    why = Translated("the folder's path is not absolute");
-  } else if (folder.find_first_of(std::string("\n\r\0", 3)) != std::string::npos) {
-    why = Translated("the folder's name holds a line end or a NUL byte");
-  } else if (folder.back() == ' ' || folder.back() == '\t') {
-    why = Translated("the folder's name ends with a space or a tab");
-  } else if (folder.size() > kMaxDirectoryLineBytes) {
-    why = Substituted(Translated("the folder's path is longer than %s bytes"),
-                      {std::to_string(kMaxDirectoryLineBytes)});
+std::optional<std::string> DirectoryConfigText(const std::string& folder, std::string& line) {
+  line.clear();
+  if (folder.empty() || folder[0] != '/') return Translated("the folder's path is not absolute");
+  if (folder.find_first_of(std::string("\n\r\0", 3)) != std::string::npos) {
+    return Translated("the folder's name holds a line end or a NUL byte");
   }
-  if (!why.empty()) return {};
-  return folder + "\n";
+  if (folder.back() == ' ' || folder.back() == '\t') {
+    return Translated("the folder's name ends with a space or a tab");
+  }
+  if (folder.size() > kMaxDirectoryLineBytes) {
+    return Substituted(Translated("the folder's path is longer than %s bytes"),
+                       {std::to_string(kMaxDirectoryLineBytes)});
+  }
+  line = folder + "\n";
+  return std::nullopt;
 }

@@ -5,15 +5,15 @@
 // stateless.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "directory/DirectoryFolder.h"
 
-// The launcher's words for the fault of folder, or an empty text when folder
-// is a folder that holds phone.dbf and streets.bin as files: "The
-// directory's folder does not exist", "The directory's folder has no file
-// streets.bin", …
-std::string FolderFault(const std::string& folder);
+// The launcher's words for the fault of folder, or none when folder is a
+// folder that holds phone.dbf and streets.bin as files: "The directory's
+// folder does not exist", "The directory's folder has no file streets.bin", …
+std::optional<std::string> FolderFault(const std::string& folder);
 
 // The whole message about a choice that cannot be started: the fault (of the
 // configuration file when choice.Problem says so, else folderFault about
@@ -21,8 +21,9 @@ std::string FolderFault(const std::string& folder);
 // from, in lines for a box and standard error.
 std::string LaunchFaultText(const TDirectoryFolderChoice& choice, const std::string& folder_fault);
 
-// The line to write into the configuration file for folder, or an empty text
-// with why set when the file's first line could not give the folder back: a
-// path that is not absolute, or one with a line end, a NUL byte or trailing
-// blanks, which a reader drops, or one longer than the longest line read.
-std::string DirectoryConfigText(const std::string& folder, std::string& why);
+// Makes in line the line to write into the configuration file for folder;
+// none when it did, otherwise why the file's first line could not give the
+// folder back, with line empty: a path that is not absolute, or one with a
+// line end, a NUL byte or trailing blanks, which a reader drops, or one
+// longer than the longest line read.
+std::optional<std::string> DirectoryConfigText(const std::string& folder, std::string& line);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,9 @@ TEST(FolderFaultTest, NamesWhatTheFolderLacks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(FolderFault(c.folder), c.fault);
+    const std::optional<std::string> fault = FolderFault(c.folder);
+    EXPECT_EQ(fault.has_value(), !c.fault.empty());
+    EXPECT_EQ(fault.value_or(""), c.fault);
   }
 }
 
@@ -121,9 +124,10 @@ TEST(DirectoryConfigTextTest, WritesOnlyWhatTheReaderGivesBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string why;
-    EXPECT_EQ(DirectoryConfigText(c.folder, why), c.line);
-    EXPECT_EQ(why.empty(), !c.line.empty()) << why;
+    std::string line = "stale";
+    const std::optional<std::string> why = DirectoryConfigText(c.folder, line);
+    EXPECT_EQ(line, c.line);
+    EXPECT_EQ(!why, !c.line.empty()) << why.value_or("");
     // What is written reads back as the same folder.
     if (!c.line.empty()) {
       TDirectoryConfigProblem problem;
@@ -145,7 +149,7 @@ TEST(LaunchFaultTextTest, TheWordsAreEnglishUnderTheCLocale) {
   const std::string file = "/h/.config/zorgul/directory";
   EXPECT_EQ(LaunchFaultText({TDirectoryFolderSource::kCurrentFolder, "/cur", file,
                              TDirectoryConfigProblem::kNone, ""},
-                            FolderFault(base.Path("missing"))),
+                            FolderFault(base.Path("missing")).value_or("")),
             "The directory's folder does not exist:\n/cur\n\nThis is the current folder: neither the "
             "environment variable ZORGUL_DIRECTORY nor the configuration file " +
                 file + " named another.");
@@ -154,7 +158,7 @@ TEST(LaunchFaultTextTest, TheWordsAreEnglishUnderTheCLocale) {
           {TDirectoryFolderSource::kConfigFile, "", file, TDirectoryConfigProblem::kLineTooLong, ""}, ""),
       "The configuration file's first line is longer than 4096 bytes: it is not a folder's name:\n" +
           file);
-  std::string why;
-  EXPECT_EQ(DirectoryConfigText("dir", why), "");
-  EXPECT_EQ(why, "the folder's path is not absolute");
+  std::string line;
+  EXPECT_EQ(DirectoryConfigText("dir", line), "the folder's path is not absolute");
+  EXPECT_EQ(line, "");
 }

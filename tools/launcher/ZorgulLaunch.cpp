@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "directory/DirectoryFolder.h"
@@ -101,8 +102,9 @@ int main(int argc, char** argv) {
   const TDirectoryFolderChoice choice = ChooseDirectoryFolder();
   std::string fault;
   if (choice.problem == TDirectoryConfigProblem::kNone) {
-    fault = FolderFault(choice.folder);
-    if (fault.empty()) {
+    if (const std::optional<std::string> lacks = FolderFault(choice.folder)) {
+      fault = *lacks;
+    } else {
       bool entered = false;
       fault = StartZorgul(program, choice.folder, entered);
       if (entered) {
@@ -135,18 +137,18 @@ int main(int argc, char** argv) {
   const std::string folder = AskDirectoryFolder(text, home != nullptr ? home : "/", PickFolderWithDialog);
   if (folder.empty()) return 1;
 
-  std::string why;
-  const std::string line = DirectoryConfigText(folder, why);
+  std::string line;
+  std::optional<std::string> why = DirectoryConfigText(folder, line);
   if (choice.config_path.empty()) {
     why = Translated("the home folder (HOME) is not set");
-  } else if (why.empty()) {
+  } else if (!why) {
     why = WriteDirectoryConfig(choice.config_path, line);
   }
-  if (!why.empty()) {
+  if (why) {
     const std::string note =
         Substituted(Translated("The directory's folder cannot be remembered in the file %s (%s); "
                                "Зоргуль opens in it this time only."),
-                    {file, why});
+                    {file, *why});
     WriteError(note);
     TellUser(note);
   }

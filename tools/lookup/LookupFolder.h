@@ -6,16 +6,18 @@
 // them from one thread.
 #pragma once
 
+#include <optional>
 #include <string>
 
 struct LookupFolder {
-  std::string folder;  // without a separator at its end; empty when Problem is set
+  std::string folder;  // without a separator at its end; empty when problem is set
   // Where it came from, in the user's language, to follow a message in
   // brackets ("the folder named by ZORGUL_DIRECTORY"); empty for -C, which
   // the user has just typed.
   std::string origin;
-  // Why no folder could be chosen: a configuration file that cannot be used.
-  std::string problem;
+  // Why no folder could be chosen: a configuration file that cannot be used;
+  // none when one was.
+  std::optional<std::string> problem;
 };
 
 // The folder for the value of -C (empty when it was not given).

@@ -4,6 +4,7 @@
 // that the name as written gives.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,8 @@ TEST(ZorgulFindIgnoreCaseTest, SmallLettersFindWhatTheNameAsWrittenFinds) {
   SampleOptions options;
   options.records = 30000;
   options.seed = 11;
-  std::string error;
-  ASSERT_TRUE(WriteSampleDirectory(folder.Path("city"), options, error)) << error;
+  const std::optional<std::string> error = WriteSampleDirectory(folder.Path("city"), options);
+  ASSERT_FALSE(error) << error.value_or("");
   const ChildResult written =
       RunChild(kProgram, {"-C", folder.Path("city"), "--all", "--name", "Иванова"}, "", kUtf8Locale);
   ASSERT_EQ(written.status, 0) << written.err;

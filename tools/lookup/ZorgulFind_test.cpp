@@ -249,9 +249,10 @@ class ZorgulFindTest : public ::testing::Test {
     SampleOptions options;
     options.records = 30000;
     options.seed = 11;
-    std::string error;
-    made = folder->Ok() && WriteSampleDirectory(folder->Path("city"), options, error);
-    EXPECT_EQ(error, "");
+    const std::optional<std::string> error =
+        folder->Ok() ? WriteSampleDirectory(folder->Path("city"), options) : "no folder";
+    made = !error;
+    EXPECT_EQ(error.value_or(""), "");
   }
   static void TearDownTestSuite() { folder.reset(); }
   void SetUp() override { ASSERT_TRUE(made); }
@@ -857,12 +858,12 @@ TEST(ZorgulFindLockTest, LookupsReadSideBySideAndKeepWritersOff) {
     EXPECT_EQ(lookup.status, 0) << lookup.err;
     EXPECT_EQ(Lines(lookup.out), 1u);
   }
-  std::string error;
-  EXPECT_FALSE(WriteSampleDirectory(RootOf(folder), SampleOptions(), error));
-  EXPECT_NE(error.find("held by another program"), std::string::npos) << error;
+  const std::string refused = WriteSampleDirectory(RootOf(folder), SampleOptions()).value_or("");
+  EXPECT_NE(refused.find("held by another program"), std::string::npos) << refused;
   EXPECT_EQ(TestFolder::ReadBytes(folder.Path("phone.dbf")), table);
   reading.Close();
-  EXPECT_TRUE(WriteSampleDirectory(RootOf(folder), SampleOptions(), error)) << error;
+  const std::optional<std::string> error = WriteSampleDirectory(RootOf(folder), SampleOptions());
+  EXPECT_FALSE(error) << error.value_or("");
 }
 
 #if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
@@ -877,8 +878,8 @@ TEST(ZorgulFindOutOfMemoryTest, EndsWithStatusTwoAndAMessage) {
   ASSERT_TRUE(folder.Ok());
   SampleOptions sample;
   sample.records = 300000;
-  std::string error;
-  ASSERT_TRUE(WriteSampleDirectory(RootOf(folder), sample, error)) << error;
+  const std::optional<std::string> error = WriteSampleDirectory(RootOf(folder), sample);
+  ASSERT_FALSE(error) << error.value_or("");
   for (const int kibibytes : {6000, 6500, 7000, 8000, 12000, 20000, 40000}) {
     SCOPED_TRACE(std::to_string(kibibytes) + " KiB");
     const ChildResult run =
@@ -1375,8 +1376,8 @@ TEST(ZorgulFindTerminalTest, ProgressNeverLandsInsideTheRows) {
   SampleOptions sample;
   sample.records = 1000000;  // a scan long enough to show its progress
   sample.seed = 3;
-  std::string error;
-  ASSERT_TRUE(WriteSampleDirectory(folder.Path("city"), sample, error)) << error;
+  const std::optional<std::string> error = WriteSampleDirectory(folder.Path("city"), sample);
+  ASSERT_FALSE(error) << error.value_or("");
   // About two thousand rows spread over the whole table, more than the
   // output's buffer holds.
   const std::vector<std::string> args = {"--all", "--utf8", "--name", "Иванова А."};

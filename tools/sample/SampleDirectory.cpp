@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "core/TString.h"
 #include "directory/DirectoryFields.h"
@@ -166,49 +167,47 @@ std::string ReplacementError(const TFileReplacement& file, const char* what) {
   return file.Path() + ": " + what + ": " + file.ErrorText().Data();
 }
 
+using Reason = std::optional<std::string>;
+
 // One file of the directory being replaced (TFileReplacement), with the
-// maker's words for each step that fails; false with error set then.
+// maker's words for each step: none when the step worked, else the reason.
 class Replacement {
  public:
   explicit Replacement(const std::string& path) : file_(path) {}
 
-  bool Hold(std::string& error) { return Step(file_.Hold(), Translated("cannot be replaced"), error); }
+  Reason Hold() { return Step(file_.Hold(), Translated("cannot be replaced")); }
   // Named by the file that it is to become: the temporary name is the
   // facility's own business, and the reason (a folder that may not be
   // written, a full disk) is the same.
-  bool Create(std::string& error) { return Step(file_.Create(), Translated("cannot be created"), error); }
-  bool Finish(std::string& error) { return Step(file_.Finish(), Translated("cannot be written"), error); }
-  bool Commit(std::string& error) {
-    return Step(file_.Commit(), Translated("cannot be replaced"), error);
-  }
+  Reason Create() { return Step(file_.Create(), Translated("cannot be created")); }
+  Reason Finish() { return Step(file_.Finish(), Translated("cannot be written")); }
+  Reason Commit() { return Step(file_.Commit(), Translated("cannot be replaced")); }
 
   TStreamFile& File() { return file_.File(); }
   const std::string& Path() const { return file_.Path(); }
 
  private:
-  bool Step(std::uint32_t result, const char* what, std::string& error) {
-    if (result == 0) return true;
-    error = ReplacementError(file_, what);
-    return false;
+  // result is the facility's: 0 or the system's error code.
+  Reason Step(std::uint32_t result, const char* what) {
+    if (result == 0) return std::nullopt;
+    return ReplacementError(file_, what);
   }
 
   TFileReplacement file_;
 };
 
-// Writes size bytes of data to file; false with error set on failure.
-bool WriteAll(TStreamFile& file, const void* data, std::size_t size, const std::string& path,
-              std::string& error) {
-  if (size == 0) return true;
-  if (file.Write(data, static_cast<std::uint32_t>(size)) == 0) return true;
+// Writes size bytes of data to file; the reason when it could not.
+Reason WriteAll(TStreamFile& file, const void* data, std::size_t size, const std::string& path) {
+  if (size == 0) return std::nullopt;
+  if (file.Write(data, static_cast<std::uint32_t>(size)) == 0) return std::nullopt;
   // A write that the system stopped taking without an error is a full disk.
-  error = file.LastError() != 0
-              ? path + ": " + Translated("cannot be written") + ": " + file.ErrorText().Data()
-              : path + ": " + Translated("cannot be written") + ": " +
-                    Translated("the disk took no more bytes");
-  return false;
+  return file.LastError() != 0
+             ? path + ": " + Translated("cannot be written") + ": " + file.ErrorText().Data()
+             : path + ": " + Translated("cannot be written") + ": " +
+                   Translated("the disk took no more bytes");
 }
 
-bool WriteTable(Replacement& table, const SampleOptions& options, std::string& error) {
+Reason WriteTable(Replacement& table, const SampleOptions& options) {
   DbfWriter writer(SampleFields());
   for (const DirectoryField& field : kDirectoryFields) {
     if (field.right_aligned) writer.RightAlign(field.key);
@@ -222,14 +221,14 @@ bool WriteTable(Replacement& table, const SampleOptions& options, std::string& e
 
   TStreamFile& file = table.File();
   const std::string& path = table.Path();
-  bool ok = WriteAll(file, header.data(), header.size(), path, error);
+  Reason error = WriteAll(file, header.data(), header.size(), path);
 
   // Chunks of kChunkRecords records (well below 4 GiB each, the most one
   // Write takes) keep the system calls few.
   RecordMaker maker(options.seed);
   std::vector<std::uint8_t> chunk;
   std::uint32_t left = options.records;
-  while (ok && left > 0) {
+  while (!error && left > 0) {
     const std::uint32_t count = std::min(left, kChunkRecords);
     chunk.clear();
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -237,20 +236,20 @@ bool WriteTable(Replacement& table, const SampleOptions& options, std::string& e
       const std::vector<std::string>& fields = maker.Next(deleted);
       writer.AppendRecordBytes(chunk, fields, deleted);
     }
-    ok = WriteAll(file, chunk.data(), chunk.size(), path, error);
+    error = WriteAll(file, chunk.data(), chunk.size(), path);
     left -= count;
   }
-  if (ok) ok = WriteAll(file, &kEndByte, 1, path, error);
-  return ok;
+  if (!error) error = WriteAll(file, &kEndByte, 1, path);
+  return error;
 }
 
-bool WriteStreets(Replacement& streets, std::string& error) {
+Reason WriteStreets(Replacement& streets) {
   std::string bytes;
   for (const std::string& street : GetSampleWords().streets) {
     bytes += street;
     bytes += '\0';
   }
-  return WriteAll(streets.File(), bytes.data(), bytes.size(), streets.Path(), error);
+  return WriteAll(streets.File(), bytes.data(), bytes.size(), streets.Path());
 }
 
 }  // namespace
@@ -263,30 +262,32 @@ std::vector<DbfFieldSpec> SampleFields() {
   return fields;
 }
 
-bool WriteSampleDirectory(const std::string& given, const SampleOptions& options, std::string& error) {
-  error.clear();
+std::optional<std::string> WriteSampleDirectory(const std::string& given, const SampleOptions& options) {
   // Made, opened and named in the system's form, in which a person reads it.
   const std::string dir = SystemPath(given);
   if (options.records > kMaxSampleRecords) {
-    error = Substituted(Translated("at most %s records fit in a table below 4 GiB"),
-                        {std::to_string(kMaxSampleRecords)});
-    return false;
+    return Substituted(Translated("at most %s records fit in a table below 4 GiB"),
+                       {std::to_string(kMaxSampleRecords)});
   }
   std::error_code made;
   // The name is UTF-8, as every file name of the program is.
   const std::filesystem::path folder(std::u8string(dir.begin(), dir.end()));
   std::filesystem::create_directories(folder, made);
-  if (made) {
-    error = dir + ": " + Translated("cannot be made") + ": " + made.message();
-    return false;
-  }
+  if (made) return dir + ": " + Translated("cannot be made") + ": " + made.message();
   const std::string prefix = dir.empty() || dir.back() == kPathSeparator ? dir : dir + kPathSeparator;
   // Both old files are held before anything is written, and both new ones
   // are complete before either takes its place.
   Replacement table(prefix + "phone.dbf");
   Replacement streets(prefix + "streets.bin");
-  return table.Hold(error) && streets.Hold(error) && table.Create(error) &&
-         WriteTable(table, options, error) && table.Finish(error) && streets.Create(error) &&
-         WriteStreets(streets, error) && streets.Finish(error) && table.Commit(error) &&
-         streets.Commit(error);
+  Reason error = table.Hold();
+  if (!error) error = streets.Hold();
+  if (!error) error = table.Create();
+  if (!error) error = WriteTable(table, options);
+  if (!error) error = table.Finish();
+  if (!error) error = streets.Create();
+  if (!error) error = WriteStreets(streets);
+  if (!error) error = streets.Finish();
+  if (!error) error = table.Commit();
+  if (!error) error = streets.Commit();
+  return error;
 }

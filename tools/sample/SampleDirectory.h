@@ -33,8 +33,8 @@ inline constexpr std::uint32_t kMaxSampleRecords = 50000000;
 std::vector<DbfFieldSpec> SampleFields();
 
 // Writes dir/phone.dbf and dir/streets.bin, making dir when it is missing and
-// replacing files of those names. True on success; otherwise false, with
-// error naming the file (in the system's form, SystemPath) and the system's
+// replacing files of those names. None on success; otherwise the reason,
+// naming the file (in the system's form, SystemPath) and the system's
 // reason. The new files are written
 // beside the old ones under temporary names and take their places only when
 // both are complete and flushed, so that a run that fails or is killed midway
@@ -43,4 +43,4 @@ std::vector<DbfFieldSpec> SampleFields();
 // running window) is refused before anything is written and left whole; the
 // old files stay held until the new ones are in place. More than
 // kMaxSampleRecords records is refused.
-bool WriteSampleDirectory(const std::string& dir, const SampleOptions& options, std::string& error);
+std::optional<std::string> WriteSampleDirectory(const std::string& dir, const SampleOptions& options);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -84,9 +85,10 @@ class SampleDirectoryTest : public ::testing::Test {
     options.records = kRecords;
     options.seed = 7;
     options.date = kDate;
-    std::string error;
-    made = folder->Ok() && WriteSampleDirectory(folder->Path("city"), options, error);
-    EXPECT_EQ(error, "");
+    const std::optional<std::string> error =
+        folder->Ok() ? WriteSampleDirectory(folder->Path("city"), options) : "no folder";
+    made = !error;
+    EXPECT_EQ(error.value_or(""), "");
   }
   static void TearDownTestSuite() { folder.reset(); }
 
@@ -242,8 +244,8 @@ TEST(SampleDirectoryBytesTest, TheSameSeedGivesTheSameBytes) {
     options.records = 20000;
     options.seed = m.seed;
     options.date = kDate;
-    std::string error;
-    ASSERT_TRUE(WriteSampleDirectory(folder.Path(m.dir), options, error)) << error;
+    const std::optional<std::string> error = WriteSampleDirectory(folder.Path(m.dir), options);
+    ASSERT_FALSE(error) << error.value_or("");
   }
   const auto bytes = [&](const char* dir, const char* file) {
     return TestFolder::ReadBytes(folder.Path(dir) + "/" + file);
@@ -262,8 +264,8 @@ TEST(SampleDirectoryBytesTest, WithoutADateTheHeaderHasToday) {
   SampleOptions options;
   options.records = 10;
   const std::vector<std::uint8_t> before = TodayBytes();
-  std::string error;
-  ASSERT_TRUE(WriteSampleDirectory(folder.Path("d"), options, error)) << error;
+  const std::optional<std::string> error = WriteSampleDirectory(folder.Path("d"), options);
+  ASSERT_FALSE(error) << error.value_or("");
   const std::vector<std::uint8_t> after = TodayBytes();
   const std::vector<std::uint8_t> bytes = TestFolder::ReadBytes(folder.Path("d/phone.dbf"));
   ASSERT_GT(bytes.size(), 4u);
@@ -276,8 +278,8 @@ TEST(SampleDirectoryBytesTest, AnEmptyTableIsWhole) {
   ASSERT_TRUE(folder.Ok());
   SampleOptions options;
   options.records = 0;
-  std::string error;
-  ASSERT_TRUE(WriteSampleDirectory(folder.Path("e"), options, error)) << error;
+  const std::optional<std::string> error = WriteSampleDirectory(folder.Path("e"), options);
+  ASSERT_FALSE(error) << error.value_or("");
   TStreamDbf table;
   ASSERT_FALSE(table.Open(TString(folder.Path("e/phone.dbf").c_str()), false));
   EXPECT_EQ(table.RecordCount, 0u);
@@ -305,8 +307,8 @@ TEST(SampleDirectoryBytesTest, FailuresNameTheFile) {
     SCOPED_TRACE(c.name);
     SampleOptions options;
     options.records = c.records;
-    std::string error;
-    EXPECT_FALSE(WriteSampleDirectory(c.dir, options, error));
+    const std::string error = WriteSampleDirectory(c.dir, options).value_or("");
+    EXPECT_NE(error, "");
     EXPECT_NE(error.find(c.in), std::string::npos) << error;
   }
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "directory/DirectoryFields.h"
@@ -176,9 +177,8 @@ int SampleMain(int argc, char** argv) {
   // the write (and so removes them) instead of killing the maker.
   RemoveTemporariesOnEndingSignals();
   IgnoreFileSizeLimitSignal();
-  std::string error;
-  if (!WriteSampleDirectory(argv[optind], options, error)) {
-    WriteText(stderr, "zorgul-sample: " + Shown(error) + "\n");
+  if (const std::optional<std::string> error = WriteSampleDirectory(argv[optind], options)) {
+    WriteText(stderr, "zorgul-sample: " + Shown(*error) + "\n");
     return 2;
   }
   return 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,8 @@ TEST(ZorgulSampleTest, WritesTheMakersFilesIntoANewFolder) {
   options.records = 3000;
   options.seed = 5;
   options.date = SampleDate{2024, 3, 9};
-  std::string error;
-  ASSERT_TRUE(WriteSampleDirectory(folder.Path("z"), options, error)) << error;
+  const std::optional<std::string> error = WriteSampleDirectory(folder.Path("z"), options);
+  ASSERT_FALSE(error) << error.value_or("");
   for (const char* file : {"phone.dbf", "streets.bin"}) {
     SCOPED_TRACE(file);
     const std::vector<std::uint8_t> made = TestFolder::ReadBytes(folder.Path("x/y/") + file);

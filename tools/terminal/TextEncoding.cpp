@@ -60,9 +60,8 @@ std::string Utf8ToDirectoryText(std::string_view text) {
   return out;
 }
 
-bool ToDirectoryText(std::string_view text, const char* codeset, std::string& out, std::string& error) {
+std::optional<std::string> ToDirectoryText(std::string_view text, const char* codeset, std::string& out) {
   out.clear();
-  error.clear();
   // First to UTF-8, so that the code page's one rule judges every character
   // and names the one it refuses, whatever the terminal's encoding is.
   const CodesetKind kind = KindOfCodeset(codeset);
@@ -74,24 +73,17 @@ bool ToDirectoryText(std::string_view text, const char* codeset, std::string& ou
   } else if (kind == CodesetKind::kOther) {
     TextConverter decode(codeset, "UTF-8");
     if (!decode.Ok()) {
-      error = Substituted(Translated("the terminal's encoding %s is not known to iconv"), {codeset});
-      return false;
+      return Substituted(Translated("the terminal's encoding %s is not known to iconv"), {codeset});
     }
     std::size_t failed_at = 0;
-    if (!decode.Convert(text, converted, failed_at)) {
-      error = NotValidText(text, failed_at, codeset);
-      return false;
-    }
+    if (!decode.Convert(text, converted, failed_at)) return NotValidText(text, failed_at, codeset);
     utf8 = converted;
   }
   Windows1251Refusal refusal;
-  if (Utf8ToWindows1251(utf8, out, refusal)) return true;
+  if (Utf8ToWindows1251(utf8, out, refusal)) return std::nullopt;
   // Only a UTF-8 terminal's own text can be malformed here: the other paths
   // made their UTF-8 themselves. Its positions are those of text, then.
-  if (refusal.malformed) {
-    error = NotValidText(text, refusal.position, codeset);
-    return false;
-  }
+  if (refusal.malformed) return NotValidText(text, refusal.position, codeset);
   // The character as it was typed, in the terminal's own encoding. A
   // Windows-1251 terminal has every character but NUL, which is named by its
   // code point alone.
@@ -104,6 +96,5 @@ bool ToDirectoryText(std::string_view text, const char* codeset, std::string& ou
     std::size_t failed_at = 0;
     if (!back.Convert(character, shown, failed_at)) shown.clear();
   }
-  error = Windows1251LacksMessage(refusal.character, shown);
-  return false;
+  return Windows1251LacksMessage(refusal.character, shown);
 }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -75,7 +76,7 @@ bool CodesetFormsOfWindows1251(const char* codeset, std::array<std::string, 256>
 std::string Utf8ToDirectoryText(std::string_view text);
 
 // Converts text in codeset (the terminal's encoding) to Windows-1251 into out.
-// True on success. False otherwise, with error saying why: a character that
-// the code page refuses is named, as it was typed and by its code point; a
-// byte that is not text in codeset is given with its position.
-bool ToDirectoryText(std::string_view text, const char* codeset, std::string& out, std::string& error);
+// None on success; otherwise why, with out empty: a character that the code
+// page refuses is named, as it was typed and by its code point; a byte that
+// is not text in codeset is given with its position.
+std::optional<std::string> ToDirectoryText(std::string_view text, const char* codeset, std::string& out);

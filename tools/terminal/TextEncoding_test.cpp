@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,11 @@ TEST(TextEncodingTest, Utf8TerminalTextsFollowTheCodePagesCases) {
   for (const Windows1251Case& c : kWindows1251Cases) {
     SCOPED_TRACE(c.name);
     std::string out = "stale";
-    std::string error = "stale";
-    ASSERT_EQ(ToDirectoryText(c.utf8, "UTF-8", out, error), c.converts) << error;
+    const std::optional<std::string> refusal = ToDirectoryText(c.utf8, "UTF-8", out);
+    const std::string error = refusal.value_or("");
+    ASSERT_EQ(!refusal, c.converts) << error;
     if (c.converts) {
       EXPECT_EQ(out, c.bytes);
-      EXPECT_EQ(error, "");
       continue;
     }
     EXPECT_EQ(out, "");
@@ -107,11 +108,11 @@ TEST(TextEncodingTest, TerminalTextsConvertOrNameWhatFails) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string out = "stale";
-    std::string error = "stale";
-    EXPECT_EQ(ToDirectoryText(c.text, c.codeset, out, error), c.converts) << error;
+    const std::optional<std::string> refusal = ToDirectoryText(c.text, c.codeset, out);
+    const std::string error = refusal.value_or("");
+    EXPECT_EQ(!refusal, c.converts) << error;
     if (c.converts) {
       EXPECT_EQ(out, c.bytes);
-      EXPECT_EQ(error, "");
     } else {
       EXPECT_EQ(out, "");
       for (const std::string& part : c.in) EXPECT_NE(error.find(part), std::string::npos) << error;

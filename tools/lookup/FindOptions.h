@@ -1,0 +1,96 @@
+// The options of zorgul-find and the parsing of its command line into them,
+// in process: the parser neither prints nor ends anything; it gives the
+// options, or what ends the run instead (--help, --version, a refused command
+// line) with the exit status. One table (FindOptionTable) lists every option,
+// its names, its value and what it sets; the parser, its long options and the
+// shell completion are made from it, so that a new option is a row there and
+// a member of FindOptions. The parser uses getopt_long's global state: call it
+// from one thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "directory/SearchCommand.h"
+#include "directory/TSubscriber.h"
+#include "tools/lookup/OutputEncoding.h"
+#include "tools/lookup/RowOutput.h"
+
+// What the command line asks of the lookup.
+struct FindOptions {
+  // -C: the folder that holds phone.dbf; empty when none is given (as also
+  // for an empty -C), and the launcher's rules choose it (LookupFolder.h).
+  std::string directory;
+  // --phone, --name, ...: the texts given, in field order, as they were
+  // typed (in the terminal's encoding); none for a field not given.
+  std::array<std::optional<std::string>, TSubscriber::kFieldCount> inputs;
+  bool ignore_case = false;                  // -i: letters compared through the fold
+  std::uint32_t max_rows = kMaxResultRows;   // --limit; 0 (--all): every row
+  std::optional<std::uint32_t> sort_column;  // --sort: the field whose column orders the rows
+  RowLayout layout = RowLayout::kSaved;      // --tsv: RowLayout::kTsv
+  bool nul_ends = false;                     // -0: rows ended by a NUL
+  // --encoding, --utf8 (the last one given counts); none: as the run
+  // chooses for the layout.
+  std::optional<OutputEncoding> encoding;
+};
+
+// What the command line makes the run do.
+enum class FindAction {
+  kLookup,   // the lookup, with the options
+  kHelp,     // the usage on standard output (FindUsageText)
+  kVersion,  // the version on standard output
+  kRefuse,   // the reason on standard error, with the hint of --help
+};
+
+// The outcome of a parse.
+struct FindCommandLine {
+  FindAction action = FindAction::kLookup;
+  FindOptions options;  // for kLookup; what was taken so far otherwise
+  // For kRefuse, why, in the user's language ("unknown option --surname");
+  // an argument's bytes stand in it as they were given.
+  std::string reason;
+  // The exit status when the action is not kLookup: 0 after --help and
+  // --version, kToolFailure for a refused command line.
+  int status = 0;
+};
+
+// How an option takes a value.
+enum class FindOptionValue {
+  kNone,  // none
+  // One value; the option given again with another value is refused, since
+  // no order of the two says which was meant.
+  kOnce,
+  kLast,  // one value; of several, the last one counts
+};
+
+// One option of the lookup.
+struct FindOption {
+  char letter = 0;             // the short option ('i' for -i); 0 for none
+  const char* name = nullptr;  // the long option without "--"; null for none
+  FindOptionValue value = FindOptionValue::kNone;
+  // kLookup: the option is taken into the options by take; kHelp and
+  // kVersion end the parse where they stand, with that action.
+  FindAction action = FindAction::kLookup;
+  // Takes the option, with its value (null for kNone), into options; gives
+  // the reason when the value is refused, none when it was taken.
+  std::function<std::optional<std::string>(const char* value, FindOptions& options)> take;
+};
+
+// Every option, in the order in which the usage and the completion list
+// them: -C, the fields' options in field order, then the others. Built on
+// the first call; the texts of its reasons are translated when they are
+// given.
+const std::vector<FindOption>& FindOptionTable();
+
+// Parses the command line argv (argv[0] the program's name, as main has it;
+// the array is left as it is) as getopt_long reads it: options and their
+// values in any order, a long option by any unambiguous start of its name.
+// The first option that is refused, or the first --help or --version, ends
+// the parse there; then an argument that is no option is refused, and so are
+// options that cannot be given together (--limit and --all).
+FindCommandLine ParseFindCommandLine(std::span<char* const> argv);

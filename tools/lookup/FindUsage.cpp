@@ -1,0 +1,183 @@
+// The usage of zorgul-find, put together from the field table and the
+// catalogue's texts: the synopsis, the description, the list of options and
+// what follows it.
+#include "tools/lookup/FindUsage.h"
+
+#include <cctype>
+#include <cstddef>
+#include <vector>
+
+#include "directory/DirectoryFields.h"
+#include "directory/TSubscriber.h"
+#include "tools/terminal/CommandLineText.h"
+#include "tools/terminal/Translation.h"
+
+namespace {
+
+// The column at which the help of an option starts.
+constexpr std::size_t kHelpColumn = 18;
+
+// The letter that stands for a field option's value in the usage: P for
+// --phone.
+std::string ValueLetter(const DirectoryField& field) {
+  const auto first = static_cast<unsigned char>(field.option[0]);
+  return std::string(1, static_cast<char>(std::toupper(first)));
+}
+
+// One entry of the usage's option list: the option in a column of its own,
+// its help wrapped beside it, or from the next line on when the option
+// fills its column.
+std::string OptionLine(const std::string& option, const std::string& help) {
+  std::string line = "  " + option;
+  std::size_t column = line.size();
+  if (column >= kHelpColumn) {
+    line += '\n';
+    column = 0;
+  }
+  line.append(kHelpColumn - column, ' ');
+  return line + WrappedItems(Words(help), kHelpColumn) + "\n";
+}
+
+// A paragraph of words, wrapped from its first column, with its line end.
+std::string Paragraph(const std::string& words) { return WrappedItems(Words(words), 0) + "\n"; }
+
+// What the usage says of the texts that cross the terminal, in the user's
+// language: a POSIX terminal reads and takes bytes in the locale's encoding;
+// Windows gives the arguments in UTF-16 and a console takes characters, so
+// that there only a file or a pipe has an encoding, the console's code page
+// by default (TerminalWin32.cpp).
+struct TerminalWords {
+  const char* arguments;  // the sentence on the texts given
+  const char* encoding;   // the help of --encoding
+  const char* output;     // the paragraph on the output, before its example
+};
+
+TerminalWords UsageTerminalWords() {
+#ifdef _WIN32
+  return {
+      Translated("Texts are taken as Windows gives them, in UTF-16, so that every character "
+                 "arrives whole whatever the console's code page, and looked up in Windows-1251."),
+      Translated("the encoding of the output to a file or a pipe (a console is written in "
+                 "characters, which it shows whatever its code page): locale (the default: the "
+                 "console's code page, or the ANSI code page without a console, with ? for a "
+                 "character that it lacks), utf8, or saved (exactly the bytes that \"Сохранить\" "
+                 "writes: the table's own Windows-1251, lines ended by CR LF)"),
+      Translated("Output: the lines that the window's \"Сохранить\" writes for the same rows, one "
+                 "line per row, each cell followed by two spaces, ended by LF. A console gets "
+                 "them as characters, in the window's letters whatever its code page; a file or "
+                 "a pipe gets them in the console's code page (the ANSI code page without a "
+                 "console), in which the console's programs read text. --encoding saved writes "
+                 "the saved file's own bytes (Windows-1251, CR LF) to a file or a pipe, for a "
+                 "file that equals the window's:"),
+  };
+#else
+  return {
+      Translated("Texts are taken in the terminal's encoding (UTF-8 in the C or POSIX locale) and "
+                 "looked up in Windows-1251."),
+      Translated("the encoding of the output: locale (the default: the locale's, with ? for a "
+                 "character that it lacks), utf8, or saved (exactly the bytes that \"Сохранить\" "
+                 "writes: the table's own Windows-1251, lines ended by CR LF)"),
+      Translated("Output: the lines that the window's \"Сохранить\" writes for the same rows, one "
+                 "line per row, each cell followed by two spaces, but in the locale's encoding "
+                 "(UTF-8 in the C or POSIX locale) and ended by LF, wherever they go, so that "
+                 "grep, sort and a terminal read them alike. --encoding saved writes the saved "
+                 "file's own bytes (Windows-1251, CR LF), for a file that equals the window's:"),
+  };
+#endif
+}
+
+// "Usage: zorgul-find [-C DIR] ...", wrapped under its first option, and the
+// line of --help and --version beneath it.
+std::string Synopsis() {
+  const std::string start = std::string(Translated("Usage:")) + " zorgul-find ";
+  std::vector<std::string> synopsis = {"[-C DIR]"};
+  for (const DirectoryField& field : kDirectoryFields) {
+    synopsis.push_back(std::string("[--") + field.option + " " + ValueLetter(field) + "]");
+  }
+  synopsis.insert(synopsis.end(), {"[-i]", "[--limit N | --all]", "[--sort COLUMN]", "[--tsv]", "[-0]",
+                                   "[--encoding saved|utf8|locale]"});
+  const std::size_t indent = CharacterCount(start);
+  return start + WrappedItems(synopsis, indent) + "\n" +
+         std::string(indent - std::string("zorgul-find ").size(), ' ') +
+         "zorgul-find --help | --version\n";
+}
+
+// What the lookup does, and how it takes the texts given.
+std::string Description(const TerminalWords& terminal) {
+  const std::string phone_width = std::to_string(kDirectoryFields[TSubscriber::kPhone].width);
+  return Paragraph(
+      Substituted(
+          Translated("Lists the subscribers of the directory table phone.dbf (in DIR; without -C in "
+                     "the directory's folder as the menu's launcher chooses it: ZORGUL_DIRECTORY, else "
+                     "the first line of ~/.config/zorgul/directory, else the current folder) exactly as "
+                     "the window's \"Поиск\" does: every record whose fields "
+                     "begin with the texts given, byte for byte (case counts unless -i is given), in "
+                     "record order. The phone is matched against the whole %s-byte phone field, with "
+                     "spaces in front as the field holds it."),
+          {phone_width}) +
+      " " + terminal.arguments);
+}
+
+// The entries of the options that choose the rows: the folder, the fields,
+// the case, the number of rows and their order.
+std::string RowOptions() {
+  std::string text = OptionLine("-C DIR", Translated("the folder that holds phone.dbf"));
+  for (const DirectoryField& field : kDirectoryFields) {
+    text += OptionLine(std::string("--") + field.option + " " + ValueLetter(field),
+                       Translated(field.option_help));
+  }
+  text += OptionLine("-i, --ignore-case",
+                     Translated("letters match whatever their case, Cyrillic and Latin, and \"е\" "
+                                "matches \"ё\"; the window's own search compares bytes"));
+  text += OptionLine("--limit N", Translated("at most N rows (default 257, as the window shows)"));
+  text += OptionLine("--all", Translated("every matching row"));
+  // The columns start a line of their own, so that the text before them
+  // keeps its break whatever their number.
+  text += OptionLine("--sort COLUMN",
+                     Translated("sort the rows as a click on the window's column header does:"));
+  text += std::string(kHelpColumn, ' ') +
+          WrappedItems(
+              Words(std::string(FieldNames(&DirectoryField::option, Translated(" or ")).Data()) + " " +
+                    Translated("(the window's sort takes time growing with the square of "
+                               "the rows: meant for hundreds of rows, slow for hundreds "
+                               "of thousands)")),
+              kHelpColumn) +
+          "\n";
+  return text;
+}
+
+// The entries of the options that choose how the rows are written, and of
+// --help and --version.
+std::string OutputOptions(const TerminalWords& terminal) {
+  const std::string names = FieldNames(&DirectoryField::option, Translated(" and ")).Data();
+  std::string text = OptionLine(
+      "--tsv", Substituted(Translated("tab-separated values for scripts instead of the saved lines: a "
+                                      "header line of the column names (%s), then one line per row, the "
+                                      "cells separated by a tab, lines ended by LF, in UTF-8 unless "
+                                      "--encoding is given; a tab, LF, CR or backslash in a cell is "
+                                      "written as \\t, \\n, \\r or \\\\"),
+                           {names}));
+  text += OptionLine("-0, --null",
+                     Translated("end each line (and the header of --tsv) with a NUL instead of LF "
+                                "(--encoding saved: CR LF), for xargs -0"));
+  text += OptionLine("--encoding E", terminal.encoding);
+  text += OptionLine("--utf8", Translated("the same as --encoding utf8"));
+  text += OptionLine("-h, --help", Translated("this text"));
+  text += OptionLine("-V, --version", Translated("the version"));
+  return text;
+}
+
+// The output with its example, the exit status and the manual.
+std::string Epilogue(const TerminalWords& terminal) {
+  return Paragraph(terminal.output) + "  zorgul-find --encoding saved > list.txt\n" +
+         Paragraph(Translated("Exit status: 0 when rows were found, 1 when none, 2 on an error.")) +
+         "\n" + Translated("The manual:") + " man zorgul-find\n";
+}
+
+}  // namespace
+
+std::string FindUsageText() {
+  const TerminalWords terminal = UsageTerminalWords();
+  return Synopsis() + Description(terminal) + "\n" + RowOptions() + OutputOptions(terminal) + "\n" +
+         Epilogue(terminal);
+}
