@@ -4,6 +4,7 @@
 // all of them inside RecordLength.
 #include "stream/TStreamDbf.h"
 
+#include <optional>
 #include <utility>
 
 #include "core/Bytes.h"
@@ -37,20 +38,27 @@ bool TStreamDbf::Open(const TString& name, bool writable, Hold hold) {
   ReleaseBlock();
   Refusal = TDbfRefusal();
   Writable = writable;
-  const std::uint32_t opened = writable          ? OpenUpdate(name)
+  if (std::optional<TDbfRefusal> refusal = OpenTableFile(name, hold)) return Refuse(std::move(*refusal));
+  if (std::optional<TDbfRefusal> refusal = ReadHeader()) return Refuse(std::move(*refusal));
+  if (std::optional<TDbfRefusal> refusal = ReadDescriptors()) return Refuse(std::move(*refusal));
+  if (std::optional<TDbfRefusal> refusal = CheckLayout()) return Refuse(std::move(*refusal));
+  Go(0);
+  return false;
+}
+
+std::optional<TDbfRefusal> TStreamDbf::OpenTableFile(const TString& name, Hold hold) {
+  const std::uint32_t opened = Writable          ? OpenUpdate(name)
                                : hold == kShared ? OpenShared(name)
                                                  : OpenRead(name);
   if (opened != 0) {
     // A folder is no file to be opened, and so no table: said as such rather
     // than as a failure of the system.
     if (CurrentFileSystem().KindOf(LastError()) == TFileSystem::kFolder) {
-      Refusal.Cause = TDbfRefusal::kNotRegularFile;
-      Refusal.Value = TFileSystem::kFolderFile;
-    } else {
-      Refusal.Cause = TDbfRefusal::kCannotOpen;
+      return TDbfRefusal{.Cause = TDbfRefusal::kNotRegularFile,
+                         .Value = TFileSystem::kFolderFile,
+                         .SystemError = LastError()};
     }
-    Refusal.SystemError = LastError();
-    return true;
+    return TDbfRefusal{.Cause = TDbfRefusal::kCannotOpen, .SystemError = LastError()};
   }
 
   // A table is a regular file: a pipe or a device in its place is refused
@@ -58,17 +66,21 @@ bool TStreamDbf::Open(const TString& name, bool writable, Hold hold) {
   std::uint32_t kindError = 0;
   if (const TFileSystem::FileKind kind = CurrentFileSystem().KindOfFile(Handle, kindError);
       kind != TFileSystem::kRegularFile) {
-    return Refuse({.Cause = TDbfRefusal::kNotRegularFile, .Value = kind, .SystemError = kindError});
+    return TDbfRefusal{.Cause = TDbfRefusal::kNotRegularFile, .Value = kind, .SystemError = kindError};
   }
 
   // A table is read by position, so a file that cannot seek is refused too.
   if (SeekBy(0) == kInvalidPosition) {
-    return Refuse({.Cause = TDbfRefusal::kNotSeekable, .SystemError = LastError()});
+    return TDbfRefusal{.Cause = TDbfRefusal::kNotSeekable, .SystemError = LastError()};
   }
+  return std::nullopt;
+}
+
+std::optional<TDbfRefusal> TStreamDbf::ReadHeader() {
   std::uint8_t header[dbf::kHeaderBytes] = {};
   if (const std::uint32_t arrived = ReadUpTo(header, dbf::kHeaderBytes); arrived != dbf::kHeaderBytes) {
-    if (LastError() != 0) return RefuseUnreadable(arrived);
-    return Refuse({.Cause = TDbfRefusal::kShortHeader, .Value = arrived, .Limit = dbf::kHeaderBytes});
+    if (LastError() != 0) return UnreadableAt(arrived);
+    return TDbfRefusal{.Cause = TDbfRefusal::kShortHeader, .Value = arrived, .Limit = dbf::kHeaderBytes};
   }
   RecordCount = dbf::Le32(header + dbf::kRecordCountOffset);
   HeaderLength = static_cast<std::uint16_t>(dbf::Le16(header + dbf::kHeaderLengthOffset));
@@ -76,20 +88,23 @@ bool TStreamDbf::Open(const TString& name, bool writable, Hold hold) {
   // The records begin after the header, never inside its own 32 bytes (a
   // table opened for update would otherwise cut its header on closing).
   if (HeaderLength < dbf::kHeaderBytes) {
-    return Refuse({.Cause = TDbfRefusal::kHeaderLengthTooSmall,
-                   .Offset = dbf::kHeaderLengthOffset,
-                   .Value = HeaderLength,
-                   .Limit = dbf::kHeaderBytes});
+    return TDbfRefusal{.Cause = TDbfRefusal::kHeaderLengthTooSmall,
+                       .Offset = dbf::kHeaderLengthOffset,
+                       .Value = HeaderLength,
+                       .Limit = dbf::kHeaderBytes};
   }
   // The descriptors are read from the first HeaderLength bytes and the
   // records begin after them, so a file shorter than that is cut.
   if (const std::uint64_t size = GetSize(); size < HeaderLength) {
-    return Refuse({.Cause = TDbfRefusal::kShorterThanHeader,
-                   .Offset = dbf::kHeaderLengthOffset,
-                   .Value = size,
-                   .Limit = HeaderLength});
+    return TDbfRefusal{.Cause = TDbfRefusal::kShorterThanHeader,
+                       .Offset = dbf::kHeaderLengthOffset,
+                       .Value = size,
+                       .Limit = HeaderLength};
   }
+  return std::nullopt;
+}
 
+std::optional<TDbfRefusal> TStreamDbf::ReadDescriptors() {
   // The position is counted here rather than asked of the system: every
   // read before it was whole, or the table was refused.
   std::uint32_t runningOffset = dbf::kFlagBytes;
@@ -101,12 +116,12 @@ bool TStreamDbf::Open(const TString& name, bool writable, Hold hold) {
         arrived != dbf::kDescriptorBytes) {
       // The size was checked, so only a file that shrank meanwhile, a read
       // that the system cut short or one that it failed gets here.
-      if (LastError() != 0) return RefuseUnreadable(position + arrived);
-      return Refuse({.Cause = TDbfRefusal::kDescriptorCut,
-                     .Field = number,
-                     .Offset = position,
-                     .Value = arrived,
-                     .Limit = dbf::kDescriptorBytes});
+      if (LastError() != 0) return UnreadableAt(position + arrived);
+      return TDbfRefusal{.Cause = TDbfRefusal::kDescriptorCut,
+                         .Field = number,
+                         .Offset = position,
+                         .Value = arrived,
+                         .Limit = dbf::kDescriptorBytes};
     }
     // The terminator is not required, but what follows it is padding, not
     // further fields.
@@ -116,12 +131,12 @@ bool TStreamDbf::Open(const TString& name, bool writable, Hold hold) {
     if (displacement == 0) {
       displacement = runningOffset;
     } else if (displacement != runningOffset) {
-      return Refuse({.Cause = TDbfRefusal::kDisplacement,
-                     .Field = number,
-                     .FieldName = DescriptorName(descriptor),
-                     .Offset = position + dbf::kDisplacementOffset,
-                     .Value = displacement,
-                     .Limit = runningOffset});
+      return TDbfRefusal{.Cause = TDbfRefusal::kDisplacement,
+                         .Field = number,
+                         .FieldName = DescriptorName(descriptor),
+                         .Offset = position + dbf::kDisplacementOffset,
+                         .Value = displacement,
+                         .Limit = runningOffset};
     }
     const std::uint32_t width = descriptor[dbf::kWidthOffset];
     runningOffset += width;
@@ -132,11 +147,20 @@ bool TStreamDbf::Open(const TString& name, bool writable, Hold hold) {
     field->Type = descriptor[dbf::kTypeOffset];
     field->Name = DescriptorName(descriptor);
   }
+  return std::nullopt;
+}
+
+std::optional<TDbfRefusal> TStreamDbf::CheckLayout() {
+  // The fields lie back to back after the deletion flag (ReadDescriptors
+  // accepted no other displacement), so the record they need ends where the
+  // last of them does.
+  std::uint32_t recordEnd = dbf::kFlagBytes;
+  for (std::uint32_t i = 0; i < Fields.Count; ++i) recordEnd += Fields.Get(i)->Width;
 
   // The deletion flag and every field must fit in a record: the search and
   // ReadRecord work inside record images of RecordLength bytes. This also
   // refuses a RecordLength of 0.
-  if (runningOffset > RecordLength) {
+  if (recordEnd > RecordLength) {
     TDbfRefusal refusal{.Cause = TDbfRefusal::kFieldOutsideRecord,
                         .Offset = dbf::kRecordLengthOffset,
                         .Value = dbf::kFlagBytes,
@@ -150,7 +174,7 @@ bool TStreamDbf::Open(const TString& name, bool writable, Hold hold) {
         break;
       }
     }
-    return Refuse(refusal);
+    return refusal;
   }
 
   // Closing a table opened for update sets the file's length from the
@@ -159,14 +183,12 @@ bool TStreamDbf::Open(const TString& name, bool writable, Hold hold) {
   // that then read as records. Such a table is read, never updated.
   const std::uint64_t recordsEnd =
       static_cast<std::uint64_t>(HeaderLength) + static_cast<std::uint64_t>(RecordCount) * RecordLength;
-  if (writable) {
+  if (Writable) {
     if (const std::uint64_t size = GetSize(); size < recordsEnd) {
-      return Refuse({.Cause = TDbfRefusal::kCutForUpdate, .Value = size, .Limit = recordsEnd});
+      return TDbfRefusal{.Cause = TDbfRefusal::kCutForUpdate, .Value = size, .Limit = recordsEnd};
     }
   }
-
-  Go(0);
-  return false;
+  return std::nullopt;
 }
 
 bool TStreamDbf::Refuse(TDbfRefusal refusal) {
@@ -177,8 +199,8 @@ bool TStreamDbf::Refuse(TDbfRefusal refusal) {
   return true;
 }
 
-bool TStreamDbf::RefuseUnreadable(std::uint64_t offset) {
-  return Refuse({.Cause = TDbfRefusal::kUnreadable, .Offset = offset, .SystemError = LastError()});
+TDbfRefusal TStreamDbf::UnreadableAt(std::uint64_t offset) const {
+  return TDbfRefusal{.Cause = TDbfRefusal::kUnreadable, .Offset = offset, .SystemError = LastError()};
 }
 
 void TStreamDbf::Close() {
