@@ -101,7 +101,8 @@ format:
 	  -exec clang-format -i {} +
 
 # The format, then clang-tidy (.clang-tidy) over every file that the release
-# build and the Windows build compile; a finding fails the check.
+# build and the Windows build compile, which holds the functions outside the
+# tests to at most 100 lines too; a finding fails the check.
 lint: build windows
 	bash scripts/lint.sh $(BUILD) $(WINBUILD) $(JOBS)
 

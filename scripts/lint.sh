@@ -8,7 +8,9 @@
 # build for Linux,
 # and the Windows build for the Windows sources and the Windows side of the
 # shared ones. clang is told the Windows build's target and the mingw-w64
-# headers that its g++ uses. Any finding fails the check.
+# headers that its g++ uses. clang-tidy runs through clang-tidy-file.sh,
+# which holds every file that is not a test to functions of at most 100
+# lines as well. Any finding fails the check.
 set -euo pipefail
 
 build="$1"
@@ -26,8 +28,11 @@ echo "lint: the format of ${#sources[@]} files is as .clang-format says"
 
 # Only the project's own files; the folders of the layers and the tests.
 files="$here/(core|stream|directory|win|app|tools|testing|dist)/"
-run-clang-tidy -p "$build" -j "$jobs" -quiet "$files" >"$build/clang-tidy.log" 2>&1 ||
-  { grep -v '^clang-tidy' "$build/clang-tidy.log"; echo "lint: clang-tidy found faults in the Linux build"; exit 1; }
+# run-clang-tidy writes each command before its findings; the log shown
+# leaves the commands out.
+tidy=scripts/clang-tidy-file.sh
+run-clang-tidy -clang-tidy-binary "$tidy" -p "$build" -j "$jobs" -quiet "$files" >"$build/clang-tidy.log" 2>&1 ||
+  { grep -v "^$tidy " "$build/clang-tidy.log"; echo "lint: clang-tidy found faults in the Linux build"; exit 1; }
 echo "lint: clang-tidy found nothing in the Linux build"
 
 mingw=/usr/lib/gcc/x86_64-w64-mingw32/$(x86_64-w64-mingw32-g++-posix -dumpversion)
@@ -37,6 +42,7 @@ for dir in "$mingw/include/c++" "$mingw/include/c++/x86_64-w64-mingw32" "$mingw/
            "$clang_include" "$mingw/include-fixed" /usr/x86_64-w64-mingw32/include; do
   target+=("-extra-arg=-isystem$dir")
 done
-run-clang-tidy -p "$windows" -j "$jobs" -quiet "${target[@]}" "$files" >"$windows/clang-tidy.log" 2>&1 ||
-  { grep -v '^clang-tidy' "$windows/clang-tidy.log"; echo "lint: clang-tidy found faults in the Windows build"; exit 1; }
+run-clang-tidy -clang-tidy-binary "$tidy" -p "$windows" -j "$jobs" -quiet "${target[@]}" "$files" \
+  >"$windows/clang-tidy.log" 2>&1 ||
+  { grep -v "^$tidy " "$windows/clang-tidy.log"; echo "lint: clang-tidy found faults in the Windows build"; exit 1; }
 echo "lint: clang-tidy found nothing in the Windows build"

@@ -1,27 +1,11 @@
 // The dBase III writer for fixtures, sample tables and benchmarks.
 #include "stream/DbfWriter.h"
 
-#include "stream/FileSystem.h"
-
+#include <algorithm>
 #include <fstream>
 
-namespace {
-
-constexpr std::size_t kNameBytes = 11;
-constexpr std::uint8_t kTerminator = 0x0D;
-constexpr std::uint8_t kEndByte = 0x1A;
-
-void PutLe16(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  out.push_back(static_cast<std::uint8_t>(value));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-void PutLe32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  PutLe16(out, value);
-  PutLe16(out, value >> 16);
-}
-
-}  // namespace
+#include "stream/DbfFormat.h"
+#include "stream/FileSystem.h"
 
 DbfWriter::DbfWriter(std::vector<DbfFieldSpec> fields)
     : fields_(std::move(fields)), right_aligned_(fields_.size(), false) {}
@@ -46,10 +30,11 @@ void DbfWriter::SetTerminator(bool present) { terminator_ = present; }
 void DbfWriter::SetEndByte(bool present) { end_byte_ = present; }
 
 std::vector<std::uint8_t> DbfWriter::HeaderBytes(std::uint32_t recordCount) const {
-  std::uint32_t recordLength = 1;
+  std::uint32_t recordLength = dbf::kFlagBytes;
   for (const DbfFieldSpec& field : fields_) recordLength += field.width;
-  const std::uint32_t headerLength =
-      32 + 32 * static_cast<std::uint32_t>(fields_.size()) + (terminator_ ? 1 : 0) + padding_;
+  const std::uint32_t headerLength = dbf::kHeaderBytes +
+                                     dbf::kDescriptorBytes * static_cast<std::uint32_t>(fields_.size()) +
+                                     (terminator_ ? 1 : 0) + padding_;
 
   // The date of the header, from the system's clock as the table's own
   // header writer takes it.
@@ -60,33 +45,35 @@ std::vector<std::uint8_t> DbfWriter::HeaderBytes(std::uint32_t recordCount) cons
 
   std::vector<std::uint8_t> out;
   out.reserve(headerLength);
-  out.push_back(3);
-  out.push_back(static_cast<std::uint8_t>(year - 1900));
-  out.push_back(static_cast<std::uint8_t>(month));
-  out.push_back(static_cast<std::uint8_t>(day));
-  PutLe32(out, recordCount);
-  PutLe16(out, header_length_ >= 0 ? static_cast<std::uint32_t>(header_length_) : headerLength);
-  PutLe16(out, record_length_ >= 0 ? static_cast<std::uint32_t>(record_length_) : recordLength);
-  out.resize(32, 0);
+  out.resize(dbf::kHeaderBytes, 0);
+  out[dbf::kVersionOffset] = dbf::kVersion;
+  out[dbf::kDateOffset] = static_cast<std::uint8_t>(year - 1900);
+  out[dbf::kDateOffset + 1] = static_cast<std::uint8_t>(month);
+  out[dbf::kDateOffset + 2] = static_cast<std::uint8_t>(day);
+  dbf::PutLe32(&out[dbf::kRecordCountOffset], recordCount);
+  dbf::PutLe16(&out[dbf::kHeaderLengthOffset],
+               header_length_ >= 0 ? static_cast<std::uint32_t>(header_length_) : headerLength);
+  dbf::PutLe16(&out[dbf::kRecordLengthOffset],
+               record_length_ >= 0 ? static_cast<std::uint32_t>(record_length_) : recordLength);
 
   for (const DbfFieldSpec& field : fields_) {
     const std::size_t start = out.size();
-    for (std::size_t i = 0; i < kNameBytes; ++i) {
-      out.push_back(i < field.name.size() ? static_cast<std::uint8_t>(field.name[i]) : 0);
-    }
-    out.push_back(static_cast<std::uint8_t>(field.type));
-    PutLe32(out, field.displacement);
-    out.push_back(field.width);
-    out.resize(start + 32, 0);
+    out.resize(start + dbf::kDescriptorBytes, 0);
+    std::uint8_t* descriptor = &out[start];
+    std::copy_n(field.name.begin(), std::min<std::size_t>(field.name.size(), dbf::kNameBytes),
+                descriptor + dbf::kNameOffset);
+    descriptor[dbf::kTypeOffset] = static_cast<std::uint8_t>(field.type);
+    dbf::PutLe32(descriptor + dbf::kDisplacementOffset, field.displacement);
+    descriptor[dbf::kWidthOffset] = field.width;
   }
-  if (terminator_) out.push_back(kTerminator);
+  if (terminator_) out.push_back(dbf::kDescriptorTerminator);
   out.resize(out.size() + padding_, 0);
   return out;
 }
 
 void DbfWriter::AppendRecordBytes(std::vector<std::uint8_t>& out, const std::vector<std::string>& values,
                                   bool deleted) const {
-  out.push_back(deleted ? '*' : ' ');
+  out.push_back(deleted ? dbf::kDeletedRecord : dbf::kLiveRecord);
   for (std::size_t f = 0; f < fields_.size(); ++f) {
     const std::size_t width = fields_[f].width;
     const std::string value = f < values.size() ? values[f].substr(0, width) : std::string();
@@ -104,7 +91,7 @@ std::vector<std::uint8_t> DbfWriter::Bytes() const {
   for (const std::vector<std::uint8_t>& image : records_) {
     out.insert(out.end(), image.begin(), image.end());
   }
-  if (end_byte_) out.push_back(kEndByte);
+  if (end_byte_) out.push_back(dbf::kEndByte);
   return out;
 }
 

@@ -4,46 +4,22 @@
 // all of them inside RecordLength.
 #include "stream/TStreamDbf.h"
 
+#include <optional>
 #include <utility>
 
 #include "core/Bytes.h"
+#include "stream/DbfFormat.h"
 #include "stream/FileSystem.h"
 
 namespace {
-
-constexpr std::uint32_t kHeaderBytes = 32;
-constexpr std::uint32_t kDescriptorBytes = 32;
-constexpr std::uint8_t kDescriptorTerminator = 0x0D;
-constexpr std::uint8_t kVersion = 3;
-constexpr std::uint32_t kNameBytes = 11;
-// Byte offsets of the header's numbers and of a descriptor's displacement.
-constexpr std::uint32_t kHeaderLengthOffset = 8;
-constexpr std::uint32_t kRecordLengthOffset = 10;
-constexpr std::uint32_t kDisplacementOffset = 12;
-
-std::uint32_t Le16(const std::uint8_t* bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8;
-}
-
-std::uint32_t Le32(const std::uint8_t* bytes) { return Le16(bytes) | Le16(bytes + 2) << 16; }
-
-void PutLe16(std::uint8_t* bytes, std::uint32_t value) {
-  bytes[0] = static_cast<std::uint8_t>(value);
-  bytes[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void PutLe32(std::uint8_t* bytes, std::uint32_t value) {
-  PutLe16(bytes, value);
-  PutLe16(bytes + 2, value >> 16);
-}
 
 // The name of a descriptor: twelve spaces with the eleven name bytes over the
 // first ones, trimmed, so that the name ends at its first NUL and the twelfth
 // space is trimmed away.
 TString DescriptorName(const std::uint8_t* descriptor) {
   TString name;
-  name.SetLength(kNameBytes + 1, ' ');
-  CopyBytes(name.Data(), descriptor, kNameBytes);
+  name.SetLength(dbf::kNameBytes + 1, ' ');
+  CopyBytes(name.Data(), descriptor + dbf::kNameOffset, dbf::kNameBytes);
   name.Trim();
   return name;
 }
@@ -62,20 +38,27 @@ bool TStreamDbf::Open(const TString& name, bool writable, Hold hold) {
   ReleaseBlock();
   Refusal = TDbfRefusal();
   Writable = writable;
-  const std::uint32_t opened = writable          ? OpenUpdate(name)
+  if (std::optional<TDbfRefusal> refusal = OpenTableFile(name, hold)) return Refuse(std::move(*refusal));
+  if (std::optional<TDbfRefusal> refusal = ReadHeader()) return Refuse(std::move(*refusal));
+  if (std::optional<TDbfRefusal> refusal = ReadDescriptors()) return Refuse(std::move(*refusal));
+  if (std::optional<TDbfRefusal> refusal = CheckLayout()) return Refuse(std::move(*refusal));
+  Go(0);
+  return false;
+}
+
+std::optional<TDbfRefusal> TStreamDbf::OpenTableFile(const TString& name, Hold hold) {
+  const std::uint32_t opened = Writable          ? OpenUpdate(name)
                                : hold == kShared ? OpenShared(name)
                                                  : OpenRead(name);
   if (opened != 0) {
     // A folder is no file to be opened, and so no table: said as such rather
     // than as a failure of the system.
     if (CurrentFileSystem().KindOf(LastError()) == TFileSystem::kFolder) {
-      Refusal.Cause = TDbfRefusal::kNotRegularFile;
-      Refusal.Value = TFileSystem::kFolderFile;
-    } else {
-      Refusal.Cause = TDbfRefusal::kCannotOpen;
+      return TDbfRefusal{.Cause = TDbfRefusal::kNotRegularFile,
+                         .Value = TFileSystem::kFolderFile,
+                         .SystemError = LastError()};
     }
-    Refusal.SystemError = LastError();
-    return true;
+    return TDbfRefusal{.Cause = TDbfRefusal::kCannotOpen, .SystemError = LastError()};
   }
 
   // A table is a regular file: a pipe or a device in its place is refused
@@ -83,88 +66,104 @@ bool TStreamDbf::Open(const TString& name, bool writable, Hold hold) {
   std::uint32_t kindError = 0;
   if (const TFileSystem::FileKind kind = CurrentFileSystem().KindOfFile(Handle, kindError);
       kind != TFileSystem::kRegularFile) {
-    return Refuse({.Cause = TDbfRefusal::kNotRegularFile, .Value = kind, .SystemError = kindError});
+    return TDbfRefusal{.Cause = TDbfRefusal::kNotRegularFile, .Value = kind, .SystemError = kindError};
   }
 
   // A table is read by position, so a file that cannot seek is refused too.
   if (SeekBy(0) == kInvalidPosition) {
-    return Refuse({.Cause = TDbfRefusal::kNotSeekable, .SystemError = LastError()});
+    return TDbfRefusal{.Cause = TDbfRefusal::kNotSeekable, .SystemError = LastError()};
   }
-  std::uint8_t header[kHeaderBytes] = {};
-  if (const std::uint32_t arrived = ReadUpTo(header, kHeaderBytes); arrived != kHeaderBytes) {
-    if (LastError() != 0) return RefuseUnreadable(arrived);
-    return Refuse({.Cause = TDbfRefusal::kShortHeader, .Value = arrived, .Limit = kHeaderBytes});
+  return std::nullopt;
+}
+
+std::optional<TDbfRefusal> TStreamDbf::ReadHeader() {
+  std::uint8_t header[dbf::kHeaderBytes] = {};
+  if (const std::uint32_t arrived = ReadUpTo(header, dbf::kHeaderBytes); arrived != dbf::kHeaderBytes) {
+    if (LastError() != 0) return UnreadableAt(arrived);
+    return TDbfRefusal{.Cause = TDbfRefusal::kShortHeader, .Value = arrived, .Limit = dbf::kHeaderBytes};
   }
-  RecordCount = Le32(header + 4);
-  HeaderLength = static_cast<std::uint16_t>(Le16(header + kHeaderLengthOffset));
-  RecordLength = static_cast<std::uint16_t>(Le16(header + kRecordLengthOffset));
+  RecordCount = dbf::Le32(header + dbf::kRecordCountOffset);
+  HeaderLength = static_cast<std::uint16_t>(dbf::Le16(header + dbf::kHeaderLengthOffset));
+  RecordLength = static_cast<std::uint16_t>(dbf::Le16(header + dbf::kRecordLengthOffset));
   // The records begin after the header, never inside its own 32 bytes (a
   // table opened for update would otherwise cut its header on closing).
-  if (HeaderLength < kHeaderBytes) {
-    return Refuse({.Cause = TDbfRefusal::kHeaderLengthTooSmall,
-                   .Offset = kHeaderLengthOffset,
-                   .Value = HeaderLength,
-                   .Limit = kHeaderBytes});
+  if (HeaderLength < dbf::kHeaderBytes) {
+    return TDbfRefusal{.Cause = TDbfRefusal::kHeaderLengthTooSmall,
+                       .Offset = dbf::kHeaderLengthOffset,
+                       .Value = HeaderLength,
+                       .Limit = dbf::kHeaderBytes};
   }
   // The descriptors are read from the first HeaderLength bytes and the
   // records begin after them, so a file shorter than that is cut.
   if (const std::uint64_t size = GetSize(); size < HeaderLength) {
-    return Refuse({.Cause = TDbfRefusal::kShorterThanHeader,
-                   .Offset = kHeaderLengthOffset,
-                   .Value = size,
-                   .Limit = HeaderLength});
+    return TDbfRefusal{.Cause = TDbfRefusal::kShorterThanHeader,
+                       .Offset = dbf::kHeaderLengthOffset,
+                       .Value = size,
+                       .Limit = HeaderLength};
   }
+  return std::nullopt;
+}
 
+std::optional<TDbfRefusal> TStreamDbf::ReadDescriptors() {
   // The position is counted here rather than asked of the system: every
   // read before it was whole, or the table was refused.
-  std::uint32_t runningOffset = 1;
-  for (std::uint64_t position = kHeaderBytes; position + kDescriptorBytes <= HeaderLength;
-       position += kDescriptorBytes) {
+  std::uint32_t runningOffset = dbf::kFlagBytes;
+  for (std::uint64_t position = dbf::kHeaderBytes; position + dbf::kDescriptorBytes <= HeaderLength;
+       position += dbf::kDescriptorBytes) {
     const std::uint32_t number = Fields.Count + 1;
-    std::uint8_t descriptor[kDescriptorBytes] = {};
-    if (const std::uint32_t arrived = ReadUpTo(descriptor, kDescriptorBytes);
-        arrived != kDescriptorBytes) {
+    std::uint8_t descriptor[dbf::kDescriptorBytes] = {};
+    if (const std::uint32_t arrived = ReadUpTo(descriptor, dbf::kDescriptorBytes);
+        arrived != dbf::kDescriptorBytes) {
       // The size was checked, so only a file that shrank meanwhile, a read
       // that the system cut short or one that it failed gets here.
-      if (LastError() != 0) return RefuseUnreadable(position + arrived);
-      return Refuse({.Cause = TDbfRefusal::kDescriptorCut,
-                     .Field = number,
-                     .Offset = position,
-                     .Value = arrived,
-                     .Limit = kDescriptorBytes});
+      if (LastError() != 0) return UnreadableAt(position + arrived);
+      return TDbfRefusal{.Cause = TDbfRefusal::kDescriptorCut,
+                         .Field = number,
+                         .Offset = position,
+                         .Value = arrived,
+                         .Limit = dbf::kDescriptorBytes};
     }
     // The terminator is not required, but what follows it is padding, not
     // further fields.
-    if (descriptor[0] == kDescriptorTerminator) break;
+    if (descriptor[0] == dbf::kDescriptorTerminator) break;
 
-    std::uint32_t displacement = Le32(descriptor + kDisplacementOffset);
+    std::uint32_t displacement = dbf::Le32(descriptor + dbf::kDisplacementOffset);
     if (displacement == 0) {
       displacement = runningOffset;
     } else if (displacement != runningOffset) {
-      return Refuse({.Cause = TDbfRefusal::kDisplacement,
-                     .Field = number,
-                     .FieldName = DescriptorName(descriptor),
-                     .Offset = position + kDisplacementOffset,
-                     .Value = displacement,
-                     .Limit = runningOffset});
+      return TDbfRefusal{.Cause = TDbfRefusal::kDisplacement,
+                         .Field = number,
+                         .FieldName = DescriptorName(descriptor),
+                         .Offset = position + dbf::kDisplacementOffset,
+                         .Value = displacement,
+                         .Limit = runningOffset};
     }
-    const std::uint32_t width = descriptor[16];
+    const std::uint32_t width = descriptor[dbf::kWidthOffset];
     runningOffset += width;
 
     TDbfField* field = Fields.AddNew();
     field->Offset = displacement;
     field->Width = width;
-    field->Type = descriptor[11];
+    field->Type = descriptor[dbf::kTypeOffset];
     field->Name = DescriptorName(descriptor);
   }
+  return std::nullopt;
+}
+
+std::optional<TDbfRefusal> TStreamDbf::CheckLayout() {
+  // The fields lie back to back after the deletion flag (ReadDescriptors
+  // accepted no other displacement), so the record they need ends where the
+  // last of them does.
+  std::uint32_t recordEnd = dbf::kFlagBytes;
+  for (std::uint32_t i = 0; i < Fields.Count; ++i) recordEnd += Fields.Get(i)->Width;
 
   // The deletion flag and every field must fit in a record: the search and
   // ReadRecord work inside record images of RecordLength bytes. This also
   // refuses a RecordLength of 0.
-  if (runningOffset > RecordLength) {
+  if (recordEnd > RecordLength) {
     TDbfRefusal refusal{.Cause = TDbfRefusal::kFieldOutsideRecord,
-                        .Offset = kRecordLengthOffset,
-                        .Value = 1,
+                        .Offset = dbf::kRecordLengthOffset,
+                        .Value = dbf::kFlagBytes,
                         .Limit = RecordLength};
     for (std::uint32_t i = 0; i < Fields.Count; ++i) {
       const TDbfField* field = Fields.Get(i);
@@ -175,7 +174,7 @@ bool TStreamDbf::Open(const TString& name, bool writable, Hold hold) {
         break;
       }
     }
-    return Refuse(refusal);
+    return refusal;
   }
 
   // Closing a table opened for update sets the file's length from the
@@ -184,14 +183,12 @@ bool TStreamDbf::Open(const TString& name, bool writable, Hold hold) {
   // that then read as records. Such a table is read, never updated.
   const std::uint64_t recordsEnd =
       static_cast<std::uint64_t>(HeaderLength) + static_cast<std::uint64_t>(RecordCount) * RecordLength;
-  if (writable) {
+  if (Writable) {
     if (const std::uint64_t size = GetSize(); size < recordsEnd) {
-      return Refuse({.Cause = TDbfRefusal::kCutForUpdate, .Value = size, .Limit = recordsEnd});
+      return TDbfRefusal{.Cause = TDbfRefusal::kCutForUpdate, .Value = size, .Limit = recordsEnd};
     }
   }
-
-  Go(0);
-  return false;
+  return std::nullopt;
 }
 
 bool TStreamDbf::Refuse(TDbfRefusal refusal) {
@@ -202,8 +199,8 @@ bool TStreamDbf::Refuse(TDbfRefusal refusal) {
   return true;
 }
 
-bool TStreamDbf::RefuseUnreadable(std::uint64_t offset) {
-  return Refuse({.Cause = TDbfRefusal::kUnreadable, .Offset = offset, .SystemError = LastError()});
+TDbfRefusal TStreamDbf::UnreadableAt(std::uint64_t offset) const {
+  return TDbfRefusal{.Cause = TDbfRefusal::kUnreadable, .Offset = offset, .SystemError = LastError()};
 }
 
 void TStreamDbf::Close() {
@@ -224,16 +221,16 @@ void TStreamDbf::Close() {
     int day = 0;
     CurrentFileSystem().LocalDate(year, month, day);
 
-    std::uint8_t header[kHeaderBytes] = {};
-    header[0] = kVersion;
-    header[1] = static_cast<std::uint8_t>(year - 1900);
-    header[2] = static_cast<std::uint8_t>(month);
-    header[3] = static_cast<std::uint8_t>(day);
-    PutLe32(header + 4, RecordCount);
-    PutLe16(header + kHeaderLengthOffset, HeaderLength);
-    PutLe16(header + kRecordLengthOffset, RecordLength);
+    std::uint8_t header[dbf::kHeaderBytes] = {};
+    header[dbf::kVersionOffset] = dbf::kVersion;
+    header[dbf::kDateOffset] = static_cast<std::uint8_t>(year - 1900);
+    header[dbf::kDateOffset + 1] = static_cast<std::uint8_t>(month);
+    header[dbf::kDateOffset + 2] = static_cast<std::uint8_t>(day);
+    dbf::PutLe32(header + dbf::kRecordCountOffset, RecordCount);
+    dbf::PutLe16(header + dbf::kHeaderLengthOffset, HeaderLength);
+    dbf::PutLe16(header + dbf::kRecordLengthOffset, RecordLength);
     SeekTo(0);
-    TStreamFile::Write(header, kHeaderBytes);
+    TStreamFile::Write(header, dbf::kHeaderBytes);
     // One whole record length beyond the last record, computed in 64 bits.
     TStreamFile::SetSize(static_cast<std::uint64_t>(HeaderLength) +
                          (static_cast<std::uint64_t>(RecordCount) + 1) * RecordLength);

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -155,11 +156,28 @@ class TStreamDbf : public TStreamFile {
   TDbfRefusal Refusal;
 
  private:
+  // The steps of Open, in its order. Each gives the refusal that ends the
+  // open, or nothing when the table goes on to the next step; the header
+  // numbers and the fields that a step read stay either way.
+  // Opens the file for update when Writable, otherwise for reading held as
+  // hold says, and makes sure that it is a regular file that can be read
+  // by position.
+  std::optional<TDbfRefusal> OpenTableFile(const TString& name, Hold hold);
+  // Reads the header's numbers (RecordCount, HeaderLength, RecordLength)
+  // and checks that the descriptors that HeaderLength bounds follow the
+  // header inside the file.
+  std::optional<TDbfRefusal> ReadHeader();
+  // Reads the field descriptors into Fields, up to the terminator or the
+  // end of the header: each field starts where the one before it ends.
+  std::optional<TDbfRefusal> ReadDescriptors();
+  // Checks that the deletion flag and every field fit in RecordLength, and
+  // that a table opened for update holds every record that it counts.
+  std::optional<TDbfRefusal> CheckLayout();
   // Records refusal, closes without writing anything back, and returns true
   // (Open's failure).
   bool Refuse(TDbfRefusal refusal);
-  // Refuses for the read that the system failed at offset (LastError).
-  bool RefuseUnreadable(std::uint64_t offset);
+  // The refusal for the read that the system failed at offset (LastError).
+  TDbfRefusal UnreadableAt(std::uint64_t offset) const;
 
   // One non-empty query string and the place of its field in a record image
   // (counted from the first byte after the deletion flag).

@@ -12,6 +12,7 @@
 
 #include "core/Bytes.h"
 #include "core/FatalError.h"
+#include "stream/DbfFormat.h"
 #include "stream/TStreamDbf.h"
 
 std::uint64_t TStreamDbf::RecordPosition(std::uint32_t record) const {
@@ -119,7 +120,7 @@ void TStreamDbf::ReadRecord(std::span<TString> row) {
     image = block_.get();
   }
 
-  std::uint32_t offset = 1;  // past the deletion flag
+  std::uint32_t offset = dbf::kFlagBytes;
   const std::uint32_t slots = static_cast<std::uint32_t>(row.size());
   for (std::uint32_t i = 0; i < Fields.Count && i < slots; ++i) {
     const TDbfField* descriptor = Fields.Get(i);

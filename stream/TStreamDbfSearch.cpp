@@ -15,6 +15,7 @@
 
 #include "core/Bytes.h"
 #include "core/FatalError.h"
+#include "stream/DbfFormat.h"
 #include "stream/FileSystem.h"
 #include "stream/TStreamDbf.h"
 
@@ -60,7 +61,7 @@ inline bool MatchesProbes(const char* image, const Probe* probes, std::uint32_t 
 template <typename Probe>
 inline std::uint32_t FirstMatch(const char* images, std::uint32_t count, std::uint32_t recordLength,
                                 const Probe* probes, std::uint32_t probeCount) {
-  const char* image = images + 1;  // past the deletion flag
+  const char* image = images + dbf::kFlagBytes;
   for (std::uint32_t k = 0; k < count; ++k, image += recordLength) {
     if (MatchesProbes(image, probes, probeCount)) return k;
   }

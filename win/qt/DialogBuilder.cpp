@@ -148,94 +148,104 @@ class ListInput final : public QObject {
 
 QString ProgramText(const char* text) { return QString::fromUtf8(text ? text : ""); }
 
+// The controls of each class, as the template's item describes them.
+QWidget* MakeButton(QDialog* window, const DialogItemTemplate& item, const DialogCallbacks& callbacks,
+                    QPushButton** defaultButton) {
+  if ((item.style & 0xFu) == BS_GROUPBOX) {
+    auto* group = new QGroupBox(ProgramText(item.text), window);
+    // The frame's top line runs through the middle of the title, as dialog
+    // managers draw a group box, so that the frame stays clear of the
+    // controls placed just below the template's top edge.
+    group->setStyleSheet(
+        QStringLiteral("QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
+                       "QGroupBox::title { subcontrol-origin: margin; left: 0.5em; padding: 0 2px; }"));
+    return group;
+  }
+  auto* button = new QPushButton(ProgramText(item.text), window);
+  if ((item.style & 0xFu) == BS_DEFPUSHBUTTON) {
+    button->setDefault(true);
+    if (!*defaultButton) *defaultButton = button;
+  }
+  QObject::connect(button, &QPushButton::clicked, window, [command = callbacks.command, id = item.id] {
+    if (command) command(id);
+  });
+  return button;
+}
+
+QWidget* MakeStatic(QDialog* window, const DialogItemTemplate& item) {
+  auto* label = new QLabel(ProgramText(item.text), window);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+QWidget* MakeEdit(QDialog* window, const DialogItemTemplate& item) {
+  auto* edit = new QLineEdit(window);
+  edit->setFrame((item.style & WS_BORDER) != 0);
+  RestrictToCp1251(edit);
+  return edit;
+}
+
+QWidget* MakeComboBox(QDialog* window) {
+  auto* combo = new QComboBox(window);
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  combo->setDuplicatesEnabled(true);
+  combo->setCompleter(nullptr);  // the text is what the user typed, never completed
+  RestrictToCp1251(combo->lineEdit());
+  return combo;
+}
+
+QWidget* MakeListView(QDialog* window, const DialogItemTemplate& item, const DialogCallbacks& callbacks) {
+  const int id = item.id;
+  auto* list = new QTreeWidget(window);
+  list->setColumnCount(0);
+  list->setHeaderHidden(false);
+  list->setRootIsDecorated(false);
+  list->setItemsExpandable(false);
+  list->setUniformRowHeights(true);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list->setSortingEnabled(false);
+  list->setAllColumnsShowFocus(true);
+  list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list->header()->setStretchLastSection(false);
+  list->header()->setSectionsClickable(true);
+  list->header()->setSectionsMovable(false);
+  list->header()->setSortIndicatorShown(false);
+  list->setProperty(kTextProperty, ProgramText(item.text));
+  if ((item.style & WS_BORDER) == 0) list->setFrameShape(QFrame::NoFrame);
+  new ListInput(list, id, callbacks);
+  QObject::connect(list->header(), &QHeaderView::sectionClicked, window,
+                   [columnClick = callbacks.columnClick, id](int column) {
+                     if (columnClick) columnClick(id, column);
+                   });
+  return list;
+}
+
+QWidget* MakeProgress(QDialog* window, const DialogItemTemplate& item) {
+  auto* bar = new QProgressBar(window);
+  bar->setRange(0, 100);
+  bar->setValue(0);
+  bar->setTextVisible(false);
+  bar->setProperty(kTextProperty, ProgramText(item.text));
+  return bar;
+}
+
+// The control of item, made by its class, marked with its id, its place
+// in the template and its class, and placed where the template says.
 QWidget* CreateControl(QDialog* window, const DialogItemTemplate& item, int index, DialogBaseUnits base,
                        const DialogCallbacks& callbacks, QPushButton** defaultButton) {
   QWidget* widget = nullptr;
-  const int id = item.id;
   switch (item.cls) {
-    case ControlClass::Button: {
-      if ((item.style & 0xFu) == BS_GROUPBOX) {
-        auto* group = new QGroupBox(ProgramText(item.text), window);
-        // The frame's top line runs through the middle of the title, as dialog
-        // managers draw a group box, so that the frame stays clear of the
-        // controls placed just below the template's top edge.
-        group->setStyleSheet(QStringLiteral(
-            "QGroupBox { border: 1px solid palette(mid); margin-top: 0.5em; }"
-            "QGroupBox::title { subcontrol-origin: margin; left: 0.5em; padding: 0 2px; }"));
-        widget = group;
-        break;
-      }
-      auto* button = new QPushButton(ProgramText(item.text), window);
-      if ((item.style & 0xFu) == BS_DEFPUSHBUTTON) {
-        button->setDefault(true);
-        if (!*defaultButton) *defaultButton = button;
-      }
-      QObject::connect(button, &QPushButton::clicked, window, [command = callbacks.command, id] {
-        if (command) command(id);
-      });
-      widget = button;
-      break;
-    }
-    case ControlClass::Static: {
-      auto* label = new QLabel(ProgramText(item.text), window);
-      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-      label->setTextFormat(Qt::PlainText);
-      widget = label;
-      break;
-    }
-    case ControlClass::Edit: {
-      auto* edit = new QLineEdit(window);
-      edit->setFrame((item.style & WS_BORDER) != 0);
-      RestrictToCp1251(edit);
-      widget = edit;
-      break;
-    }
-    case ControlClass::ComboBox: {
-      auto* combo = new QComboBox(window);
-      combo->setEditable(true);
-      combo->setInsertPolicy(QComboBox::NoInsert);
-      combo->setDuplicatesEnabled(true);
-      combo->setCompleter(nullptr);  // the text is what the user typed, never completed
-      RestrictToCp1251(combo->lineEdit());
-      widget = combo;
-      break;
-    }
-    case ControlClass::ListView: {
-      auto* list = new QTreeWidget(window);
-      list->setColumnCount(0);
-      list->setHeaderHidden(false);
-      list->setRootIsDecorated(false);
-      list->setItemsExpandable(false);
-      list->setUniformRowHeights(true);
-      list->setSelectionMode(QAbstractItemView::SingleSelection);
-      list->setSelectionBehavior(QAbstractItemView::SelectRows);
-      list->setSortingEnabled(false);
-      list->setAllColumnsShowFocus(true);
-      list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-      list->header()->setStretchLastSection(false);
-      list->header()->setSectionsClickable(true);
-      list->header()->setSectionsMovable(false);
-      list->header()->setSortIndicatorShown(false);
-      list->setProperty(kTextProperty, ProgramText(item.text));
-      if ((item.style & WS_BORDER) == 0) list->setFrameShape(QFrame::NoFrame);
-      new ListInput(list, id, callbacks);
-      QObject::connect(list->header(), &QHeaderView::sectionClicked, window,
-                       [columnClick = callbacks.columnClick, id](int column) {
-                         if (columnClick) columnClick(id, column);
-                       });
-      widget = list;
-      break;
-    }
-    case ControlClass::Progress: {
-      auto* bar = new QProgressBar(window);
-      bar->setRange(0, 100);
-      bar->setValue(0);
-      bar->setTextVisible(false);
-      bar->setProperty(kTextProperty, ProgramText(item.text));
-      widget = bar;
-      break;
-    }
+    case ControlClass::Button: widget = MakeButton(window, item, callbacks, defaultButton); break;
+    case ControlClass::Static: widget = MakeStatic(window, item); break;
+    case ControlClass::Edit: widget = MakeEdit(window, item); break;
+    case ControlClass::ComboBox: widget = MakeComboBox(window); break;
+    case ControlClass::ListView: widget = MakeListView(window, item, callbacks); break;
+    case ControlClass::Progress: widget = MakeProgress(window, item); break;
   }
+  const int id = item.id;
   widget->setProperty(kIdProperty, id);
   widget->setProperty(kIndexProperty, index);
   widget->setProperty(kClassProperty, static_cast<int>(item.cls));
