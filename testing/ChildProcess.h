@@ -24,8 +24,8 @@ struct ChildResult {
   bool killed = false;  // the child outlived its time, or showed the text it was ended at, and was killed
   std::string out;
   std::string err;       // what the child wrote there, after the runner's own word when it failed
-  std::string terminal;  // what the child wrote on its pseudo-terminal (ChildOptions::terminalOutput,
-                         // terminalError)
+  std::string terminal;  // what the child wrote on its pseudo-terminal (ChildOptions::terminal_output,
+                         // terminal_error)
 };
 
 // A stream of this process that the child gets as its standard output or
@@ -75,10 +75,10 @@ class ChildProcess {
 
   // Whether the child was started; when not, Wait says why in err.
   bool Started() const;
-  // The next byte of the child's standard output (ChildOptions::outputPipe),
+  // The next byte of the child's standard output (ChildOptions::output_pipe),
   // or 0 at its end.
   char ReadOutputByte();
-  // Ends the child's standard input (ChildOptions::inputPipe).
+  // Ends the child's standard input (ChildOptions::input_pipe).
   void CloseInput();
 #ifndef _WIN32
   // Sends the child a signal; false when it could not be sent.

@@ -25,7 +25,7 @@ namespace {
 // error is in err.
 ChildResult RunProbe(const char* mode, const std::string& suppressions) {
   ChildOptions options;
-  options.ownEnvironment = true;
+  options.own_environment = true;
   options.env = {"ASAN_OPTIONS=detect_leaks=1",
                  "LSAN_OPTIONS=" + (suppressions.empty() ? "" : "suppressions=" + suppressions),
                  "QT_QPA_PLATFORM=offscreen"};
