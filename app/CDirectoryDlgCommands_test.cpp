@@ -452,9 +452,11 @@ TEST_F(CommandsTest, PathThatCannotBeCreatedIsReported) {
   testing::internal::CaptureStderr();
   Save(path);
   const std::string err = testing::internal::GetCapturedStderr();
-  // "<path>: <the system's reason>", one line before the box's echo.
-  EXPECT_EQ(err.rfind(path + ": ", 0), 0u) << err;
-  EXPECT_GT(FirstLine(err).size(), path.size() + 3) << err;
+  // "<the part that failed>: <the system's reason>", one line before the
+  // box's echo: the folder that is missing, not the file.
+  const std::string folder = folder_.Path("missing folder");
+  EXPECT_EQ(err.rfind(folder + ": ", 0), 0u) << err;
+  EXPECT_GT(FirstLine(err).size(), folder.size() + 3) << err;
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, "Немогу создать файл по адресу " + path);
   EXPECT_EQ(boxes_[0].caption, "Ошибка");
@@ -462,6 +464,27 @@ TEST_F(CommandsTest, PathThatCannotBeCreatedIsReported) {
   EXPECT_TRUE(boxes_[0].hasOwner);
   EXPECT_FALSE(FileExists(path));
   EXPECT_EQ(ListRows().size(), 1u);
+}
+
+// A folder that takes no new file beside the chosen one (here one whose
+// hidden names every open refuses) still has the list saved, into the old
+// file itself, without a word; no copy is left behind.
+TEST_F(CommandsTest, AFolderThatTakesNoNewFileStillTakesTheList) {
+  ASSERT_NO_FATAL_FAILURE(Open({{"1", "a", "", "", ""}}));
+  Search({});
+  const std::string path = folder_.Path("list.txt");
+  ASSERT_TRUE(WriteBytes(path, "an old list, longer than the new one\r\n"));
+  FaultyFileSystem faults;
+  faults.FailOpensOf(folder_.Path("."), TFileSystem::kNoAccess);
+  testing::internal::CaptureStderr();
+  {
+    TFileSystemOverride use(faults);
+    Save(path);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(ReadBytes(path), "1  a        \r\n");
+  EXPECT_EQ(HiddenFiles(), std::vector<std::string>{});
 }
 
 TEST_F(CommandsTest, SaveOverTheOpenTableFailsAndLeavesItWhole) {

@@ -407,7 +407,7 @@ TEST_F(TStreamFileTest, TheSystemsCodesAndTheirKindsAgree) {
   const TFileSystem& system = SystemFileSystem();
   for (const TFileSystem::Failure kind :
        {TFileSystem::kNotFound, TFileSystem::kHeldElsewhere, TFileSystem::kInterrupted,
-        TFileSystem::kIoFailure, TFileSystem::kNoSpace}) {
+        TFileSystem::kIoFailure, TFileSystem::kNoSpace, TFileSystem::kNoAccess}) {
     SCOPED_TRACE(kind);
     const std::uint32_t code = system.ErrorOf(kind);
     EXPECT_NE(code, 0u);
@@ -425,11 +425,13 @@ TEST_F(TStreamFileTest, TheSystemsCodesAndTheirKindsAgree) {
   }
 #ifdef _WIN32
   // A range that another handle locked is held too; a cancelled transfer is
-  // no interruption to repeat; a code without a message is named by its
-  // number.
+  // no interruption to repeat; a privilege or an owner that the process
+  // lacks is refused access as a denied one is; a code without a message is
+  // named by its number.
   EXPECT_EQ(system.KindOf(ERROR_LOCK_VIOLATION), TFileSystem::kHeldElsewhere);
   EXPECT_EQ(system.KindOf(ERROR_OPERATION_ABORTED), TFileSystem::kOtherFailure);
-  EXPECT_EQ(system.KindOf(ERROR_ACCESS_DENIED), TFileSystem::kOtherFailure);
+  EXPECT_EQ(system.KindOf(ERROR_ACCESS_DENIED), TFileSystem::kNoAccess);
+  EXPECT_EQ(system.KindOf(ERROR_PRIVILEGE_NOT_HELD), TFileSystem::kNoAccess);
   EXPECT_STREQ(system.ErrorText(0x2FFFFFFFu).Data(), "system error 805306367");
 #endif
 }

@@ -162,9 +162,19 @@ class RecordMaker {
   std::uint64_t made_ = 0;
 };
 
-// "<path>: <what>: <the reason>".
+// "<path>: <what>: <the reason>", of the part that failed: the file, or its
+// folder where no file could be made (or the copy of its old bytes), which
+// cannot be written; old bytes that could not be put back are named where
+// they stay.
 std::string ReplacementError(const TFileReplacement& file, const char* what) {
-  return file.Path() + ": " + what + ": " + file.ErrorText().Data();
+  std::string error = file.FailedPath() + ": " +
+                      (file.FailedPath() == file.Path() ? what : Translated("cannot be written")) + ": " +
+                      file.ErrorText().Data();
+  if (!file.KeptCopy().empty()) {
+    error += "\n" +
+             Substituted(Translated("%s: its old bytes are kept in %s"), {file.Path(), file.KeptCopy()});
+  }
+  return error;
 }
 
 using Reason = std::optional<std::string>;
@@ -190,6 +200,9 @@ class Replacement {
   // result is the facility's: 0 or the system's error code.
   Reason Step(std::uint32_t result, const char* what) {
     if (result == 0) return std::nullopt;
+    // Given up at once, so that the reason can say where old bytes stay that
+    // could not be put back.
+    file_.Abandon();
     return ReplacementError(file_, what);
   }
 
