@@ -99,6 +99,10 @@ class TFileSystem {
   virtual FileKind KindOfFile(Handle handle, std::uint32_t& error) = 0;
   // Who the file that handle holds open is; 0 or the system's code.
   virtual std::uint32_t IdentityOf(Handle handle, FileIdentity& identity) = 0;
+  // Who the file that name leads to now is, its links followed, whoever
+  // holds it open; 0 or the system's code (of the kind kNotFound when no
+  // file has the name).
+  virtual std::uint32_t IdentityOfName(const char* name, FileIdentity& identity) = 0;
   // Makes the file end at the current position; 0 or the system's code.
   virtual std::uint32_t SetEnd(Handle handle) = 0;
   // Brings the written bytes to the device; 0 or the system's code (an
@@ -225,6 +229,9 @@ class TFileSystemWrapper : public TFileSystem {
   }
   std::uint32_t IdentityOf(Handle handle, FileIdentity& identity) override {
     return target_.IdentityOf(handle, identity);
+  }
+  std::uint32_t IdentityOfName(const char* name, FileIdentity& identity) override {
+    return target_.IdentityOfName(name, identity);
   }
   std::uint32_t SetEnd(Handle handle) override { return target_.SetEnd(handle); }
   std::uint32_t Flush(Handle handle) override { return target_.Flush(handle); }

@@ -88,6 +88,15 @@ std::uint32_t LockRecords(int fd, bool write, bool shared) {
   return 0;
 }
 
+// The identity of a file as stat gives it: the device and the inode.
+TFileSystem::FileIdentity IdentityIn(const struct stat& info) {
+  TFileSystem::FileIdentity identity;
+  identity.volume = static_cast<std::uint64_t>(info.st_dev);
+  identity.file = static_cast<std::uint64_t>(info.st_ino);
+  identity.names = static_cast<std::uint32_t>(info.st_nlink);
+  return identity;
+}
+
 // A count of a transfer, or -1 with error set from errno.
 std::int64_t Transferred(ssize_t moved, std::uint32_t& error) {
   if (moved >= 0) return static_cast<std::int64_t>(moved);
@@ -133,9 +142,13 @@ class PosixFileSystem : public TFileSystem {
   std::uint32_t IdentityOf(Handle handle, FileIdentity& identity) override {
     struct stat info;
     if (::fstat(Descriptor(handle), &info) != 0) return ErrorResult();
-    identity.volume = static_cast<std::uint64_t>(info.st_dev);
-    identity.file = static_cast<std::uint64_t>(info.st_ino);
-    identity.names = static_cast<std::uint32_t>(info.st_nlink);
+    identity = IdentityIn(info);
+    return 0;
+  }
+  std::uint32_t IdentityOfName(const char* name, FileIdentity& identity) override {
+    struct stat info;
+    if (::stat(name, &info) != 0) return ErrorResult();
+    identity = IdentityIn(info);
     return 0;
   }
   std::uint32_t SetEnd(Handle handle) override;

@@ -109,6 +109,17 @@ std::int64_t WriteOnce(HANDLE file, const void* buffer, std::uint32_t count, std
   return Transferred(done, moved, error);
 }
 
+// The identity of the file that file holds open: the volume's serial number
+// and the file's index on it.
+std::uint32_t IdentityOfFile(HANDLE file, TFileSystem::FileIdentity& identity) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(file, &info)) return ErrorResult();
+  identity.volume = info.dwVolumeSerialNumber;
+  identity.file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  identity.names = info.nNumberOfLinks;
+  return 0;
+}
+
 class Win32FileSystem : public TFileSystem {
  public:
   std::uint32_t Open(const char* name, std::uint32_t access, std::uint32_t disposition,
@@ -139,13 +150,9 @@ class Win32FileSystem : public TFileSystem {
     return size.QuadPart;
   }
   std::uint32_t IdentityOf(Handle handle, FileIdentity& identity) override {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!::GetFileInformationByHandle(HandleOf(handle), &info)) return ErrorResult();
-    identity.volume = info.dwVolumeSerialNumber;
-    identity.file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    identity.names = info.nNumberOfLinks;
-    return 0;
+    return IdentityOfFile(HandleOf(handle), identity);
   }
+  std::uint32_t IdentityOfName(const char* name, FileIdentity& identity) override;
   std::uint32_t SetEnd(Handle handle) override {
     return ::SetEndOfFile(HandleOf(handle)) ? 0 : ErrorResult();
   }
@@ -230,6 +237,21 @@ std::uint32_t Win32FileSystem::Open(const char* name, std::uint32_t access, std:
   }
   handle = reinterpret_cast<Handle>(file);
   return 0;
+}
+
+std::uint32_t Win32FileSystem::IdentityOfName(const char* name, FileIdentity& identity) {
+  std::wstring wide;
+  if (!WideName(name, wide)) return ERROR_INVALID_NAME;
+  // An open that asks for no access at all reads only what the system knows
+  // of the file, and no share mode refuses it: it works on a file that
+  // another open holds alone, this process's own table among them.
+  const HANDLE file =
+      ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return ErrorResult();
+  const std::uint32_t result = IdentityOfFile(file, identity);
+  ::CloseHandle(file);
+  return result;
 }
 
 std::int64_t Win32FileSystem::Seek(Handle handle, std::int64_t offset, std::uint32_t origin,
