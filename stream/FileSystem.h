@@ -70,7 +70,9 @@ class TFileSystem {
   // writer's (on POSIX systems LOCK_SH and a read lock; on Windows
   // FILE_SHARE_READ). With
   // disposition "create always" the file is created, or locked first and then
-  // emptied. Stores the handle, or kNoHandle on failure; returns 0 or the
+  // emptied; with "create new" it is created for its owner alone (mode 0600;
+  // on Windows as the folder gives), and a name that exists, a link
+  // included, is refused. Stores the handle, or kNoHandle on failure; returns 0 or the
   // system's error code. Opening takes several system calls and repeats an
   // interrupted one itself.
   virtual std::uint32_t Open(const char* name, std::uint32_t access, std::uint32_t disposition,

@@ -25,6 +25,7 @@ namespace {
 constexpr std::uint32_t kAccessRead = 0x80000000u;
 constexpr std::uint32_t kAccessWrite = 0x40000000u;
 constexpr std::uint32_t kShareRead = 0x00000001u;
+constexpr std::uint32_t kCreateNew = 1;
 constexpr std::uint32_t kCreateAlways = 2;
 constexpr std::uint32_t kOpenExisting = 3;
 
@@ -199,10 +200,16 @@ std::uint32_t PosixFileSystem::Open(const char* name, std::uint32_t access, std:
   // lock below is held, or a save over a file that another stream holds would
   // destroy that file before the open is refused.
   bool empty = false;
+  mode_t mode = 0666;
   if (disposition == kCreateAlways) {
     if (!write) return EINVAL;  // emptying needs write access
     flags |= O_CREAT;
     empty = true;
+  } else if (disposition == kCreateNew) {
+    if (!write) return EINVAL;
+    // O_EXCL follows no link: a name that exists in any form fails.
+    flags |= O_CREAT | O_EXCL;
+    mode = 0600;
   } else if (disposition != kOpenExisting) {
     return EINVAL;
   }
@@ -212,7 +219,7 @@ std::uint32_t PosixFileSystem::Open(const char* name, std::uint32_t access, std:
   // descriptor blocks as usual from then on.
   int fd;
   do {
-    fd = ::open(name, flags | O_NONBLOCK, 0666);
+    fd = ::open(name, flags | O_NONBLOCK, mode);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return ErrorResult();
 

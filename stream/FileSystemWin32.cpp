@@ -26,10 +26,11 @@ constexpr std::uint32_t kAccessWrite = 0x40000000u;
 // TStreamFile's shared read, which is no access right of the system's: it is
 // taken out of the access and becomes the share mode FILE_SHARE_READ.
 constexpr std::uint32_t kShareRead = 0x00000001u;
+constexpr std::uint32_t kCreateNew = 1;
 constexpr std::uint32_t kCreateAlways = 2;
 constexpr std::uint32_t kOpenExisting = 3;
-static_assert(kAccessWrite == GENERIC_WRITE && kCreateAlways == CREATE_ALWAYS &&
-              kOpenExisting == OPEN_EXISTING);
+static_assert(kAccessWrite == GENERIC_WRITE && kCreateNew == CREATE_NEW &&
+              kCreateAlways == CREATE_ALWAYS && kOpenExisting == OPEN_EXISTING);
 
 // The code that stands for an interrupted call. No file call of Windows is
 // cut short by a signal, so the system never gives it here; it is the
@@ -204,6 +205,11 @@ std::uint32_t Win32FileSystem::Open(const char* name, std::uint32_t access, std:
     // stream holds. It is emptied below, once this handle holds it.
     how = OPEN_ALWAYS;
     empty = true;
+  } else if (disposition == kCreateNew) {
+    if (!write) return ERROR_INVALID_PARAMETER;
+    // Fails on any name that exists; the folder's access control list, which
+    // a user's temporary folder keeps to that user, gives the file's.
+    how = CREATE_NEW;
   } else if (disposition != kOpenExisting) {
     return ERROR_INVALID_PARAMETER;
   }

@@ -219,8 +219,11 @@ std::uint32_t TFileReplacement::MakeCopy() {
   TFileSystem& system = CurrentFileSystem();
   std::string partial = MarkedPath(target_.substr(0, NameStart(target_)), ".copy");
   int watched = WatchTemporary(partial.c_str());
+  // A new file of its owner alone, whose name no link can lead elsewhere:
+  // the user's temporary folder may be everyone's, and the name is one that
+  // another user can guess.
   TStreamFile copy;
-  std::uint32_t opened = copy.OpenCreate(TString(partial.c_str()));
+  std::uint32_t opened = copy.OpenNew(TString(partial.c_str()));
   std::string elsewhere;
   if (opened != 0 && system.KindOf(opened) == TFileSystem::kNoAccess &&
       system.TemporaryFolder(elsewhere) == 0) {
@@ -229,7 +232,7 @@ std::uint32_t TFileReplacement::MakeCopy() {
     UnwatchTemporary(watched);
     partial = MarkedPath(elsewhere, ".copy");
     watched = WatchTemporary(partial.c_str());
-    opened = copy.OpenCreate(TString(partial.c_str()));
+    opened = copy.OpenNew(TString(partial.c_str()));
   }
   if (opened != 0) {
     UnwatchTemporary(watched);

@@ -603,8 +603,11 @@ TEST_F(TFileReplacementTest, TheAccessListAndTheExtendedAttributesAreKept) {
 // A folder of mode 0555 with a file that may be written: the new bytes go
 // into the file, whose copy is made in the system's temporary folder, and
 // that copy is gone afterwards; a new file cannot be made there, and the
-// failure names the folder. Run as a user without root's power over
-// permissions.
+// failure names the folder. That temporary folder is everyone's, and the
+// copy's name can be guessed: a link put there under it is never followed
+// (the save fails instead of writing the old bytes where it leads), and the
+// copy is the user's alone while it is there. Run as a user without root's
+// power over permissions.
 TEST_F(TFileReplacementTest, AFolderOfMode0555TakesTheBytesInPlaceAndNamesItselfForANewFile) {
   const std::string folder = dir_.Path("read-only");
   const std::string temporary = dir_.Path("tmp");
@@ -615,12 +618,28 @@ TEST_F(TFileReplacementTest, AFolderOfMode0555TakesTheBytesInPlaceAndNamesItself
   ASSERT_TRUE(TestFolder::WriteBytes(path, kOld));
   ASSERT_EQ(chmod(path.c_str(), 0666), 0);
   ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  const std::string victim = temporary + "/victim";
+  ASSERT_TRUE(TestFolder::WriteBytes(victim, kOld));
+  ASSERT_EQ(chmod(victim.c_str(), 0666), 0);
   const auto save = [&] {
     setenv("TMPDIR", temporary.c_str(), 1);
+    const std::string guessed = temporary + "/.target.txt." + std::to_string(getpid()) + ".copy";
+    if (symlink(victim.c_str(), guessed.c_str()) != 0) return false;
+    TFileReplacement lured(path);
+    const bool kept_off = lured.Hold() == 0 && lured.Create() != 0 && lured.FailedPath() == guessed;
+    lured.Abandon();
+    unlink(guessed.c_str());
+    // The copy while the new bytes are written: its owner's alone.
+    TFileReplacement file(path);
+    struct stat copy {};
+    const std::string copied = temporary + "/.target.txt." + std::to_string(getpid()) + ".old";
+    const bool private_copy = file.Hold() == 0 && file.Create() == 0 &&
+                              stat(copied.c_str(), &copy) == 0 && (copy.st_mode & 0777) == 0600;
+    file.Abandon();
     const bool kept = ReplaceWith(path, kNew) == 0 && TestFolder::ReadBytes(path) == kNew;
-    TFileReplacement file(folder + "/new.txt");
-    const bool refused = file.Hold() == 0 && file.Create() != 0 && file.FailedPath() == folder;
-    return kept && refused;
+    TFileReplacement other(folder + "/new.txt");
+    const bool refused = other.Hold() == 0 && other.Create() != 0 && other.FailedPath() == folder;
+    return kept_off && private_copy && kept && refused && TestFolder::ReadBytes(victim) == kOld;
   };
   if (geteuid() == 0) {
     ExpectAsUser(65534, 65534, {}, save);
@@ -630,7 +649,8 @@ TEST_F(TFileReplacementTest, AFolderOfMode0555TakesTheBytesInPlaceAndNamesItself
   chmod(folder.c_str(), 0755);
   EXPECT_EQ(TestFolder::ReadBytes(path), kNew);
   EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"target.txt"});
-  EXPECT_EQ(NamesIn(temporary), std::vector<std::string>{});
+  EXPECT_EQ(NamesIn(temporary), std::vector<std::string>{"victim"});
+  EXPECT_EQ(TestFolder::ReadBytes(victim), kOld);
 }
 
 // A pipe has no bytes to keep and must stay a pipe: it is written as it is.

@@ -124,6 +124,23 @@ TEST_F(TStreamFileTest, OpenCreateMakesANewFileOrEmptiesAnExistingOne) {
   EXPECT_TRUE(TestFolder::ReadBytes(path).empty());
 }
 
+// OpenNew makes only a file that did not exist: an existing one keeps its
+// bytes, and the new one is written and read as any other.
+TEST_F(TStreamFileTest, OpenNewMakesOnlyANewFile) {
+  TStreamFile stream;
+  const std::string path = MakeFile("old.bin", 500);
+  EXPECT_NE(stream.OpenNew(path.c_str()), 0u);
+  EXPECT_FALSE(stream.IsOpen());
+  EXPECT_EQ(TestFolder::ReadBytes(path).size(), 500u);
+
+  ASSERT_EQ(stream.OpenNew(dir_.Path("new.bin").c_str()), 0u);
+  EXPECT_EQ(stream.Write("abc", 3), 0);
+  EXPECT_EQ(stream.SeekTo(0), 0u);
+  char back[3] = {};
+  EXPECT_EQ(stream.Read(back, 3), 0);
+  EXPECT_EQ(std::string(back, 3), "abc");
+}
+
 TEST_F(TStreamFileTest, WriteThenReadBack) {
   const std::vector<std::uint8_t> bytes = Pattern(3000);
   TStreamFile stream;
