@@ -69,8 +69,8 @@ test-sanitize:
 # The search's worker threads under ThreadSanitizer, briefly: only the
 # table's tests are built, and of them only those that search with threads
 # (against a plain filter, through a failed read, beside another process that
-# reads the file).
-THREAD_TESTS = WorkerPoolTest.*:TStreamDbfSearchTest.AFailedReadEndsTheSearch:TStreamDbfSearchTest.ThreadedSearchesWhileAnotherProcessReadsTheFile:TStreamDbfSearchTest.AgreesWithAPlainFilter
+# reads the file, over a file that another program changes).
+THREAD_TESTS = WorkerPoolTest.*:TStreamDbfSearchTest.AFailedReadEndsTheSearch:TStreamDbfSearchTest.ThreadedSearchesWhileAnotherProcessReadsTheFile:TStreamDbfSearchTest.AgreesWithAPlainFilter:TStreamDbfFollowTest.TheTableReadsItsFileAsItIsNow
 test-threads:
 	cmake --preset threads -B $(TSAN)
 	cmake --build $(TSAN) -j$(JOBS) --target stream_tests

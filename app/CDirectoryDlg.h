@@ -1,6 +1,7 @@
 // CDirectoryDlg: the main dialog of the directory window. It owns the table
-// "phone.dbf" (opened read only by the constructor, closed by the destructor)
-// for the whole run, and the controls through which the search, sort and save
+// "phone.dbf" (opened read only by the constructor, followed to what the name
+// gives before each search, closed by the destructor) for the whole run, and
+// the controls through which the search, sort and save
 // commands and the copy commands work; the result list is the only store of
 // the result rows. A
 // start-up failure shows its box and ends the process. Single-threaded: the
@@ -48,7 +49,11 @@ class CDirectoryDlg : public CDialog {
   void OnPaint();
   // The icon shown while the minimised window is dragged.
   HCURSOR OnQueryDragIcon();
-  // "Поиск" and the Enter key: lists the records that match the inputs.
+  // "Поиск" and the Enter key: lists the records that match the inputs, in
+  // the table as its file is now. A table that can no longer be used (a
+  // replacement that is damaged or held elsewhere) is shown in a box, with
+  // the reason on standard error, and nothing is listed; the window stays,
+  // and the next search opens the table afresh.
   void OnSearch();
   // "О программе": the About box.
   void OnAbout();

@@ -250,6 +250,56 @@ TEST_F(CommandsTest, ASearchAfterTheTableWasCutListsWhatIsLeftAndWarns) {
   }
 }
 
+// A table that another program replaces while the window is open (mv over
+// it, as an update of the directory comes): each search lists what the name
+// gives now. One that can no longer be used is said in a box, with the
+// reason on standard error, as at the start; the window stays, lists
+// nothing, and the next search opens the table that the name gives then.
+TEST_F(CommandsTest, ASearchFollowsATableReplacedWhileTheWindowIsOpen) {
+  const Rows records = SearchRecords();
+  ASSERT_NO_FATAL_FAILURE(Open(records));
+  Search({"", Cp1251("Ив")});
+  ASSERT_EQ(ListRows().size(), 3u);
+  // Puts a table in place of phone.dbf by a rename; false where the system
+  // keeps every rename off a file that is open for exclusive use (Windows).
+  const auto replace = [](const DbfWriter& table) {
+    std::error_code error;
+    return table.WriteTo("phone.dbf.new") &&
+           (std::filesystem::rename("phone.dbf.new", "phone.dbf", error), !error);
+  };
+  const Rows renewed = {{"9", Cp1251("Иволгин И.И."), Cp1251("Мира"), "1", "2"}};
+  DbfWriter fresh = DirectoryTable(20, 24);
+  for (const Row& record : renewed) fresh.Add(record);
+  if (!replace(fresh)) GTEST_SKIP() << "the system keeps other programs off the open table";
+  Search({"", Cp1251("Ив")});
+  EXPECT_EQ(ListRows(), renewed);
+  EXPECT_TRUE(boxes_.empty());
+
+  DbfWriter damaged = DirectoryTable();
+  damaged.Add(records[0]);
+  damaged.SetRecordLength(20);
+  ASSERT_TRUE(replace(damaged));
+  testing::internal::CaptureStderr();
+  Search({"", Cp1251("Ив")});
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(FirstLine(err).rfind("phone.dbf: is damaged: ", 0), 0u) << err;
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "Ошибка базы phone.dbf");
+  EXPECT_EQ(boxes_[0].caption, "Ошибка");
+  EXPECT_EQ(boxes_[0].type, MB_OK);
+  EXPECT_TRUE(boxes_[0].hasOwner);
+  EXPECT_TRUE(ListRows().empty());
+  EXPECT_EQ(dialog_->m_Progress.GetPos(), 0);
+
+  // Mended: the next search opens it, held as at the start.
+  ASSERT_TRUE(replace(fresh));
+  Search({"", Cp1251("Ив")});
+  EXPECT_EQ(ListRows(), renewed);
+  EXPECT_EQ(boxes_.size(), 1u);
+  TStreamFile reader;
+  EXPECT_NE(reader.OpenShared(TString("phone.dbf")), 0u);
+}
+
 TEST_F(CommandsTest, ProgressBarMovesDuringTheScanAndEndsAtZero) {
   Rows records(5000, Row{"1", Cp1251("Петров"), Cp1251("Мира"), "1", "1"});
   ASSERT_NO_FATAL_FAILURE(Open(records));
@@ -452,9 +502,11 @@ TEST_F(CommandsTest, PathThatCannotBeCreatedIsReported) {
   testing::internal::CaptureStderr();
   Save(path);
   const std::string err = testing::internal::GetCapturedStderr();
-  // "<path>: <the system's reason>", one line before the box's echo.
-  EXPECT_EQ(err.rfind(path + ": ", 0), 0u) << err;
-  EXPECT_GT(FirstLine(err).size(), path.size() + 3) << err;
+  // "<the part that failed>: <the system's reason>", one line before the
+  // box's echo: the folder that is missing, not the file.
+  const std::string folder = folder_.Path("missing folder");
+  EXPECT_EQ(err.rfind(folder + ": ", 0), 0u) << err;
+  EXPECT_GT(FirstLine(err).size(), folder.size() + 3) << err;
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].text, "Немогу создать файл по адресу " + path);
   EXPECT_EQ(boxes_[0].caption, "Ошибка");
@@ -462,6 +514,27 @@ TEST_F(CommandsTest, PathThatCannotBeCreatedIsReported) {
   EXPECT_TRUE(boxes_[0].hasOwner);
   EXPECT_FALSE(FileExists(path));
   EXPECT_EQ(ListRows().size(), 1u);
+}
+
+// A folder that takes no new file beside the chosen one (here one whose
+// hidden names every open refuses) still has the list saved, into the old
+// file itself, without a word; no copy is left behind.
+TEST_F(CommandsTest, AFolderThatTakesNoNewFileStillTakesTheList) {
+  ASSERT_NO_FATAL_FAILURE(Open({{"1", "a", "", "", ""}}));
+  Search({});
+  const std::string path = folder_.Path("list.txt");
+  ASSERT_TRUE(WriteBytes(path, "an old list, longer than the new one\r\n"));
+  FaultyFileSystem faults;
+  faults.FailOpensOf(folder_.Path("."), TFileSystem::kNoAccess);
+  testing::internal::CaptureStderr();
+  {
+    TFileSystemOverride use(faults);
+    Save(path);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(ReadBytes(path), "1  a        \r\n");
+  EXPECT_EQ(HiddenFiles(), std::vector<std::string>{});
 }
 
 TEST_F(CommandsTest, SaveOverTheOpenTableFailsAndLeavesItWhole) {

@@ -17,8 +17,15 @@ namespace {
 
 // The reason of a failed save, in one line ("<file>: <reason>") for whoever
 // looks at standard error, as start-up gives its own: the box names no cause.
-void WriteReason(const TString& path, const TString& reason) {
-  std::fprintf(stderr, "%s: %s\n", path.Data(), reason.Data());
+// The file is the part that failed: the chosen file, its folder where no
+// file could be made, or the copy of the old bytes. Old bytes that could not
+// be put back after the failure are named where they stay.
+void WriteReason(const std::string& path, const TString& reason, const TFileReplacement& file) {
+  std::fprintf(stderr, "%s: %s\n", path.c_str(), reason.Data());
+  if (!file.KeptCopy().empty()) {
+    std::fprintf(stderr, "%s: its old bytes are kept in %s\n", file.Path().c_str(),
+                 file.KeptCopy().c_str());
+  }
   std::fflush(stderr);
 }
 
@@ -38,13 +45,14 @@ void CDirectoryDlg::OnSave() {
   if (file.Hold() != 0 || file.Create() != 0) {
     // Also a file held by this program, such as the open table: it is
     // refused before anything is written.
-    WriteReason(path, file.ErrorText());
+    WriteReason(file.FailedPath(), file.ErrorText(), file);
     MessageBox(("Немогу создать файл по адресу " + path).Data(), "Ошибка", MB_OK);
     return;
   }
   TStreamSink sink(file.File());
   const ListRowStore rows(m_Results);
   TString reason;
+  std::string failed = path.Data();
   if (!SaveRows(rows, sink)) {
     reason = sink.FirstError() != 0 ? TStreamFile::ErrorText(sink.FirstError())
                                     : TString("the disk took no more bytes");
@@ -52,10 +60,11 @@ void CDirectoryDlg::OnSave() {
     // The flush brings out a failure that the system reports only when the
     // bytes reach the disk (a full disk found late, a quota, a network file).
     reason = file.ErrorText();
+    failed = file.FailedPath();
   }
   if (reason.Length() > 0) {
     file.Abandon();
-    WriteReason(path, reason);
+    WriteReason(failed, reason, file);
     MessageBox(("Немогу записать файл по адресу " + path).Data(), "Ошибка", MB_OK);
   }
 }

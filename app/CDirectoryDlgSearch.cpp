@@ -1,6 +1,9 @@
-// The search command of the main dialog: the query inputs become a query, and
-// the window-free scan fills the result list and moves the progress bar.
+// The search command of the main dialog: the table follows its file, the
+// query inputs become a query, and the window-free scan fills the result list
+// and moves the progress bar.
 #include <cstdint>
+#include <cstdio>
+#include <optional>
 
 #include "app/CDirectoryDlg.h"
 #include "app/ListRowStore.h"
@@ -28,6 +31,21 @@ void CDirectoryDlg::OnSearch() {
   }
   AlignQuery(query);
 
+  // The table as its name gives it now: another program may have replaced,
+  // rewritten or cut it since the last search. One that can no longer be
+  // used is refused by the rules of the start, with their box and reason,
+  // but the window stays with what the user typed: the cause may pass (a
+  // lookup that holds the new table for a moment, a copy not yet done), and
+  // the next search tries the table again. This search lists nothing, so
+  // that no row of the old table passes for its answer.
+  if (const std::optional<TString> refused = FollowDirectoryTable(m_Table)) {
+    m_Results.DeleteAllItems();
+    m_Progress.SetPos(0);
+    std::fprintf(stderr, "phone.dbf: %s\n", refused->Data());
+    std::fflush(stderr);
+    MessageBox("Ошибка базы phone.dbf", "Ошибка", MB_OK);
+    return;
+  }
   WarnIfCut();
   ListRowStore rows(m_Results);
   ProgressBarSink progress(m_Progress);

@@ -86,7 +86,7 @@ prepare() {
   if [ ! -f "$dir/phone.dbf" ] || [ "$(stat -c %s "$dir/phone.dbf")" -ne "$size" ]; then
     echo "making a table of $n records in $dir" >&2
     rm -f "$dir/phone.sqlite"
-    "$sample" --records "$n" --seed 1 "$dir"
+    "$sample" --force --records "$n" --seed 1 "$dir"
   fi
   if [ ! -f "$dir/phone.sqlite" ]; then
     echo "importing it into sqlite (once)" >&2

@@ -54,6 +54,17 @@ std::optional<TString> OpenDirectoryTable(TStreamDbf& table, const TString& name
   return misfit;
 }
 
+std::optional<TString> FollowDirectoryTable(TStreamDbf& table) {
+  TStreamDbf::Followed followed = TStreamDbf::kUnchanged;
+  // TStreamDbf::Follow keeps the stream layer's sense: true when it refused.
+  if (table.Follow(followed)) return table.Refusal.Text();
+  // A table read afresh is held to the rules of the start once more.
+  if (followed != TStreamDbf::kReopened) return std::nullopt;
+  std::optional<TString> misfit = DirectoryMisfit(table);
+  if (misfit) table.Close();  // opened read only: nothing is written back
+  return misfit;
+}
+
 std::optional<TString> CutTableWarning(TStreamDbf& table) {
   const std::uint32_t held = table.RecordsHeld();
   if (held >= table.RecordCount) return std::nullopt;

@@ -42,6 +42,15 @@ std::optional<TString> DirectoryMisfit(const TStreamDbf& table);
 std::optional<TString> OpenDirectoryTable(TStreamDbf& table, const TString& name,
                                           TStreamDbf::Hold hold = TStreamDbf::kAlone);
 
+// Makes table, opened by OpenDirectoryTable, follow its file before a search
+// (TStreamDbf::Follow), as the window does before each: another program may
+// have replaced, rewritten or cut it since. A table that the name now gives
+// anew is held as at the start and must fit the directory's record as at the
+// start. As OpenDirectoryTable: none when the table is ready; otherwise the
+// stream is closed and the result is the reason, in words that follow the
+// table's name and a colon; a later call opens it afresh.
+std::optional<TString> FollowDirectoryTable(TStreamDbf& table);
+
 // The warning for a table that holds fewer records than its header counts (an
 // interrupted copy, a full disk), to follow "warning: <name>: ": how many of
 // them the file holds, and that the rest cannot be found. None for a whole

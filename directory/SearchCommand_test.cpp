@@ -46,6 +46,13 @@ DbfWriter DirectoryWriter() {
   return writer;
 }
 
+DbfWriter DirectoryWriterOf(const std::vector<Entry>& entries) {
+  DbfWriter writer = DirectoryWriter();
+  for (const Entry& entry : entries)
+    writer.Add({entry.fields.begin(), entry.fields.end()}, entry.deleted);
+  return writer;
+}
+
 // Windows-1251 texts.
 const std::string kIvan = "\xC8\xE2\xE0\xED";                 // Иван
 const std::string kIvanov = kIvan + "\xEE\xE2";               // Иванов
@@ -129,7 +136,16 @@ class SearchCommandTest : public testing::Test {
     ASSERT_FALSE(table_.Open(TString(path.c_str()), false));
   }
 
-  // Runs the search as the window does: the inputs as typed, the phone
+  // Runs the search as the window does, the table followed first
+  // (FollowDirectoryTable): no rows, with refusal_ saying why, when it is
+  // refused.
+  std::vector<Record> SearchFollowing(const Record& inputs) {
+    refusal_ = FollowDirectoryTable(table_).value_or(TString());
+    if (refusal_.Length() > 0) return {};
+    return Search(inputs);
+  }
+
+  // Runs the search on the table as it is open: the inputs as typed, the phone
   // aligned, the rows and progress recorded.
   std::vector<Record> Search(const Record& inputs, std::uint32_t max_rows = kMaxResultRows) {
     TSubscriber query;
@@ -149,6 +165,7 @@ class SearchCommandTest : public testing::Test {
   TestFolder dir_;
   int tables_ = 0;
   TStreamDbf table_;
+  TString refusal_;
   TRowTable rows_;
   RecordingProgress progress_;
   std::uint32_t added_ = 0;
@@ -423,77 +440,111 @@ TEST_F(SearchCommandTest, ASecondSearchClearsTheFirst) {
 }
 
 // Another program may change the table's file while it is open: locks are
-// advisory, and truncate or cp take none. Each search reads what the file
-// holds when it starts, never what an earlier search left in memory, and
-// only the records that the file still holds whole.
+// advisory, and mv, cp and truncate take none. The window's search follows
+// the table first (FollowDirectoryTable) and so lists what the file holds
+// when it starts, as a plain filter over the file as it is then finds it:
+// never what an earlier search left in memory, never the records of a file
+// that is gone, never rows stitched from two layouts, and only the records
+// that the file still holds whole; a file that no longer gives the
+// directory's table is refused with its reason.
 TEST_F(SearchCommandTest, EachSearchReadsWhatTheFileHoldsNow) {
   std::vector<Entry> entries;
-  for (int i = 0; i < 40; ++i) entries.push_back({{std::to_string(100 + i), kPetrov, kLenina, "1", "2"}});
+  for (int i = 0; i < 200; ++i)
+    entries.push_back({{std::to_string(100 + i), kPetrov, kLenina, "1", "2"}});
   const std::size_t header = 32 + 5 * 32 + 1;
   const std::size_t record = 79;
-  DbfWriter other({{"PHONE", 'C', 8}, {"NAME", 'C', 20}, {"STREET", 'C', 20}});
-  for (int i = 0; i < 60; ++i) other.Add({std::to_string(i), kSidorov, kMira});
-  const std::vector<std::uint8_t> other_bytes = other.Bytes();
-  DbfWriter writer = DirectoryWriter();
-  for (const Entry& entry : entries) writer.Add({entry.fields.begin(), entry.fields.end()});
-  const std::vector<std::uint8_t> original = writer.Bytes();
+  const auto bytes_of = [](const std::vector<Entry>& table) { return DirectoryWriterOf(table).Bytes(); };
+  const std::vector<std::uint8_t> original = bytes_of(entries);
 
   std::vector<Entry> edited = entries;
   edited[0].fields[1] = kIvanov;
-  const struct {
-    const char* what;
-    std::function<std::vector<std::uint8_t>(std::vector<std::uint8_t>)> change;
-    std::size_t rows;  // the first rows of expected, or only their count when expected is empty
-    std::vector<Entry> expected;
-  } cases[] = {
-      {"record 0 edited in place",
-       [&](std::vector<std::uint8_t> bytes) {
-         const std::string name = FieldImage(kIvanov, 1);
-         std::copy(name.begin(), name.end(), bytes.begin() + header + 1 + 8);
-         return bytes;
-       },
-       40, edited},
-      {"cut inside record 10",
-       [&](std::vector<std::uint8_t> bytes) {
-         bytes.resize(header + 10 * record + 30);
-         return bytes;
-       },
-       10, entries},
-      {"emptied", [](const std::vector<std::uint8_t>&) { return std::vector<std::uint8_t>(); }, 0,
-       entries},
-      // Read with the layout of the open table: as many records as fit whole.
-      {"a table of another layout copied over",
-       [&](const std::vector<std::uint8_t>&) { return std::vector<std::uint8_t>(other_bytes); },
-       (other_bytes.size() - header) / record,
-       {}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    OpenWriter(writer);
-    const std::string path = dir_.Path("phone" + std::to_string(tables_) + ".dbf");
-    ASSERT_EQ(Search({}), RowsOf(entries, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
-                                           14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
-                                           28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39}));
-    const std::vector<std::uint8_t> changed = c.change(original);
-    {
-      std::fstream file(TestFolder::Utf8Path(path), std::ios::in | std::ios::out | std::ios::binary);
-      // Windows keeps every other open off a file that is open for exclusive use.
-      if (!file) GTEST_SKIP() << "the system keeps other programs off an open table";
-      file.write(reinterpret_cast<const char*>(changed.data()),
-                 static_cast<std::streamsize>(changed.size()));
-      ASSERT_TRUE(file.good());
-    }
-    std::filesystem::resize_file(TestFolder::Utf8Path(path), changed.size());
+  std::vector<Entry> longer = entries;
+  for (int i = 0; i < 10; ++i) longer.push_back({{std::to_string(900 + i), kIvanov, kMira, "3", "4"}});
+  std::vector<Entry> replacement;
+  for (int i = 0; i < 24; ++i) replacement.push_back({{std::to_string(i), kIvanov, kMira, "7", "8"}});
+  // Another layout: the name 20 wide, the street 24, as another town's table.
+  DbfWriter other(
+      {{"PHONE", 'C', 8}, {"NAME", 'C', 20}, {"STREET", 'C', 24}, {"HOUSE", 'C', 5}, {"FLAT", 'C', 5}});
+  other.RightAlign(0);
+  std::vector<Record> other_rows;
+  for (int i = 0; i < 88; ++i) {
+    const std::string name = kIvanov + " " + std::to_string(i);
+    other.Add({std::to_string(i), name, kMira, std::to_string(i % 9), "1"});
+    other_rows.push_back({std::to_string(i), name, kMira, std::to_string(i % 9), "1"});
+  }
+  DbfWriter numeric({{"PHONE", 'N', 8}});
+  numeric.Add({"1"});
 
-    const std::vector<Record> found = Search({});
-    if (c.expected.empty()) {
-      EXPECT_EQ(found.size(), c.rows);
-    } else {
-      std::vector<std::size_t> first(c.rows);
-      for (std::size_t i = 0; i < c.rows; ++i) first[i] = i;
-      EXPECT_EQ(found, RowsOf(c.expected, first));
+  enum How { kInPlace, kRenamed };
+  struct Case {
+    const char* what;
+    How how;
+    std::vector<std::uint8_t> bytes;
+    std::vector<Record> rows;  // what the search lists
+    const char* refused;       // the start of the reason of a refusal; null when none
+  };
+  std::vector<std::uint8_t> cut = original;
+  cut.resize(header + 10 * record + 30);
+  std::vector<Record> first10;
+  for (int i = 0; i < 10; ++i) first10.push_back(ExpectedRow(entries[static_cast<std::size_t>(i)]));
+  std::vector<Record> all_edited;
+  for (const Entry& entry : edited) all_edited.push_back(ExpectedRow(entry));
+  std::vector<Record> all_longer;
+  for (const Entry& entry : longer) all_longer.push_back(ExpectedRow(entry));
+  std::vector<Record> all_replacement;
+  for (const Entry& entry : replacement) all_replacement.push_back(ExpectedRow(entry));
+  const Case cases[] = {
+      {"record 0 edited in place", kInPlace, bytes_of(edited), all_edited, nullptr},
+      {"cut inside record 10", kInPlace, cut, first10, nullptr},
+      {"10 records appended in place and the count raised", kInPlace, bytes_of(longer), all_longer,
+       nullptr},
+      {"replaced by a rename", kRenamed, bytes_of(replacement), all_replacement, nullptr},
+      {"a table of another layout copied over it", kInPlace, other.Bytes(), other_rows, nullptr},
+      {"a table of another layout renamed over it", kRenamed, other.Bytes(), other_rows, nullptr},
+      {"emptied", kInPlace, {}, {}, "is damaged: "},
+      {"a table that does not fit renamed over it", kRenamed, numeric.Bytes(), {}, "does not fit "},
+  };
+  for (const std::uint32_t threads : {1u, 4u}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(threads) + " threads");
+      OpenWriter(DirectoryWriterOf(entries));
+      table_.SetSearchThreads(threads);
+      table_.LimitRecordsPerRead(16);
+      const std::string path = dir_.Path("phone" + std::to_string(tables_) + ".dbf");
+      ASSERT_EQ(SearchFollowing({}).size(), entries.size());
+      if (c.how == kRenamed) {
+        const std::string beside = path + ".new";
+        ASSERT_TRUE(TestFolder::WriteBytes(beside, c.bytes));
+        std::error_code refused;
+        std::filesystem::rename(TestFolder::Utf8Path(beside), TestFolder::Utf8Path(path), refused);
+        // Windows keeps every rename off a file that is open for exclusive use.
+        if (refused) GTEST_SKIP() << "the system keeps other programs off an open table";
+      } else {
+        std::fstream file(TestFolder::Utf8Path(path), std::ios::in | std::ios::out | std::ios::binary);
+        if (!file) GTEST_SKIP() << "the system keeps other programs off an open table";
+        file.write(reinterpret_cast<const char*>(c.bytes.data()),
+                   static_cast<std::streamsize>(c.bytes.size()));
+        ASSERT_TRUE(file.good());
+        file.close();
+        std::filesystem::resize_file(TestFolder::Utf8Path(path), c.bytes.size());
+      }
+      table_.SetSearchThreads(threads);
+      const std::vector<Record> found = SearchFollowing({});
+      EXPECT_EQ(found, c.rows);
+      if (c.refused == nullptr) {
+        EXPECT_EQ(std::string(refusal_.Data()), "");
+        // The search as a plain filter over what is there now.
+        EXPECT_EQ(
+            SearchFollowing({"", kIvanov}).size(),
+            static_cast<std::size_t>(std::count_if(c.rows.begin(), c.rows.end(), [](const Record& row) {
+              return row[1].rfind(kIvanov, 0) == 0;
+            })));
+      } else {
+        EXPECT_EQ(std::string(refusal_.Data()).rfind(c.refused, 0), 0u) << refusal_.Data();
+        EXPECT_FALSE(table_.IsOpen());
+      }
+      table_.Close();
     }
-    table_.Close();
   }
 }
 

@@ -32,6 +32,8 @@ class TFileSystem {
     kIoFailure,      // the device failed
     kNoSpace,        // the disk or the quota is full
     kFolder,         // a folder where a file was asked for
+    kNoAccess,       // the permissions refuse it (a file that may not be
+                     // written, a folder that takes no new file)
   };
 
   // What kind of file an open handle leads to.
@@ -41,6 +43,18 @@ class TFileSystem {
     kPipe,        // a pipe or FIFO
     kDevice,      // a character or block device
     kOtherFile,   // a socket or another special file
+  };
+
+  // Which file an open handle holds, whatever name reaches it: the volume
+  // and the file's number on it (a device and an inode; a volume's serial
+  // number and a file index), and how many names (hard links) it has.
+  struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+    std::uint32_t names = 0;
+    bool operator==(const FileIdentity& other) const {
+      return volume == other.volume && file == other.file;
+    }
   };
 
   virtual ~TFileSystem() = default;
@@ -56,7 +70,9 @@ class TFileSystem {
   // writer's (on POSIX systems LOCK_SH and a read lock; on Windows
   // FILE_SHARE_READ). With
   // disposition "create always" the file is created, or locked first and then
-  // emptied. Stores the handle, or kNoHandle on failure; returns 0 or the
+  // emptied; with "create new" it is created for its owner alone (mode 0600;
+  // on Windows as the folder gives), and a name that exists, a link
+  // included, is refused. Stores the handle, or kNoHandle on failure; returns 0 or the
   // system's error code. Opening takes several system calls and repeats an
   // interrupted one itself.
   virtual std::uint32_t Open(const char* name, std::uint32_t access, std::uint32_t disposition,
@@ -83,6 +99,12 @@ class TFileSystem {
   // The kind of the file that handle leads to, or kOtherFile with error set
   // when the system cannot say.
   virtual FileKind KindOfFile(Handle handle, std::uint32_t& error) = 0;
+  // Who the file that handle holds open is; 0 or the system's code.
+  virtual std::uint32_t IdentityOf(Handle handle, FileIdentity& identity) = 0;
+  // Who the file that name leads to now is, its links followed, whoever
+  // holds it open; 0 or the system's code (of the kind kNotFound when no
+  // file has the name).
+  virtual std::uint32_t IdentityOfName(const char* name, FileIdentity& identity) = 0;
   // Makes the file end at the current position; 0 or the system's code.
   virtual std::uint32_t SetEnd(Handle handle) = 0;
   // Brings the written bytes to the device; 0 or the system's code (an
@@ -95,10 +117,16 @@ class TFileSystem {
   // that is no link is its own target. 0 with target set, or the system's
   // code (a circle of links). A system without links (Windows) gives name.
   virtual std::uint32_t LinkTarget(const char* name, std::string& target) = 0;
-  // Gives the file that to holds open the permissions (and, where this
-  // process may, the owner) of the file that from holds open; 0 or the
-  // system's code. Nothing to do where Replace keeps them itself (Windows).
-  virtual std::uint32_t KeepPermissions(Handle from, Handle to) = 0;
+  // Gives the file that to holds open what the file that from holds open is
+  // besides its bytes: the owner, the group, the permissions, the access
+  // control list and the extended attributes (and takes from it those that
+  // from lacks), as far as the system keeps them on a file rather than
+  // giving them through Replace. 0 when every one of them is kept; otherwise
+  // the system's code of the first that could not be (an owner that this
+  // process may not give a file: it is then given the group on its own
+  // where it may), after keeping what it could. The caller that must keep
+  // them all then writes into the old file instead (TFileReplacement).
+  virtual std::uint32_t KeepAttributes(Handle from, Handle to) = 0;
   // Puts the file named from in the place of the file named to in one step,
   // so that to names the old file or the new one whole, never a part, and
   // brings the change to the disk; 0 or the system's code. from and to lie
@@ -112,6 +140,10 @@ class TFileSystem {
   // The names of the entries of folder ("" is the current one), without
   // "." and ".."; 0 or the system's code.
   virtual std::uint32_t FolderNames(const char* folder, std::vector<std::string>& names) = 0;
+  // The folder for the user's temporary files (TMPDIR, else /tmp; the
+  // user's temporary folder of Windows), with a separator at its end; 0 or
+  // the system's code.
+  virtual std::uint32_t TemporaryFolder(std::string& folder) = 0;
   // This process's number, which no other running process has.
   virtual std::uint32_t ProcessNumber() = 0;
 
@@ -197,13 +229,19 @@ class TFileSystemWrapper : public TFileSystem {
   FileKind KindOfFile(Handle handle, std::uint32_t& error) override {
     return target_.KindOfFile(handle, error);
   }
+  std::uint32_t IdentityOf(Handle handle, FileIdentity& identity) override {
+    return target_.IdentityOf(handle, identity);
+  }
+  std::uint32_t IdentityOfName(const char* name, FileIdentity& identity) override {
+    return target_.IdentityOfName(name, identity);
+  }
   std::uint32_t SetEnd(Handle handle) override { return target_.SetEnd(handle); }
   std::uint32_t Flush(Handle handle) override { return target_.Flush(handle); }
   std::uint32_t LinkTarget(const char* name, std::string& target) override {
     return target_.LinkTarget(name, target);
   }
-  std::uint32_t KeepPermissions(Handle from, Handle to) override {
-    return target_.KeepPermissions(from, to);
+  std::uint32_t KeepAttributes(Handle from, Handle to) override {
+    return target_.KeepAttributes(from, to);
   }
   std::uint32_t Replace(const char* from, const char* to) override { return target_.Replace(from, to); }
   bool ReplacesHeldFiles() const override { return target_.ReplacesHeldFiles(); }
@@ -211,6 +249,7 @@ class TFileSystemWrapper : public TFileSystem {
   std::uint32_t FolderNames(const char* folder, std::vector<std::string>& names) override {
     return target_.FolderNames(folder, names);
   }
+  std::uint32_t TemporaryFolder(std::string& folder) override { return target_.TemporaryFolder(folder); }
   std::uint32_t ProcessNumber() override { return target_.ProcessNumber(); }
   void LocalDate(int& year, int& month, int& day) override { target_.LocalDate(year, month, day); }
   Failure KindOf(std::uint32_t error) const override { return target_.KindOf(error); }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +25,7 @@ namespace {
 constexpr std::uint32_t kAccessRead = 0x80000000u;
 constexpr std::uint32_t kAccessWrite = 0x40000000u;
 constexpr std::uint32_t kShareRead = 0x00000001u;
+constexpr std::uint32_t kCreateNew = 1;
 constexpr std::uint32_t kCreateAlways = 2;
 constexpr std::uint32_t kOpenExisting = 3;
 
@@ -86,6 +89,15 @@ std::uint32_t LockRecords(int fd, bool write, bool shared) {
   return 0;
 }
 
+// The identity of a file as stat gives it: the device and the inode.
+TFileSystem::FileIdentity IdentityIn(const struct stat& info) {
+  TFileSystem::FileIdentity identity;
+  identity.volume = static_cast<std::uint64_t>(info.st_dev);
+  identity.file = static_cast<std::uint64_t>(info.st_ino);
+  identity.names = static_cast<std::uint32_t>(info.st_nlink);
+  return identity;
+}
+
 // A count of a transfer, or -1 with error set from errno.
 std::int64_t Transferred(ssize_t moved, std::uint32_t& error) {
   if (moved >= 0) return static_cast<std::int64_t>(moved);
@@ -128,16 +140,36 @@ class PosixFileSystem : public TFileSystem {
     return static_cast<std::int64_t>(info.st_size);
   }
   FileKind KindOfFile(Handle handle, std::uint32_t& error) override;
+  std::uint32_t IdentityOf(Handle handle, FileIdentity& identity) override {
+    struct stat info;
+    if (::fstat(Descriptor(handle), &info) != 0) return ErrorResult();
+    identity = IdentityIn(info);
+    return 0;
+  }
+  std::uint32_t IdentityOfName(const char* name, FileIdentity& identity) override {
+    struct stat info;
+    if (::stat(name, &info) != 0) return ErrorResult();
+    identity = IdentityIn(info);
+    return 0;
+  }
   std::uint32_t SetEnd(Handle handle) override;
   std::uint32_t Flush(Handle handle) override {
     return ::fsync(Descriptor(handle)) == 0 ? 0 : ErrorResult();
   }
   std::uint32_t LinkTarget(const char* name, std::string& target) override;
-  std::uint32_t KeepPermissions(Handle from, Handle to) override;
+  std::uint32_t KeepAttributes(Handle from, Handle to) override;
   std::uint32_t Replace(const char* from, const char* to) override;
   bool ReplacesHeldFiles() const override { return true; }
   std::uint32_t Remove(const char* name) override { return ::unlink(name) == 0 ? 0 : ErrorResult(); }
   std::uint32_t FolderNames(const char* folder, std::vector<std::string>& names) override;
+  std::uint32_t TemporaryFolder(std::string& folder) override {
+    // TMPDIR as the shell and the C library take it; /tmp, which every
+    // system has, without it.
+    const char* named = std::getenv("TMPDIR");
+    folder = named != nullptr && *named != '\0' ? named : "/tmp";
+    if (folder.back() != '/') folder += '/';
+    return 0;
+  }
   std::uint32_t ProcessNumber() override { return static_cast<std::uint32_t>(::getpid()); }
   void LocalDate(int& year, int& month, int& day) override;
   Failure KindOf(std::uint32_t error) const override;
@@ -168,10 +200,16 @@ std::uint32_t PosixFileSystem::Open(const char* name, std::uint32_t access, std:
   // lock below is held, or a save over a file that another stream holds would
   // destroy that file before the open is refused.
   bool empty = false;
+  mode_t mode = 0666;
   if (disposition == kCreateAlways) {
     if (!write) return EINVAL;  // emptying needs write access
     flags |= O_CREAT;
     empty = true;
+  } else if (disposition == kCreateNew) {
+    if (!write) return EINVAL;
+    // O_EXCL follows no link: a name that exists in any form fails.
+    flags |= O_CREAT | O_EXCL;
+    mode = 0600;
   } else if (disposition != kOpenExisting) {
     return EINVAL;
   }
@@ -181,7 +219,7 @@ std::uint32_t PosixFileSystem::Open(const char* name, std::uint32_t access, std:
   // descriptor blocks as usual from then on.
   int fd;
   do {
-    fd = ::open(name, flags | O_NONBLOCK, 0666);
+    fd = ::open(name, flags | O_NONBLOCK, mode);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return ErrorResult();
 
@@ -306,20 +344,98 @@ std::uint32_t PosixFileSystem::LinkTarget(const char* name, std::string& target)
   return 0;
 }
 
-std::uint32_t PosixFileSystem::KeepPermissions(Handle from, Handle to) {
+// The names of the extended attributes of fd, each ended by a NUL; 0, with
+// none for a file system that keeps no such attributes, or the system's code.
+std::uint32_t AttributeNames(int fd, std::string& names) {
+  for (;;) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0) {
+      names.clear();
+      return errno == ENOTSUP ? 0 : ErrorResult();
+    }
+    names.assign(static_cast<std::size_t>(size), '\0');
+    if (size == 0) return 0;
+    const ssize_t listed = ::flistxattr(fd, names.data(), names.size());
+    if (listed >= 0) {
+      names.resize(static_cast<std::size_t>(listed));
+      return 0;
+    }
+    if (errno != ERANGE) return ErrorResult();  // ERANGE: the list grew meanwhile
+  }
+}
+
+// Whether name is one of the NUL-ended names.
+bool AmongNames(const std::string& names, const char* name) {
+  for (std::size_t at = 0; at < names.size(); at += std::strlen(names.c_str() + at) + 1) {
+    if (std::strcmp(names.c_str() + at, name) == 0) return true;
+  }
+  return false;
+}
+
+// Gives to the extended attributes of from, and takes from it those that
+// from lacks. The access control list is one of them
+// (system.posix_acl_access), and so is one that a new file inherits from its
+// folder's default list, which the old file may not have. 0, or the code of
+// the first attribute that could not be given or taken (a security
+// attribute that this process may not set).
+std::uint32_t KeepExtendedAttributes(int from, int to) {
+  std::string kept;
+  std::string present;
+  if (const std::uint32_t listed = AttributeNames(from, kept); listed != 0) return listed;
+  if (const std::uint32_t listed = AttributeNames(to, present); listed != 0) return listed;
+  for (std::size_t at = 0; at < present.size(); at += std::strlen(present.c_str() + at) + 1) {
+    const char* name = present.c_str() + at;
+    if (!AmongNames(kept, name) && ::fremovexattr(to, name) != 0 && errno != ENODATA)
+      return ErrorResult();
+  }
+  std::string value;
+  for (std::size_t at = 0; at < kept.size(); at += std::strlen(kept.c_str() + at) + 1) {
+    const char* name = kept.c_str() + at;
+    ssize_t size;
+    while ((size = ::fgetxattr(from, name, nullptr, 0)) >= 0) {
+      value.assign(static_cast<std::size_t>(size), '\0');
+      const ssize_t got = ::fgetxattr(from, name, value.data(), value.size());
+      if (got >= 0) {
+        value.resize(static_cast<std::size_t>(got));
+        break;
+      }
+      if (errno != ERANGE) return ErrorResult();  // ERANGE: the value grew meanwhile
+    }
+    if (size < 0) {
+      if (errno == ENODATA) continue;  // taken away meanwhile
+      return ErrorResult();
+    }
+    if (::fsetxattr(to, name, value.data(), value.size(), 0) != 0) return ErrorResult();
+  }
+  return 0;
+}
+
+std::uint32_t PosixFileSystem::KeepAttributes(Handle from, Handle to) {
+  const int source = Descriptor(from);
+  const int target = Descriptor(to);
   struct stat info;
-  if (::fstat(Descriptor(from), &info) != 0) return ErrorResult();
-  // The owner first, since a change of owner may clear the set-id bits. Only
-  // a privileged process may give a file away; for any other the new file
-  // stays its own, as a file it had written anew would be.
   struct stat mine;
-  if (::fstat(Descriptor(to), &mine) == 0 && (mine.st_uid != info.st_uid || mine.st_gid != info.st_gid)) {
-    if (::fchown(Descriptor(to), info.st_uid, info.st_gid) != 0) {
-      // Not permitted: the file keeps this process's owner. Nothing else
-      // is asked of it.
+  if (::fstat(source, &info) != 0 || ::fstat(target, &mine) != 0) return ErrorResult();
+  std::uint32_t first = 0;  // the code of the first that could not be kept
+  // The owner first, since a change of owner may clear the set-id bits. Only
+  // a privileged process may give a file away; one that may not can still
+  // give it any group that it belongs to, in a call of its own, since one
+  // call for both fails whole.
+  if (mine.st_uid != info.st_uid || mine.st_gid != info.st_gid) {
+    if (::fchown(target, info.st_uid, info.st_gid) != 0) {
+      first = ErrorResult();
+      // Where that too is refused, the first code says enough.
+      if (mine.st_gid != info.st_gid && ::fchown(target, static_cast<uid_t>(-1), info.st_gid) != 0) {
+      }
     }
   }
-  return ::fchmod(Descriptor(to), info.st_mode & 07777) == 0 ? 0 : ErrorResult();
+  if (::fchmod(target, info.st_mode & 07777) != 0 && first == 0) first = ErrorResult();
+  // The access list after the mode: setting the mode would change the
+  // list's mask, and the list sets the mode's bits as the old file has them.
+  if (const std::uint32_t kept = KeepExtendedAttributes(source, target); kept != 0 && first == 0) {
+    first = kept;
+  }
+  return first;
 }
 
 std::uint32_t PosixFileSystem::Replace(const char* from, const char* to) {
@@ -378,6 +494,8 @@ TFileSystem::Failure PosixFileSystem::KindOf(std::uint32_t error) const {
     case EDQUOT:
     case EFBIG: return kNoSpace;  // EFBIG: beyond the process's file size limit
     case EISDIR: return kFolder;
+    case EACCES:
+    case EPERM: return kNoAccess;
     default: return kOtherFailure;
   }
 }
@@ -390,6 +508,7 @@ std::uint32_t PosixFileSystem::ErrorOf(Failure kind) const {
     case kIoFailure: return EIO;
     case kNoSpace: return ENOSPC;
     case kFolder: return EISDIR;
+    case kNoAccess: return EACCES;
     case kOtherFailure: break;
   }
   return EINVAL;

@@ -10,6 +10,8 @@
 #include "stream/FileSystem.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include <csignal>
 #include <cstring>
@@ -24,10 +26,11 @@ constexpr std::uint32_t kAccessWrite = 0x40000000u;
 // TStreamFile's shared read, which is no access right of the system's: it is
 // taken out of the access and becomes the share mode FILE_SHARE_READ.
 constexpr std::uint32_t kShareRead = 0x00000001u;
+constexpr std::uint32_t kCreateNew = 1;
 constexpr std::uint32_t kCreateAlways = 2;
 constexpr std::uint32_t kOpenExisting = 3;
-static_assert(kAccessWrite == GENERIC_WRITE && kCreateAlways == CREATE_ALWAYS &&
-              kOpenExisting == OPEN_EXISTING);
+static_assert(kAccessWrite == GENERIC_WRITE && kCreateNew == CREATE_NEW &&
+              kCreateAlways == CREATE_ALWAYS && kOpenExisting == OPEN_EXISTING);
 
 // The code that stands for an interrupted call. No file call of Windows is
 // cut short by a signal, so the system never gives it here; it is the
@@ -107,6 +110,17 @@ std::int64_t WriteOnce(HANDLE file, const void* buffer, std::uint32_t count, std
   return Transferred(done, moved, error);
 }
 
+// The identity of the file that file holds open: the volume's serial number
+// and the file's index on it.
+std::uint32_t IdentityOfFile(HANDLE file, TFileSystem::FileIdentity& identity) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(file, &info)) return ErrorResult();
+  identity.volume = info.dwVolumeSerialNumber;
+  identity.file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  identity.names = info.nNumberOfLinks;
+  return 0;
+}
+
 class Win32FileSystem : public TFileSystem {
  public:
   std::uint32_t Open(const char* name, std::uint32_t access, std::uint32_t disposition,
@@ -136,6 +150,10 @@ class Win32FileSystem : public TFileSystem {
     }
     return size.QuadPart;
   }
+  std::uint32_t IdentityOf(Handle handle, FileIdentity& identity) override {
+    return IdentityOfFile(HandleOf(handle), identity);
+  }
+  std::uint32_t IdentityOfName(const char* name, FileIdentity& identity) override;
   std::uint32_t SetEnd(Handle handle) override {
     return ::SetEndOfFile(HandleOf(handle)) ? 0 : ErrorResult();
   }
@@ -148,11 +166,7 @@ class Win32FileSystem : public TFileSystem {
     target = name;
     return 0;
   }
-  std::uint32_t KeepPermissions(Handle, Handle) override {
-    // ReplaceFileW gives the new file the old one's attributes and access
-    // control list itself.
-    return 0;
-  }
+  std::uint32_t KeepAttributes(Handle from, Handle to) override;
   std::uint32_t Replace(const char* from, const char* to) override;
   bool ReplacesHeldFiles() const override { return false; }
   std::uint32_t Remove(const char* name) override {
@@ -161,6 +175,7 @@ class Win32FileSystem : public TFileSystem {
     return ::DeleteFileW(wide.c_str()) ? 0 : ErrorResult();
   }
   std::uint32_t FolderNames(const char* folder, std::vector<std::string>& names) override;
+  std::uint32_t TemporaryFolder(std::string& folder) override;
   std::uint32_t ProcessNumber() override { return static_cast<std::uint32_t>(::GetCurrentProcessId()); }
   void LocalDate(int& year, int& month, int& day) override {
     SYSTEMTIME now;
@@ -190,6 +205,11 @@ std::uint32_t Win32FileSystem::Open(const char* name, std::uint32_t access, std:
     // stream holds. It is emptied below, once this handle holds it.
     how = OPEN_ALWAYS;
     empty = true;
+  } else if (disposition == kCreateNew) {
+    if (!write) return ERROR_INVALID_PARAMETER;
+    // Fails on any name that exists; the folder's access control list, which
+    // a user's temporary folder keeps to that user, gives the file's.
+    how = CREATE_NEW;
   } else if (disposition != kOpenExisting) {
     return ERROR_INVALID_PARAMETER;
   }
@@ -225,6 +245,21 @@ std::uint32_t Win32FileSystem::Open(const char* name, std::uint32_t access, std:
   return 0;
 }
 
+std::uint32_t Win32FileSystem::IdentityOfName(const char* name, FileIdentity& identity) {
+  std::wstring wide;
+  if (!WideName(name, wide)) return ERROR_INVALID_NAME;
+  // An open that asks for no access at all reads only what the system knows
+  // of the file, and no share mode refuses it: it works on a file that
+  // another open holds alone, this process's own table among them.
+  const HANDLE file =
+      ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return ErrorResult();
+  const std::uint32_t result = IdentityOfFile(file, identity);
+  ::CloseHandle(file);
+  return result;
+}
+
 std::int64_t Win32FileSystem::Seek(Handle handle, std::int64_t offset, std::uint32_t origin,
                                    std::uint32_t& error) {
   DWORD method;
@@ -245,16 +280,49 @@ std::int64_t Win32FileSystem::Seek(Handle handle, std::int64_t offset, std::uint
   return position.QuadPart;
 }
 
+// The owner of the file that handle holds open (a handle that may read its
+// security, as every handle of Open may); false when the system cannot say.
+bool OwnerOf(HANDLE file, PSECURITY_DESCRIPTOR& security, PSID& owner) {
+  security = nullptr;
+  owner = nullptr;
+  return ::GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                           nullptr, &security) == ERROR_SUCCESS &&
+         owner != nullptr;
+}
+
+std::uint32_t Win32FileSystem::KeepAttributes(Handle from, Handle to) {
+  // ReplaceFileW gives the new file the old one's attributes, access
+  // control list and streams itself, or fails (Replace). The owner it does
+  // not give: a file of another owner, which this process could make its
+  // own only with a privilege, is written into instead.
+  PSECURITY_DESCRIPTOR oldSecurity = nullptr;
+  PSECURITY_DESCRIPTOR newSecurity = nullptr;
+  PSID oldOwner = nullptr;
+  PSID newOwner = nullptr;
+  std::uint32_t result = 0;
+  if (OwnerOf(HandleOf(from), oldSecurity, oldOwner) && OwnerOf(HandleOf(to), newSecurity, newOwner) &&
+      !::EqualSid(oldOwner, newOwner)) {
+    result = ERROR_INVALID_OWNER;
+  }
+  // A system that cannot say who owns a file (some network shares) leaves
+  // the owner to the replacement, as before.
+  if (oldSecurity != nullptr) ::LocalFree(oldSecurity);
+  if (newSecurity != nullptr) ::LocalFree(newSecurity);
+  return result;
+}
+
 std::uint32_t Win32FileSystem::Replace(const char* from, const char* to) {
   std::wstring wideFrom;
   std::wstring wideTo;
   if (!WideName(from, wideFrom) || !WideName(to, wideTo)) return ERROR_INVALID_NAME;
   // ReplaceFileW keeps the old file's attributes, access control and
   // streams; it fails on a file in use. It needs an old file to replace.
-  if (::ReplaceFileW(wideTo.c_str(), wideFrom.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                     nullptr)) {
-    return 0;
-  }
+  // No error of that keeping is ignored: with one ignored it would put a
+  // file in place without the old one's access control list (where this
+  // process may not write that list), which takes access away or gives it;
+  // an access that it is refused makes the caller write into the old file
+  // instead (TFileReplacement).
+  if (::ReplaceFileW(wideTo.c_str(), wideFrom.c_str(), nullptr, 0, nullptr, nullptr)) return 0;
   const std::uint32_t replaced = ErrorResult();
   if (replaced != ERROR_FILE_NOT_FOUND) return replaced;
   // No old file: a move, written through to the disk before it returns.
@@ -272,6 +340,16 @@ std::string Utf8Name(const wchar_t* wide) {
   if (size > 0) ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8.data(), size, nullptr, nullptr);
   utf8.resize(std::strlen(utf8.c_str()));
   return utf8;
+}
+
+std::uint32_t Win32FileSystem::TemporaryFolder(std::string& folder) {
+  wchar_t wide[MAX_PATH + 2] = {};
+  const DWORD length = ::GetTempPathW(MAX_PATH + 1, wide);
+  if (length == 0 || length > MAX_PATH + 1) return length == 0 ? ErrorResult() : ERROR_BUFFER_OVERFLOW;
+  folder = Utf8Name(wide);
+  if (folder.empty()) return ERROR_PATH_NOT_FOUND;
+  if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
+  return 0;
 }
 
 std::uint32_t Win32FileSystem::FolderNames(const char* folder, std::vector<std::string>& names) {
@@ -328,6 +406,9 @@ TFileSystem::Failure Win32FileSystem::KindOf(std::uint32_t error) const {
     case kQuotaExceeded:
     case ERROR_FILE_TOO_LARGE: return kNoSpace;
     case kFolderCode: return kFolder;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_PRIVILEGE_NOT_HELD:
+    case ERROR_INVALID_OWNER: return kNoAccess;
     default: return kOtherFailure;
   }
 }
@@ -340,6 +421,7 @@ std::uint32_t Win32FileSystem::ErrorOf(Failure kind) const {
     case kIoFailure: return ERROR_IO_DEVICE;
     case kNoSpace: return ERROR_DISK_FULL;
     case kFolder: return kFolderCode;
+    case kNoAccess: return ERROR_ACCESS_DENIED;
     case kOtherFailure: break;
   }
   return ERROR_INVALID_PARAMETER;

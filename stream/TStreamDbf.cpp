@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/Bytes.h"
 #include "stream/DbfFormat.h"
@@ -38,7 +39,15 @@ bool TStreamDbf::Open(const TString& name, bool writable, Hold hold) {
   ReleaseBlock();
   Refusal = TDbfRefusal();
   Writable = writable;
+  // Kept for Follow, which opens the table afresh as it was opened.
+  name_ = name;
+  hold_ = hold;
   if (std::optional<TDbfRefusal> refusal = OpenTableFile(name, hold)) return Refuse(std::move(*refusal));
+  return ReadTable();
+}
+
+bool TStreamDbf::ReadTable() {
+  descriptors_.clear();
   if (std::optional<TDbfRefusal> refusal = ReadHeader()) return Refuse(std::move(*refusal));
   if (std::optional<TDbfRefusal> refusal = ReadDescriptors()) return Refuse(std::move(*refusal));
   if (std::optional<TDbfRefusal> refusal = CheckLayout()) return Refuse(std::move(*refusal));
@@ -141,6 +150,7 @@ std::optional<TDbfRefusal> TStreamDbf::ReadDescriptors() {
     const std::uint32_t width = descriptor[dbf::kWidthOffset];
     runningOffset += width;
 
+    descriptors_.insert(descriptors_.end(), descriptor, descriptor + dbf::kDescriptorBytes);
     TDbfField* field = Fields.AddNew();
     field->Offset = displacement;
     field->Width = width;
@@ -189,6 +199,28 @@ std::optional<TDbfRefusal> TStreamDbf::CheckLayout() {
     }
   }
   return std::nullopt;
+}
+
+bool TStreamDbf::HoldsLayoutRead(std::uint32_t& count) {
+  // Read as ReadHeader and ReadDescriptors read, from the file's start: the
+  // header's numbers, then the descriptors up to the terminator or the
+  // header's end.
+  std::uint8_t header[dbf::kHeaderBytes] = {};
+  if (SeekTo(0) != 0 || ReadUpTo(header, dbf::kHeaderBytes) != dbf::kHeaderBytes) return false;
+  count = dbf::Le32(header + dbf::kRecordCountOffset);
+  if (dbf::Le16(header + dbf::kHeaderLengthOffset) != HeaderLength ||
+      dbf::Le16(header + dbf::kRecordLengthOffset) != RecordLength) {
+    return false;
+  }
+  std::vector<std::uint8_t> descriptors;
+  for (std::uint64_t position = dbf::kHeaderBytes; position + dbf::kDescriptorBytes <= HeaderLength;
+       position += dbf::kDescriptorBytes) {
+    std::uint8_t descriptor[dbf::kDescriptorBytes] = {};
+    if (ReadUpTo(descriptor, dbf::kDescriptorBytes) != dbf::kDescriptorBytes) return false;
+    if (descriptor[0] == dbf::kDescriptorTerminator) break;
+    descriptors.insert(descriptors.end(), descriptor, descriptor + dbf::kDescriptorBytes);
+  }
+  return descriptors == descriptors_;
 }
 
 bool TStreamDbf::Refuse(TDbfRefusal refusal) {

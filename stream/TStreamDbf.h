@@ -49,6 +49,27 @@ class TStreamDbf : public TStreamFile {
   // sound dBase III table); on failure the stream is closed and Refusal says
   // why. The header numbers and the fields read before a refusal stay.
   bool Open(const TString& name, bool writable, Hold hold = kAlone);
+  // What Follow found of the table's file.
+  enum Followed {
+    kUnchanged,  // the same file, whose header says what it said
+    kRecounted,  // the same file and layout with another count, now taken
+    kReopened,   // another file under the name, or another layout: read afresh
+  };
+  // Makes the table what its name gives now, for a search that must read the
+  // file as other programs left it (locks are advisory: mv, cp and truncate
+  // take none). When the name leads to another file than the one held (a
+  // table replaced by a rename, or removed), that is opened as Open opened
+  // the table, with the same hold; when the header of the one held says
+  // another layout (header length, record length or fields: a table copied
+  // over it), the table is read afresh from it as Open reads it, the file
+  // still held; either way no search reads with one layout the bytes of
+  // another. When it says only another count of records, the count is
+  // taken. False when the table is ready, with followed set; true when the
+  // table that the name now gives is refused as Open refuses one (missing,
+  // held elsewhere, damaged), with the stream closed and Refusal saying why.
+  // A table that a refusal closed is opened afresh by the next call. A table
+  // opened for update is its file's writer and follows nothing.
+  bool Follow(Followed& followed);
   // Writes the header back (version 3, today's local date, the numbers) and
   // sets the file's length when the table was opened for update, then closes.
   // A file that was cut since Open, and so holds fewer records than the
@@ -173,6 +194,13 @@ class TStreamDbf : public TStreamFile {
   // Checks that the deletion flag and every field fit in RecordLength, and
   // that a table opened for update holds every record that it counts.
   std::optional<TDbfRefusal> CheckLayout();
+  // The steps after the file's open, from the file's start: false when the
+  // table is ready at record 0, true when it is refused (Refuse).
+  bool ReadTable();
+  // Whether the header of the file held says the layout that the table was
+  // read with (the header and record lengths and the descriptors); count
+  // receives its count of records. False also when it cannot be read whole.
+  bool HoldsLayoutRead(std::uint32_t& count);
   // Records refusal, closes without writing anything back, and returns true
   // (Open's failure).
   bool Refuse(TDbfRefusal refusal);
@@ -249,4 +277,10 @@ class TStreamDbf : public TStreamFile {
 
   std::unique_ptr<Probe[]> probes_;  // room for ProbeRoom probes
   std::uint32_t probe_room_ = 0;
+
+  // What the last Open was given, for Follow to open the table afresh.
+  TString name_;
+  Hold hold_ = kAlone;
+  // The descriptors of the fields as the table read them, one after another.
+  std::vector<std::uint8_t> descriptors_;
 };

@@ -62,6 +62,10 @@ std::uint32_t TStreamFile::OpenCreate(const TString& name) {
   return Open(name, kGenericRead | kGenericWrite, kCreateAlways);
 }
 
+std::uint32_t TStreamFile::OpenNew(const TString& name) {
+  return Open(name, kGenericRead | kGenericWrite, kCreateNew);
+}
+
 void TStreamFile::Close() {
   if (!IsOpen()) return;
   CurrentFileSystem().Close(Handle);

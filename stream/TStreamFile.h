@@ -26,6 +26,7 @@ class TStreamFile {
   // With kGenericRead alone: the file is held together with other shared
   // readers instead of alone (FILE_SHARE_READ; a read lock and LOCK_SH).
   static constexpr std::uint32_t kShareRead = 0x00000001u;
+  static constexpr std::uint32_t kCreateNew = 1;
   static constexpr std::uint32_t kCreateAlways = 2;
   static constexpr std::uint32_t kOpenExisting = 3;
   // Seek origins.
@@ -77,6 +78,11 @@ class TStreamFile {
   // Creates the file or empties an existing one, read and write. The file is
   // locked before it is emptied, so a file held elsewhere stays whole.
   std::uint32_t OpenCreate(const TString& name);
+  // Creates a new file that only its owner may read and write, read and
+  // write; a name that exists already, also as a link, is refused, so that a
+  // name that another user could guess (in a folder that everyone writes)
+  // never leads the bytes elsewhere.
+  std::uint32_t OpenNew(const TString& name);
   bool IsOpen() const { return Handle != kInvalidHandle; }
   void Close();
 

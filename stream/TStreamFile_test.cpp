@@ -124,6 +124,23 @@ TEST_F(TStreamFileTest, OpenCreateMakesANewFileOrEmptiesAnExistingOne) {
   EXPECT_TRUE(TestFolder::ReadBytes(path).empty());
 }
 
+// OpenNew makes only a file that did not exist: an existing one keeps its
+// bytes, and the new one is written and read as any other.
+TEST_F(TStreamFileTest, OpenNewMakesOnlyANewFile) {
+  TStreamFile stream;
+  const std::string path = MakeFile("old.bin", 500);
+  EXPECT_NE(stream.OpenNew(path.c_str()), 0u);
+  EXPECT_FALSE(stream.IsOpen());
+  EXPECT_EQ(TestFolder::ReadBytes(path).size(), 500u);
+
+  ASSERT_EQ(stream.OpenNew(dir_.Path("new.bin").c_str()), 0u);
+  EXPECT_EQ(stream.Write("abc", 3), 0);
+  EXPECT_EQ(stream.SeekTo(0), 0u);
+  char back[3] = {};
+  EXPECT_EQ(stream.Read(back, 3), 0);
+  EXPECT_EQ(std::string(back, 3), "abc");
+}
+
 TEST_F(TStreamFileTest, WriteThenReadBack) {
   const std::vector<std::uint8_t> bytes = Pattern(3000);
   TStreamFile stream;
@@ -407,7 +424,7 @@ TEST_F(TStreamFileTest, TheSystemsCodesAndTheirKindsAgree) {
   const TFileSystem& system = SystemFileSystem();
   for (const TFileSystem::Failure kind :
        {TFileSystem::kNotFound, TFileSystem::kHeldElsewhere, TFileSystem::kInterrupted,
-        TFileSystem::kIoFailure, TFileSystem::kNoSpace}) {
+        TFileSystem::kIoFailure, TFileSystem::kNoSpace, TFileSystem::kNoAccess}) {
     SCOPED_TRACE(kind);
     const std::uint32_t code = system.ErrorOf(kind);
     EXPECT_NE(code, 0u);
@@ -425,11 +442,13 @@ TEST_F(TStreamFileTest, TheSystemsCodesAndTheirKindsAgree) {
   }
 #ifdef _WIN32
   // A range that another handle locked is held too; a cancelled transfer is
-  // no interruption to repeat; a code without a message is named by its
-  // number.
+  // no interruption to repeat; a privilege or an owner that the process
+  // lacks is refused access as a denied one is; a code without a message is
+  // named by its number.
   EXPECT_EQ(system.KindOf(ERROR_LOCK_VIOLATION), TFileSystem::kHeldElsewhere);
   EXPECT_EQ(system.KindOf(ERROR_OPERATION_ABORTED), TFileSystem::kOtherFailure);
-  EXPECT_EQ(system.KindOf(ERROR_ACCESS_DENIED), TFileSystem::kOtherFailure);
+  EXPECT_EQ(system.KindOf(ERROR_ACCESS_DENIED), TFileSystem::kNoAccess);
+  EXPECT_EQ(system.KindOf(ERROR_PRIVILEGE_NOT_HELD), TFileSystem::kNoAccess);
   EXPECT_STREQ(system.ErrorText(0x2FFFFFFFu).Data(), "system error 805306367");
 #endif
 }

@@ -1,22 +1,25 @@
 // A file system for tests: it passes every call on to the system's and bends
 // the calls that a test has planned, counted per operation from 1 while it
 // exists: a call fails with a kind of failure, or moves fewer bytes than asked
-// (none: the end of the file). A failed Replace leaves both files as they
-// were. Install it with a TFileSystemOverride. Tests only; plans are made
-// before the calls, and only ReadAt, which counts as a Read, may come from
-// several threads at once (in an order that they decide).
+// (none: the end of the file); an open of a name with a given beginning
+// fails too. A failed Open, SetEnd or Replace changes nothing. Install it with a
+// TFileSystemOverride. Tests only; plans are made before the calls, and only
+// ReadAt, which counts as a Read, may come from several threads at once (in
+// an order that they decide).
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "stream/FileSystem.h"
 
 class FaultyFileSystem : public TFileSystemWrapper {
  public:
-  enum Operation { kRead, kWrite, kFlush, kReplace };
+  enum Operation { kRead, kWrite, kFlush, kReplace, kOpen, kSetEnd, kOperations };
 
   // The call-th call of operation (and, when onward, every later one) fails
   // with an error of kind.
@@ -29,6 +32,13 @@ class FaultyFileSystem : public TFileSystemWrapper {
   FaultyFileSystem& Cut(Operation operation, std::uint32_t call, std::uint32_t bytes,
                         bool onward = false) {
     faults_.push_back({operation, call, onward, kOtherFailure, bytes});
+    return *this;
+  }
+  // Every open of a name that begins with beginning fails with an error of
+  // kind (a folder that takes no new file: the folder and the start of the
+  // hidden names that a replacement makes there).
+  FaultyFileSystem& FailOpensOf(std::string beginning, Failure kind) {
+    refused_beginnings_.push_back({std::move(beginning), kind});
     return *this;
   }
   // How many calls of operation came so far.
@@ -51,6 +61,23 @@ class FaultyFileSystem : public TFileSystemWrapper {
     return Transfer(kWrite, count, error, [&](std::uint32_t bytes) {
       return TFileSystemWrapper::Write(handle, buffer, bytes, error);
     });
+  }
+  std::uint32_t Open(const char* name, std::uint32_t access, std::uint32_t disposition,
+                     Handle& handle) override {
+    handle = kNoHandle;
+    const Fault* fault = Planned(kOpen);
+    if (fault != nullptr && fault->kind != kOtherFailure) return ErrorOf(fault->kind);
+    const std::string opened = name;
+    for (const RefusedBeginning& refused : refused_beginnings_) {
+      if (opened.compare(0, refused.beginning.size(), refused.beginning) == 0)
+        return ErrorOf(refused.kind);
+    }
+    return TFileSystemWrapper::Open(name, access, disposition, handle);
+  }
+  std::uint32_t SetEnd(Handle handle) override {
+    const Fault* fault = Planned(kSetEnd);
+    if (fault != nullptr && fault->kind != kOtherFailure) return ErrorOf(fault->kind);
+    return TFileSystemWrapper::SetEnd(handle);
   }
   std::uint32_t Flush(Handle handle) override {
     const Fault* fault = Planned(kFlush);
@@ -95,7 +122,13 @@ class FaultyFileSystem : public TFileSystemWrapper {
     return count == 0 ? 0 : pass(count);
   }
 
+  struct RefusedBeginning {
+    std::string beginning;
+    Failure kind;
+  };
+
   std::mutex mutex_;  // held by ReadAt, the one call that threads share
   std::vector<Fault> faults_;
-  std::uint32_t calls_[4] = {};
+  std::vector<RefusedBeginning> refused_beginnings_;
+  std::uint32_t calls_[kOperations] = {};
 };

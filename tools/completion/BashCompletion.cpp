@@ -92,7 +92,7 @@ std::string BashCompletionScript() {
          "    --records|--seed) COMPREPLY=(); return ;;\n"
          "  esac\n"
          "  if [[ $_zorgul_cur == -* ]]; then\n"
-         "    _zorgul_offer \"--records --seed -h --help -V --version\"\n"
+         "    _zorgul_offer \"--records --seed --force -h --help -V --version\"\n"
          "  else\n"
          "    _zorgul_folders\n"
          "  fi\n"

@@ -67,6 +67,7 @@ check "" zorgul-find --name ""
 check "--all " zorgul-find --al
 check "city one city two cold " zorgul-sample --records 10 ""
 check "--records " zorgul-sample --rec
+check "--force " zorgul-sample --fo
 
 # Every option of each tool's --help, and nothing else that begins with "-".
 for tool in "$find" "$sample"; do

@@ -858,11 +858,13 @@ TEST(ZorgulFindLockTest, LookupsReadSideBySideAndKeepWritersOff) {
     EXPECT_EQ(lookup.status, 0) << lookup.err;
     EXPECT_EQ(Lines(lookup.out), 1u);
   }
-  const std::string refused = WriteSampleDirectory(RootOf(folder), SampleOptions()).value_or("");
+  SampleOptions replacing;
+  replacing.replace = true;
+  const std::string refused = WriteSampleDirectory(RootOf(folder), replacing).value_or("");
   EXPECT_NE(refused.find("held by another program"), std::string::npos) << refused;
   EXPECT_EQ(TestFolder::ReadBytes(folder.Path("phone.dbf")), table);
   reading.Close();
-  const std::optional<std::string> error = WriteSampleDirectory(RootOf(folder), SampleOptions());
+  const std::optional<std::string> error = WriteSampleDirectory(RootOf(folder), replacing);
   EXPECT_FALSE(error) << error.value_or("");
 }
 

@@ -162,9 +162,19 @@ class RecordMaker {
   std::uint64_t made_ = 0;
 };
 
-// "<path>: <what>: <the reason>".
+// "<path>: <what>: <the reason>", of the part that failed: the file, or its
+// folder where no file could be made (or the copy of its old bytes), which
+// cannot be written; old bytes that could not be put back are named where
+// they stay.
 std::string ReplacementError(const TFileReplacement& file, const char* what) {
-  return file.Path() + ": " + what + ": " + file.ErrorText().Data();
+  std::string error = file.FailedPath() + ": " +
+                      (file.FailedPath() == file.Path() ? what : Translated("cannot be written")) + ": " +
+                      file.ErrorText().Data();
+  if (!file.KeptCopy().empty()) {
+    error += "\n" +
+             Substituted(Translated("%s: its old bytes are kept in %s"), {file.Path(), file.KeptCopy()});
+  }
+  return error;
 }
 
 using Reason = std::optional<std::string>;
@@ -190,6 +200,9 @@ class Replacement {
   // result is the facility's: 0 or the system's error code.
   Reason Step(std::uint32_t result, const char* what) {
     if (result == 0) return std::nullopt;
+    // Given up at once, so that the reason can say where old bytes stay that
+    // could not be put back.
+    file_.Abandon();
     return ReplacementError(file_, what);
   }
 
@@ -252,6 +265,26 @@ Reason WriteStreets(Replacement& streets) {
   return WriteAll(streets.File(), bytes.data(), bytes.size(), streets.Path());
 }
 
+// The reason to refuse dir when it holds phone.dbf or streets.bin in any
+// form (a link that leads nowhere too: the write would follow it), naming
+// dir and what it holds; none otherwise. A name that the system cannot
+// answer for is left to the replacement's own hold, whose reason says why.
+Reason RefusedDirectory(const std::string& dir, const std::string& prefix) {
+  std::vector<std::string> held;
+  for (const char* name : {"phone.dbf", "streets.bin"}) {
+    const std::string path = prefix + name;
+    std::error_code unknown;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(
+        std::filesystem::path(std::u8string(path.begin(), path.end())), unknown);
+    if (!unknown && std::filesystem::exists(status)) held.emplace_back(name);
+  }
+  if (held.empty()) return std::nullopt;
+  const std::string what = held.size() == 1 ? held[0] : held[0] + Translated(" and ") + held[1];
+  return Substituted(
+      Translated("%s: holds %s already; --force replaces the directory with a made-up one"),
+      {dir.empty() ? std::string(".") : dir, what});
+}
+
 }  // namespace
 
 std::vector<DbfFieldSpec> SampleFields() {
@@ -275,6 +308,9 @@ std::optional<std::string> WriteSampleDirectory(const std::string& given, const 
   std::filesystem::create_directories(folder, made);
   if (made) return dir + ": " + Translated("cannot be made") + ": " + made.message();
   const std::string prefix = dir.empty() || dir.back() == kPathSeparator ? dir : dir + kPathSeparator;
+  if (!options.replace) {
+    if (Reason refused = RefusedDirectory(dir, prefix)) return refused;
+  }
   // Both old files are held before anything is written, and both new ones
   // are complete before either takes its place.
   Replacement table(prefix + "phone.dbf");

@@ -22,6 +22,10 @@ struct SampleOptions {
   std::uint64_t seed = 1;
   // The header's date of the last update; today's local date when not given.
   std::optional<SampleDate> date;
+  // Whether a folder that holds phone.dbf or streets.bin already may have
+  // them replaced; without it such a folder is refused, since what it holds
+  // may be a real directory that no made-up one should take the place of.
+  bool replace = false;
 };
 
 // The most records a sample may have: the table stays below 4 GiB, the
@@ -32,8 +36,11 @@ inline constexpr std::uint32_t kMaxSampleRecords = 50000000;
 // the names and widths of its field table (DirectoryFields.h).
 std::vector<DbfFieldSpec> SampleFields();
 
-// Writes dir/phone.dbf and dir/streets.bin, making dir when it is missing and
-// replacing files of those names. None on success; otherwise the reason,
+// Writes dir/phone.dbf and dir/streets.bin, making dir when it is missing and,
+// with options.replace, replacing files of those names; without it a folder
+// that holds either name (a file, a link, anything) is refused before
+// anything is written, the reason naming the folder and what it holds. None
+// on success; otherwise the reason,
 // naming the file (in the system's form, SystemPath) and the system's
 // reason. The new files are written
 // beside the old ones under temporary names and take their places only when

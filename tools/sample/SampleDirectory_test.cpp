@@ -14,6 +14,8 @@
 #include "directory/StreetList.h"
 #include "directory/TSubscriber.h"
 #include "stream/TStreamDbf.h"
+#include "stream/TStreamFile.h"
+#include "testing/FaultyFileSystem.h"
 #include "testing/TestFolder.h"
 #include "testing/TodayBytes.h"
 #include "tools/terminal/SystemPath.h"
@@ -311,4 +313,25 @@ TEST(SampleDirectoryBytesTest, FailuresNameTheFile) {
     EXPECT_NE(error, "");
     EXPECT_NE(error.find(c.in), std::string::npos) << error;
   }
+}
+
+// A folder that takes no new file (here one whose hidden names every open
+// refuses) is named as what failed, not the table that was to be made in it.
+TEST(SampleDirectoryBytesTest, AFolderThatTakesNoNewFileIsNamed) {
+  TestFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  const std::string dir = SystemPath(folder.Path("city"));
+  FaultyFileSystem faults;
+  faults.FailOpensOf(dir + kPathSeparator + ".", TFileSystem::kNoAccess);
+  SampleOptions options;
+  options.records = 10;
+  std::optional<std::string> error;
+  {
+    TFileSystemOverride use(faults);
+    error = WriteSampleDirectory(folder.Path("city"), options);
+  }
+  EXPECT_EQ(error.value_or(""),
+            dir + ": cannot be written: " +
+                TStreamFile::ErrorText(SystemFileSystem().ErrorOf(TFileSystem::kNoAccess)).Data());
+  EXPECT_FALSE(TestFolder::Exists(folder.Path("city/phone.dbf")));
 }

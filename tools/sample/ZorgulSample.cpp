@@ -61,7 +61,7 @@ std::string UsageText() {
 #endif
   const std::string start = std::string(Translated("Usage:")) + " ";
   const std::size_t indent = CharacterCount(start);
-  return start + "zorgul-sample [--records N] [--seed S] DIR\n" + std::string(indent, ' ') +
+  return start + "zorgul-sample [--records N] [--seed S] [--force] DIR\n" + std::string(indent, ' ') +
          "zorgul-sample --help | --version\n" + WrappedItems(Words(table), 0) + "\n" +
          WrappedItems(Words(Translated("streets.bin, the city's street names for the street box.")), 0) +
          "\n" + arguments + "\n" +
@@ -69,6 +69,9 @@ std::string UsageText() {
                     Translated("the number of records (default 200000, at most 50000000)")) +
          OptionLine("--seed S", Translated("the seed of the made-up data (default 1); the same seed "
                                            "gives the same files")) +
+         OptionLine("--force", Translated("replace phone.dbf and streets.bin where DIR holds them "
+                                          "already; without it such a folder is refused, so that "
+                                          "a real directory is never replaced by a made-up one")) +
          OptionLine("-h, --help", Translated("this text")) +
          OptionLine("-V, --version", Translated("the version")) + "\n" +
          WrappedItems(Words(Translated("The table's date of last update is today's, or the date of "
@@ -111,13 +114,11 @@ int SampleMain(int argc, char** argv) {
   StartTranslation();
   // Long-only values from kFirstLongOption on, so that an error can tell them
   // from a short option's character.
-  enum { kRecords = kFirstLongOption, kSeed, kHelp, kVersion };
+  enum { kRecords = kFirstLongOption, kSeed, kForce, kHelp, kVersion };
   static const option kOptions[] = {
-      {"records", required_argument, nullptr, kRecords},
-      {"seed", required_argument, nullptr, kSeed},
-      {"help", no_argument, nullptr, kHelp},
-      {"version", no_argument, nullptr, kVersion},
-      {nullptr, 0, nullptr, 0},
+      {"records", required_argument, nullptr, kRecords}, {"seed", required_argument, nullptr, kSeed},
+      {"force", no_argument, nullptr, kForce},           {"help", no_argument, nullptr, kHelp},
+      {"version", no_argument, nullptr, kVersion},       {nullptr, 0, nullptr, 0},
   };
   SampleOptions options;
   opterr = 0;
@@ -139,6 +140,7 @@ int SampleMain(int argc, char** argv) {
         }
         options.seed = value;
         break;
+      case kForce: options.replace = true; break;
       case kHelp:
       case 'h': WriteText(stdout, UsageText()); return 0;
       case kVersion:

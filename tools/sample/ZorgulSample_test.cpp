@@ -185,6 +185,48 @@ TEST(ZorgulSampleTest, HelpDescribesTheTablesFields) {
   EXPECT_EQ(run.out.substr(run.out.size() - manual.size()), manual);
 }
 
+// A folder that holds a directory already (a real one, as a person keeps it)
+// is never replaced unless --force says so: the run is refused before
+// anything is written, with a message that names the folder and what it
+// holds, and the files stay as they were; nothing else is made beside them.
+TEST(ZorgulSampleTest, AFolderThatHoldsADirectoryIsReplacedOnlyWithForce) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> present;
+    std::string holds;  // what the message says the folder holds
+  };
+  const Case cases[] = {
+      {"a table", {"phone.dbf"}, "phone.dbf"},
+      {"a street file", {"streets.bin"}, "streets.bin"},
+      {"both", {"phone.dbf", "streets.bin"}, "phone.dbf and streets.bin"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    // 20,497 bytes: a small city's real table, as far as the maker can tell.
+    std::vector<std::uint8_t> kept(20497, 'k');
+    for (const std::string& name : c.present)
+      ASSERT_TRUE(TestFolder::WriteBytes(folder.Path(name), kept));
+
+    const ChildResult run =
+        RunChild(kProgram, {"--records", "100", RootOf(folder)}, "", {"LC_ALL=C.UTF-8"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "zorgul-sample: " + SystemPath(RootOf(folder)) + ": holds " + c.holds +
+                           " already; --force replaces the directory with a made-up one\n");
+    for (const std::string& name : c.present) EXPECT_EQ(TestFolder::ReadBytes(folder.Path(name)), kept);
+    EXPECT_EQ(NamesIn(RootOf(folder)).size(), c.present.size());
+
+    // --force replaces what is there with the sample's two files.
+    const ChildResult forced = RunChild(kProgram, {"--force", "--records", "100", RootOf(folder)});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(forced.err, "");
+    EXPECT_EQ(NamesIn(RootOf(folder)), (std::vector<std::string>{"phone.dbf", "streets.bin"}));
+    EXPECT_EQ(TestFolder::ReadBytes(folder.Path("phone.dbf")).size(), 194u + 100u * 79u);
+  }
+}
+
 #ifdef _WIN32
 // Holds path as another program may on Windows: open, sharing it with any
 // other open, and its bytes locked (LockFileEx), until Release. This process
@@ -281,7 +323,7 @@ TEST(ZorgulSampleTest, AFileHeldByAnotherProgramIsRefusedAndLeftWhole) {
       }
 
       const ChildResult run =
-          RunChild(kProgram, {"--records", "100", RootOf(folder)}, "", {"LC_ALL=C.UTF-8"});
+          RunChild(kProgram, {"--force", "--records", "100", RootOf(folder)}, "", {"LC_ALL=C.UTF-8"});
       EXPECT_NE(run.status, 0);
       EXPECT_EQ(run.out, "");
       EXPECT_NE(run.err.find(SystemPath(path) + ": cannot be replaced: it is held by another program"),
@@ -293,7 +335,7 @@ TEST(ZorgulSampleTest, AFileHeldByAnotherProgramIsRefusedAndLeftWhole) {
       EXPECT_EQ(NamesIn(RootOf(folder)), std::vector<std::string>{held});
 
       // Once free, the same run replaces it.
-      const ChildResult free = RunChild(kProgram, {"--records", "100", RootOf(folder)});
+      const ChildResult free = RunChild(kProgram, {"--force", "--records", "100", RootOf(folder)});
       EXPECT_EQ(free.status, 0) << free.err;
       EXPECT_NE(TestFolder::ReadBytes(path), before);
     }
@@ -314,7 +356,8 @@ TEST(ZorgulSampleTest, AKilledRunLeavesTheOldFilesAndTheNextRunClearsWhatItLeft)
   // 5 million records take far longer to write than the second it is given.
   ChildOptions killed_soon;
   killed_soon.seconds = 1;
-  const ChildResult run = RunChild(kProgram, {"--records", "5000000", RootOf(folder)}, killed_soon);
+  const ChildResult run =
+      RunChild(kProgram, {"--force", "--records", "5000000", RootOf(folder)}, killed_soon);
   EXPECT_TRUE(run.killed);
   EXPECT_TRUE(TestFolder::ReadBytes(folder.Path("phone.dbf")) == table);
   EXPECT_TRUE(TestFolder::ReadBytes(folder.Path("streets.bin")) == streets);
@@ -323,7 +366,7 @@ TEST(ZorgulSampleTest, AKilledRunLeavesTheOldFilesAndTheNextRunClearsWhatItLeft)
         << name;
   }
 
-  const ChildResult again = RunChild(kProgram, {"--records", "100", RootOf(folder)});
+  const ChildResult again = RunChild(kProgram, {"--force", "--records", "100", RootOf(folder)});
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(NamesIn(RootOf(folder)), (std::vector<std::string>{"phone.dbf", "streets.bin"}));
 }
@@ -349,7 +392,7 @@ TEST(ZorgulSampleTest, ARunThatFailsMidwayLeavesTheOldFilesWhole) {
     options.file_size_limit = 1 << 20;  // far below the new table's 15 MB
     if (ignored_by_the_starter) options.ignored_signals = {SIGXFSZ};
     const ChildResult run =
-        RunChild(kProgram, {"--records", "200000", "--seed", "9", RootOf(folder)}, options);
+        RunChild(kProgram, {"--force", "--records", "200000", "--seed", "9", RootOf(folder)}, options);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err,
@@ -359,7 +402,7 @@ TEST(ZorgulSampleTest, ARunThatFailsMidwayLeavesTheOldFilesWhole) {
     EXPECT_TRUE(TestFolder::ReadBytes(folder.Path("streets.bin")) == streets);
 
     // The next run replaces both and leaves nothing else behind.
-    const ChildResult again = RunChild(kProgram, {"--records", "5000", RootOf(folder)});
+    const ChildResult again = RunChild(kProgram, {"--force", "--records", "5000", RootOf(folder)});
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(NamesIn(RootOf(folder)), (std::vector<std::string>{"phone.dbf", "streets.bin"}));
     EXPECT_EQ(TestFolder::ReadBytes(folder.Path("phone.dbf")).size(), 194u + 5000u * 79u);
@@ -375,7 +418,7 @@ TEST(ZorgulSampleTest, AnInterruptedRunRemovesWhatItWrote) {
   ASSERT_EQ(old.status, 0) << old.err;
   const std::vector<std::uint8_t> table = TestFolder::ReadBytes(folder.Path("phone.dbf"));
 
-  ChildProcess child(kProgram, {"--records", "5000000", RootOf(folder)});
+  ChildProcess child(kProgram, {"--force", "--records", "5000000", RootOf(folder)});
   ASSERT_TRUE(child.Started()) << child.Wait().err;
   // Interrupted as soon as the new table has begun (5 million records take
   // far longer to write than this takes to see it).
