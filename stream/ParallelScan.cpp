@@ -216,14 +216,7 @@ ParallelScan::Outcome ParallelScan::Next(std::uint32_t from, std::uint32_t limit
     }
     const std::uint32_t blockFirst = first_ + current_ * layout_.blockRecords;
     if (blockFirst >= limit) break;  // the records up to limit lie in blocks passed
-    Slot& slot = SlotOf(current_);
-    if (!current_tested_) {
-      if (!hold.owns_lock()) hold.lock();
-      tested_.wait(hold, [&] { return slot.done; });
-      // From here until it is passed the slot is the consumer's alone: no
-      // worker claims its place in the ring before current_ moves on.
-      current_tested_ = true;
-    }
+    Slot& slot = TestedCurrent(hold);
     while (cursor_ < slot.hits.size() && blockFirst + slot.hits[cursor_] < from) ++cursor_;
     if (cursor_ < slot.hits.size()) {
       const std::uint32_t found = blockFirst + slot.hits[cursor_];
@@ -250,11 +243,50 @@ ParallelScan::Outcome ParallelScan::Next(std::uint32_t from, std::uint32_t limit
       break;
     }
     if (limit <= blockEnd) break;  // the next call may still start inside this block
-    if (!hold.owns_lock()) hold.lock();
-    ReleaseCurrent();
-    // A worker may wait for the slot or the buffer; this call may next wait
-    // for that worker.
-    room_.notify_one();
+    PassCurrent(hold);
   }
   return outcome;
+}
+
+ParallelScan::Slot& ParallelScan::TestedCurrent(std::unique_lock<std::mutex>& hold) {
+  Slot& slot = SlotOf(current_);
+  if (!current_tested_) {
+    if (!hold.owns_lock()) hold.lock();
+    tested_.wait(hold, [&] { return slot.done; });
+    // From here until it is passed the slot is the consumer's alone: no
+    // worker claims its place in the ring before current_ moves on.
+    current_tested_ = true;
+  }
+  return slot;
+}
+
+void ParallelScan::PassCurrent(std::unique_lock<std::mutex>& hold) {
+  if (!hold.owns_lock()) hold.lock();
+  ReleaseCurrent();
+  // A worker may wait for the slot or the buffer; this call may next wait
+  // for that worker.
+  room_.notify_one();
+}
+
+ParallelScan::Outcome ParallelScan::Count(std::uint32_t from, std::uint32_t limit, std::uint32_t& count) {
+  // Locked only to wait for a block or to pass one, as in Next.
+  std::unique_lock<std::mutex> hold(mutex_, std::defer_lock);
+  if (from < last_from_) cursor_ = 0;
+  last_from_ = from;
+  for (;;) {
+    if (current_ >= blocks_) return bound_ < limit ? kEnded : kMiss;
+    const std::uint32_t blockFirst = first_ + current_ * layout_.blockRecords;
+    if (blockFirst >= limit) return kMiss;
+    Slot& slot = TestedCurrent(hold);
+    while (cursor_ < slot.hits.size() && blockFirst + slot.hits[cursor_] < from) ++cursor_;
+    // The hits are in increasing order: those below limit come first.
+    while (cursor_ < slot.hits.size() && blockFirst + slot.hits[cursor_] < limit) {
+      ++count;
+      ++cursor_;
+    }
+    const std::uint32_t blockEnd = blockFirst + slot.whole;
+    if (slot.ended) return blockEnd < limit ? kEnded : kMiss;
+    if (limit <= blockEnd) return kMiss;  // the next call starts inside this block
+    PassCurrent(hold);
+  }
 }
