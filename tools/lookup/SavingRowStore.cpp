@@ -12,7 +12,7 @@ void SavingRowStore::Clear() {
   layout_table_ = nullptr;
 }
 
-bool SavingRowStore::AppendImage(const TStreamDbf& table, const char* image) {
+bool SavingRowStore::AppendImage(const TStreamDbf& table, std::uint32_t /*record*/, const char* image) {
   if (layout_table_ != &table) {
     layout_ = ImageRowLayoutOf(table, output_);
     image_line_ = std::make_unique<char[]>(layout_.most);

@@ -30,7 +30,7 @@ class SavingRowStore : public TRowStore {
   void AppendRow(const TSubscriber& entry) override;
   // Writes the row of the record image to the sink, made from the image in
   // place (WriteImageRow): no string per cell.
-  bool AppendImage(const TStreamDbf& table, const char* image) override;
+  bool AppendImage(const TStreamDbf& table, std::uint32_t record, const char* image) override;
 
   // false when any write to the sink failed.
   bool Ok() const { return ok_; }
