@@ -43,14 +43,56 @@ void SortRows(TRowStore& rows, std::uint32_t column) {
   }
 }
 
+namespace {
+
+// The rows in the order of their keys, ties in any order. The keys of one
+// search often share their start (the query itself), so that start is
+// passed once, and each key's next eight bytes, as one number, decide most
+// comparisons without a look at the key itself.
+std::vector<std::uint32_t> KeyOrder(std::span<const std::string_view> keys) {
+  std::size_t shared = keys.empty() ? 0 : keys[0].size();
+  for (const std::string_view key : keys) {
+    std::size_t same = 0;
+    while (same < shared && same < key.size() && key[same] == keys[0][same]) ++same;
+    shared = same;
+  }
+  struct Keyed {
+    std::uint64_t head;  // the eight bytes after the shared start, big-endian, 0 past the end
+    std::uint32_t rest;  // the key's bytes after the shared start
+    std::uint32_t row;
+  };
+  std::vector<Keyed> keyed(keys.size());
+  for (std::size_t row = 0; row < keys.size(); ++row) {
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+      const std::size_t at = shared + i;
+      head = head << 8 | (at < keys[row].size() ? static_cast<std::uint8_t>(keys[row][at]) : 0u);
+    }
+    keyed[row] = {head, static_cast<std::uint32_t>(keys[row].size() - shared),
+                  static_cast<std::uint32_t>(row)};
+  }
+  // Heads that differ order their keys as the keys do: the first byte in
+  // which they differ is a byte of both keys, or a byte above 0 of the
+  // longer one. Equal heads of keys that end within them (ties, mostly)
+  // differ at most by the longer one's NULs: the shorter is the smaller.
+  // Other equal heads leave it to the keys.
+  std::sort(keyed.begin(), keyed.end(), [&keys, shared](const Keyed& a, const Keyed& b) {
+    if (a.head != b.head) return a.head < b.head;
+    if (a.rest <= 8 && b.rest <= 8) return a.rest < b.rest;
+    return keys[a.row].substr(shared) < keys[b.row].substr(shared);
+  });
+  std::vector<std::uint32_t> order(keys.size());
+  for (std::size_t k = 0; k < keyed.size(); ++k) order[k] = keyed[k].row;
+  return order;
+}
+
+}  // namespace
+
 std::vector<std::uint32_t> SelectionSortOrder(std::span<const std::string_view> keys) {
   const auto count = static_cast<std::uint32_t>(keys.size());
   // The rows by key, so that each key group is a run; string_view compares
   // as unsigned bytes with a prefix the smaller, as CompareText does.
-  std::vector<std::uint32_t> by_key(count);
-  std::iota(by_key.begin(), by_key.end(), 0u);
-  std::sort(by_key.begin(), by_key.end(),
-            [&keys](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+  std::vector<std::uint32_t> by_key = KeyOrder(keys);
   std::vector<std::uint32_t> group_of(count);
   std::uint32_t group = 0;
   for (std::uint32_t k = 0; k < count; ++k) {
