@@ -21,7 +21,6 @@ namespace {
 // A block without hits costs nothing but its slot, so a few per worker keep
 // every worker busy while the consumer takes a block's hits.
 constexpr std::uint32_t kSlotsPerWorker = 2;
-constexpr std::uint32_t kMostThreads = 64;
 constexpr std::uint32_t kMostDefaultThreads = 8;
 
 // Asks for the cache line of address to be brought in: a hint, no more.
@@ -35,14 +34,21 @@ inline void Prefetch(const char* address) {
 
 }  // namespace
 
+std::optional<std::uint32_t> ScanThreadsSetting(const char* text) {
+  std::uint32_t value = 0;
+  for (const char* digit = text; *digit != '\0'; ++digit) {
+    if (*digit < '0' || *digit > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint32_t>(*digit - '0');
+    if (value > kMostScanThreads) return std::nullopt;
+  }
+  if (value < 1) return std::nullopt;
+  return value;
+}
+
 std::uint32_t DefaultScanThreads() {
   static const std::uint32_t threads = [] {
-    if (const char* text = std::getenv("ZORGUL_THREADS"); text != nullptr && *text != '\0') {
-      char* end = nullptr;
-      const unsigned long value = std::strtoul(text, &end, 10);
-      if (*end == '\0' && value >= 1 && value <= kMostThreads) {
-        return static_cast<std::uint32_t>(value);
-      }
+    if (const char* text = std::getenv("ZORGUL_THREADS"); text != nullptr) {
+      if (const std::optional<std::uint32_t> asked = ScanThreadsSetting(text)) return *asked;
     }
     const unsigned cores = std::thread::hardware_concurrency();  // 0: not known
     return std::clamp<std::uint32_t>(cores, 1, kMostDefaultThreads);

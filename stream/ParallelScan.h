@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "stream/FileSystem.h"
@@ -124,7 +125,14 @@ class ParallelScan {
   bool current_tested_ = false;
 };
 
+// The most threads that ZORGUL_THREADS may ask for.
+inline constexpr std::uint32_t kMostScanThreads = 64;
+
+// The number of threads that a ZORGUL_THREADS of text asks for: a number
+// from 1 to kMostScanThreads, in digits alone; none for any other text.
+std::optional<std::uint32_t> ScanThreadsSetting(const char* text);
+
 // The number of worker threads of a scan: ZORGUL_THREADS when it holds a
-// number from 1 to 64, otherwise as many as the machine has cores, at most 8
-// and at least 1. Read once per process.
+// number from 1 to 64 (ScanThreadsSetting), otherwise as many as the
+// machine has cores, at most 8 and at least 1. Read once per process.
 std::uint32_t DefaultScanThreads();
