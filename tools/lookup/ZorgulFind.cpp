@@ -244,9 +244,10 @@ int WriteCount(TStreamDbf& table, const FindQuery& query, TerminalProgress& prog
 }
 
 // Writes the names of the folder's street list (streets.bin, the window's
-// street box), one a line, in the rows' encoding, for the shell's
-// completion of --street and for a person. The exit status.
-int ListStreets(const LookupFolder& folder, const std::string& codeset) {
+// street box), one a line, in the saved lines' encoding (--encoding, else
+// the locale's), for the shell's completion of --street and for a person.
+// The exit status.
+int ListStreets(const LookupFolder& folder, const FindOptions& options, const std::string& codeset) {
   const std::string path = SystemPath(folder.folder + "/streets.bin");
   TStreamFile file;
   if (file.OpenRead(TString(path.c_str())) != 0) {
@@ -266,8 +267,10 @@ int ListStreets(const LookupFolder& folder, const std::string& codeset) {
     lines += '\n';
   });
   StdioSink out(stdout);
-  EncodedOutput encoded(out, TakesCharacters(stdout) ? OutputEncoding::kUtf8 : OutputEncoding::kLocale,
-                        codeset);
+  const OutputEncoding encoding = TakesCharacters(stdout)
+                                      ? OutputEncoding::kUtf8
+                                      : options.encoding.value_or(OutputEncoding::kLocale);
+  EncodedOutput encoded(out, encoding, codeset);
   if (!encoded.Ok()) {
     return Fail(Substituted(
         Translated("standard output: the terminal's encoding %s is not known to iconv"), {codeset}));
@@ -290,7 +293,7 @@ int RunLookup(const FindOptions& options, const std::string& codeset) {
   // rule chose it.
   const LookupFolder folder = ChooseLookupFolder(options.directory);
   if (folder.problem) return Fail(*folder.problem);
-  if (options.list_streets) return ListStreets(folder, codeset);
+  if (options.list_streets) return ListStreets(folder, options, codeset);
   // Opened and named in the system's form, in which a person reads it.
   const std::string path = SystemPath(folder.folder + "/phone.dbf");
   TStreamDbf table;

@@ -188,6 +188,9 @@ TEST_F(ZorgulFindQueriesTest, DeletedRecordsAreListedSkippedOrAlone) {
   EXPECT_EQ(PhonesOf({"--deleted=only"}), (Phones{"1228935"}));
 }
 
+#ifndef _WIN32
+// Python runs beside the Linux build only: the JSON's bytes are the same
+// code's on both systems, and the test after this one checks them on each.
 // --json gives one object a line, which python's json module reads back:
 // the record's number, its deletion flag and the five cells in UTF-8.
 TEST_F(ZorgulFindQueriesTest, JsonLinesReadBackWithAJsonReader) {
@@ -217,6 +220,7 @@ TEST_F(ZorgulFindQueriesTest, JsonLinesReadBackWithAJsonReader) {
             "3 True 1228935|Иванова А.А.|Ленина ул.|5|6\n"
             "5 False 3322893|иванов Б.Б.|ул. Ленина|9|10\n");
 }
+#endif
 
 // A cell's control bytes and quotes become JSON's escapes, so that a line is
 // always one whole object and no control byte reaches the output.
@@ -240,15 +244,18 @@ TEST(ZorgulFindJsonTest, ControlBytesAndQuotesAreEscaped) {
 TEST_F(ZorgulFindQueriesTest, ColourMarksTheMatchedPart) {
   const std::string mark = "\x1B[1;31m";
   const std::string end = "\x1B[m";
-  const ChildResult always = Run({"--street", "Ленина", "--anywhere", "--color=always", "--limit", "1"});
+  // The rows in UTF-8, as Windows too writes them when asked.
+  const ChildResult always =
+      Run({"--utf8", "--street", "Ленина", "--anywhere", "--color=always", "--limit", "1"});
   EXPECT_EQ(always.out, "2289355  Иванов И.И.  " + mark + "Ленина" + end + " ул.  1  2  \n");
-  const ChildResult start = Run({"-i", "иванов", "--color=always", "--limit", "1"});
+  const ChildResult start = Run({"--utf8", "-i", "иванов", "--color=always", "--limit", "1"});
   EXPECT_EQ(start.out, "2289355  " + mark + "Иванов" + end + " И.И.  Ленина ул.  1  2  \n");
-  const ChildResult phone = Run({"--phone-start", "2289", "--color=always", "--limit", "1"});
+  const ChildResult phone = Run({"--utf8", "--phone-start", "2289", "--color=always", "--limit", "1"});
   EXPECT_EQ(phone.out, mark + "2289" + end + "355  Иванов И.И.  Ленина ул.  1  2  \n");
-  for (const std::vector<std::string>& plain : {std::vector<std::string>{"Петров"},
-                                                {"Петров", "--color=auto"},
-                                                {"Петров", "--color=always", "--color=never"}}) {
+  for (const std::vector<std::string>& plain :
+       {std::vector<std::string>{"--utf8", "Петров"},
+        {"--utf8", "Петров", "--color=auto"},
+        {"--utf8", "Петров", "--color=always", "--color=never"}}) {
     SCOPED_TRACE(plain.back());
     EXPECT_EQ(Run(plain).out, "5550000  Петров П.П.  Садовая ул.  7  8  \n");
   }
@@ -272,7 +279,7 @@ TEST_F(ZorgulFindQueriesTest, ListStreetsWritesTheStreetList) {
     std::ofstream out(folder_.Path("streets.bin"), std::ios::binary);
     out << Utf8ToDirectoryText("Ленина ул.") << '\0' << Utf8ToDirectoryText("Мира пр-т") << '\0';
   }
-  const ChildResult run = Run({"--list-streets"});
+  const ChildResult run = Run({"--list-streets", "--utf8"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Ленина ул.\nМира пр-т\n");
   std::remove(folder_.Path("streets.bin").c_str());

@@ -58,7 +58,7 @@ TEST(ZorgulFindTablesTest, AQueryOnAFieldTheTableLacksIsAnError) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<std::string> args = {"-C", RootOf(folder)};
+    std::vector<std::string> args = {"-C", RootOf(folder), "--utf8"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const ChildResult run = RunChild(kProgram, args, "", kUtf8Locale);
     EXPECT_EQ(run.status, c.status) << run.err;
