@@ -282,7 +282,7 @@ TEST_F(ZorgulFindQueriesTest, ListStreetsWritesTheStreetList) {
   const ChildResult run = Run({"--list-streets", "--utf8"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "Ленина ул.\nМира пр-т\n");
-  std::remove(folder_.Path("streets.bin").c_str());
+  ASSERT_EQ(std::remove(folder_.Path("streets.bin").c_str()), 0);
   const ChildResult none = Run({"--list-streets"});
   EXPECT_EQ(none.status, 2);
   EXPECT_EQ(none.out, "");
