@@ -140,7 +140,13 @@ TEST_F(LookupMatchesWindowTest, LookupPrintsWhatTheWindowSaves) {
     ASSERT_FALSE(bytes.empty());
     const ChildResult run = RunChild(kLookup, LookupArguments(query), "", {"LC_ALL=C.UTF-8"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    // The lookup says where its limit cut the list, which the window shows
+    // in its box.
+    if (query.capped) {
+      EXPECT_EQ(run.err.rfind("zorgul-find: 257 of the ", 0), 0u) << run.err;
+    } else {
+      EXPECT_EQ(run.err, "");
+    }
     EXPECT_EQ(run.out.size(), bytes.size());
     EXPECT_TRUE(run.out == bytes);
   }

@@ -111,7 +111,10 @@ prepare() {
 
 # The lines of the table, and their labels; the lookup's lines are timed for
 # every build.
-lookups=(find-none find-none-1 find-none-8 find-common find-common-all find-street-all)
+# The lookups whose memory stays the same for any number of rows (a sorted
+# list keeps its rows).
+lookups=(find-none find-none-1 find-none-8 find-common find-common-all find-street-all find-none-anywhere
+         find-phone-start)
 declare -A label
 label[floor]="design's first floor (\`bench_floor\`, 16 records a read, no match)"
 label[cat]="\`cat phone.dbf > /dev/null\`"
@@ -122,6 +125,9 @@ label[find-none-8]="the same with \`ZORGUL_THREADS=8\`"
 label[find-common]="\`zorgul-find --name $common\` (first 257 rows)"
 label[find-common-all]="\`zorgul-find --all --name $common\` (every row, 2.5%)"
 label[find-street-all]="\`zorgul-find --all --street '$street'\` (every row, 8.6%)"
+label[find-common-sorted]="\`zorgul-find --all --sort name --name $common\` (every row, sorted)"
+label[find-none-anywhere]="\`zorgul-find --anywhere --name $none\` (no match inside the field)"
+label[find-phone-start]="\`zorgul-find --phone-start 00\` (no match: the number's start)"
 label[sqlite-none]="\`sqlite3\` \`LIKE '$none%'\` (no match, no index)"
 label[sqlite-common]="\`sqlite3\` \`LIKE '$common%'\` (count, no index)"
 label[cat-cold]="\`cat phone.dbf > /dev/null\`, cold (evicted with \`vmtouch -e\`)"
@@ -131,7 +137,8 @@ label[LookupSearch16]="the same with reads of 16 records (the control; before: a
 label[WindowSearch]="window's search in process, offscreen (\`bench_search\`, no match)"
 label[find-none-x]="\`zorgul-find --name $none\`, timed right before the window on Xvfb"
 label[window-x]="window's search on Xvfb, Enter to answer (\`bench_window_answer\`, no match)"
-lines=(floor cat rg find-none find-none-1 find-none-8 find-common find-common-all find-street-all sqlite-none sqlite-common
+lines=(floor cat rg find-none find-none-1 find-none-8 find-common find-common-all find-street-all find-common-sorted
+       find-none-anywhere find-phone-start sqlite-none sqlite-common
        cat-cold find-none-cold LookupSearch LookupSearch16 WindowSearch find-none-x window-x)
 declare -A median sd mem cached
 # Reads hyperfine's CSV into median and sd (milliseconds) for size $1.
@@ -173,7 +180,10 @@ for n in "${sizes[@]}"; do
          -n "$b:find-none-8" "env ZORGUL_THREADS=8 $f -C $dir --name $none"
          -n "$b:find-common" "$f -C $dir --name $common"
          -n "$b:find-common-all" "$f -C $dir --all --name $common"
-         -n "$b:find-street-all" "$f -C $dir --all --street '$street'")
+         -n "$b:find-street-all" "$f -C $dir --all --street '$street'"
+         -n "$b:find-common-sorted" "$f -C $dir --all --sort name --name $common"
+         -n "$b:find-none-anywhere" "$f -C $dir --anywhere --name $none"
+         -n "$b:find-phone-start" "$f -C $dir --phone-start 00")
   done
   hf+=(-n sqlite-none "sqlite3 $dir/phone.sqlite \"SELECT count(*) FROM phone WHERE name LIKE '$none%';\""
        -n sqlite-common "sqlite3 $dir/phone.sqlite \"SELECT count(*) FROM phone WHERE name LIKE '$common%';\"")
@@ -257,6 +267,9 @@ for n in "${sizes[@]}"; do
     mem[$n,$b:find-common]=$(peak "$f" -C "$dir" --name "$common")
     mem[$n,$b:find-common-all]=$(peak "$f" -C "$dir" --all --name "$common")
     mem[$n,$b:find-street-all]=$(peak "$f" -C "$dir" --all --street "$street")
+    mem[$n,$b:find-common-sorted]=$(peak "$f" -C "$dir" --all --sort name --name "$common")
+    mem[$n,$b:find-none-anywhere]=$(peak "$f" -C "$dir" --anywhere --name "$none")
+    mem[$n,$b:find-phone-start]=$(peak "$f" -C "$dir" --phone-start 00)
   done
 done
 
@@ -330,6 +343,12 @@ for n in "${sizes[@]}"; do
     "$(ratio "${median[$n,now:find-common-all]}" "${median[$n,floor]}")" 0.6
   check "$n: --all on the commonest street ÷ the floor's full scan" \
     "$(ratio "${median[$n,now:find-street-all]}" "${median[$n,floor]}")" 0.5
+  check "$n: --all --sort name on the commonest surname ÷ unsorted" \
+    "$(ratio "${median[$n,now:find-common-sorted]}" "${median[$n,now:find-common-all]}")" 1.2
+  check "$n: the full scan for a text anywhere in its field ÷ the prefix scan" \
+    "$(ratio "${median[$n,now:find-none-anywhere]}" "${median[$n,now:find-none]}")" 1.5
+  check "$n: the full scan for a phone's start ÷ the prefix scan" \
+    "$(ratio "${median[$n,now:find-phone-start]}" "${median[$n,now:find-none]}")" 1.5
   check "$n: window on Xvfb minus the lookup's full scan, ms" \
     "$(awk -v a="${median[$n,now:window-x]}" -v b="${median[$n,now:find-none-x]}" 'BEGIN { printf "%.2f", a - b }')" 50
   check "$n: window's search ÷ lookup's loop, both in process" \

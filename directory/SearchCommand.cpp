@@ -7,17 +7,33 @@
 #include "core/PrintableText.h"
 #include "directory/DirectoryFields.h"
 
+namespace {
+
+// Brings text to width with spaces in front, when it is 1 to width - 1
+// bytes long.
+void AlignRight(TString& text, std::uint32_t width) {
+  const std::uint32_t length = text.Length();
+  if (length == 0 || length >= width) return;
+  // The field holds its value right-aligned, so the query must carry the
+  // same spaces in front to be compared with the whole field.
+  TString spaces;
+  spaces.SetLength(width - length, ' ');
+  text.Assign(spaces + text);
+}
+
+}  // namespace
+
 void AlignQuery(TSubscriber& query) {
   for (const DirectoryField& field : kDirectoryFields) {
-    if (!field.right_aligned) continue;
-    TString& text = query.Value(field.key);
-    const std::uint32_t length = text.Length();
-    if (length == 0 || length >= field.width) continue;
-    // The field holds its value right-aligned, so the query must carry the
-    // same spaces in front to be compared with the whole field.
-    TString spaces;
-    spaces.SetLength(field.width - length, ' ');
-    text.Assign(spaces + text);
+    if (field.right_aligned) AlignRight(query.Value(field.key), field.width);
+  }
+}
+
+void AlignQuery(TSubscriber& query, const TStreamDbf& table) {
+  for (const DirectoryField& field : kDirectoryFields) {
+    if (field.right_aligned && field.key < table.Fields.Count) {
+      AlignRight(query.Value(field.key), table.Fields.Get(field.key)->Width);
+    }
   }
 }
 
@@ -72,22 +88,31 @@ std::optional<TString> CutTableWarning(TStreamDbf& table) {
          " records that its header counts; the rest are missing, and no search finds them";
 }
 
-std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& rows,
-                        TProgressSink& progress, std::uint32_t max_rows) {
+namespace {
+
+// The scan of SearchAndCount and RunSearch: rows as RunSearch makes them,
+// then, when count is set, every further match counted.
+TSearchCount Scan(TStreamDbf& table, const TSubscriber& query, TRowStore& rows, TProgressSink& progress,
+                  std::uint32_t max_rows, bool count) {
   rows.Clear();
   // What an earlier search left in memory may no longer be what the file
   // holds: the search reads it afresh.
   table.BeginSearch();
   std::uint32_t record = 0;
-  std::uint32_t added = 0;
+  TSearchCount found;
   // One row for every hit: the store copies what it keeps, and the record
   // reader replaces the five strings.
   TSubscriber row;
+  bool counting = false;  // the rows are all added: the rest is only counted
   // RecordCount is read anew on every pass, as the loop's bound.
   while (record < table.RecordCount) {
     // Taken before the call, while record is below RecordCount, so the
     // position stays below 100 during the scan.
     progress.SetPosition(ProgressPercent(record, table.RecordCount));
+    if (counting) {
+      found.matching += table.Countvstrings(record, query.Fields());
+      continue;
+    }
     // A miss leaves record past the records that the call tested.
     if (!table.Findvstrings(record, query.Fields())) continue;
     // A store that makes its row from the record's bytes takes them where the
@@ -95,18 +120,47 @@ std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& 
     // CurrentRecord at the call's start: the hit is read from its own
     // position (from the table's kept block).
     const char* image = table.KeptImage(record);
-    if (image == nullptr || !rows.AppendImage(table, image)) {
+    if (image == nullptr || !rows.AppendImage(table, record, image)) {
       table.Go(record);
       table.ReadRecord(row.Fields());
       rows.AppendRow(row);
     }
     ++record;
-    ++added;
+    ++found.added;
+    ++found.matching;
     if (rows.Failed()) break;  // the rows go nowhere: reading on would only waste time
-    if (max_rows != 0 && added >= max_rows) break;
+    if (max_rows != 0 && found.added >= max_rows) {
+      if (!count) break;
+      counting = true;
+    }
   }
   // A search that ends early leaves no thread reading ahead.
   table.EndSearch();
   progress.SetPosition(0);
-  return added;
+  return found;
+}
+
+}  // namespace
+
+std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& rows,
+                        TProgressSink& progress, std::uint32_t max_rows) {
+  return Scan(table, query, rows, progress, max_rows, false).added;
+}
+
+TSearchCount SearchAndCount(TStreamDbf& table, const TSubscriber& query, TRowStore& rows,
+                            TProgressSink& progress, std::uint32_t max_rows) {
+  return Scan(table, query, rows, progress, max_rows, true);
+}
+
+std::uint32_t CountMatches(TStreamDbf& table, const TSubscriber& query, TProgressSink& progress) {
+  table.BeginSearch();
+  std::uint32_t record = 0;
+  std::uint32_t matching = 0;
+  while (record < table.RecordCount) {
+    progress.SetPosition(ProgressPercent(record, table.RecordCount));
+    matching += table.Countvstrings(record, query.Fields());
+  }
+  table.EndSearch();
+  progress.SetPosition(0);
+  return matching;
 }

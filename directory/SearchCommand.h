@@ -20,6 +20,10 @@ inline constexpr std::uint32_t kMaxResultRows = 257;
 // bytes gets spaces in front up to the width; an empty one and one of the
 // width or more stay as they are. The other fields stay as typed.
 void AlignQuery(TSubscriber& query);
+// The same, to the widths that table gives those fields: a table whose phone
+// field is 7 or 10 bytes wide holds its numbers right-aligned in 7 or 10. A
+// field that the table lacks stays as typed.
+void AlignQuery(TSubscriber& query, const TStreamDbf& table);
 
 // record × 100 ÷ count, rounded down, computed in 64 bits so that a large
 // table's position does not wrap. A record at or past count gives 100, and a
@@ -70,3 +74,21 @@ std::optional<TString> CutTableWarning(TStreamDbf& table);
 // whether to use one.
 std::uint32_t RunSearch(TStreamDbf& table, const TSubscriber& query, TRowStore& rows,
                         TProgressSink& progress, std::uint32_t max_rows = kMaxResultRows);
+
+// What SearchAndCount found: the rows added, as RunSearch adds them, and the
+// records of the table that match the query, those of the rows included.
+struct TSearchCount {
+  std::uint32_t added = 0;
+  std::uint32_t matching = 0;
+};
+
+// As RunSearch, but once maxRows rows were added the same scan goes on to
+// the end of the table and counts every further matching record without
+// making a row of it (TStreamDbf::Countvstrings). A store that fails to take
+// a row ends the scan at once, and matching then counts the rows added.
+TSearchCount SearchAndCount(TStreamDbf& table, const TSubscriber& query, TRowStore& rows,
+                            TProgressSink& progress, std::uint32_t max_rows);
+
+// The number of records of table that match query, counted in one scan
+// without making a row of any, with progress moved as RunSearch moves it.
+std::uint32_t CountMatches(TStreamDbf& table, const TSubscriber& query, TProgressSink& progress);

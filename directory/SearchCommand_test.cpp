@@ -211,6 +211,40 @@ TEST(AlignQueryTest, FillsAPhoneOfOneToSevenBytesOnTheLeft) {
   }
 }
 
+// A table whose phone field is of another width gets the phone aligned to
+// its own width; a table without a phone field leaves it as typed.
+TEST(AlignQueryTest, BringsThePhoneToTheTablesOwnWidth) {
+  TestFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  struct Case {
+    std::vector<DbfFieldSpec> fields;
+    const char* typed;
+    const char* query;
+  };
+  const Case cases[] = {
+      {{{"PHONE", 'C', 7}, {"NAME", 'C', 30}}, "2289", "   2289"},
+      {{{"PHONE", 'C', 10}}, "2289355", "   2289355"},
+      {{{"PHONE", 'C', 8}}, "123", "     123"},
+      {{{"PHONE", 'C', 4}}, "12345", "12345"},
+      {{}, "123", "123"},
+  };
+  int tables = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    DbfWriter writer(c.fields);
+    const std::string path = folder.Path("t" + std::to_string(++tables) + ".dbf");
+    ASSERT_TRUE(writer.WriteTo(path));
+    TStreamDbf table;
+    ASSERT_FALSE(table.Open(TString(path.c_str()), false));
+    TSubscriber query;
+    query.Phone.Assign(c.typed);
+    query.Surname.Assign("12");
+    AlignQuery(query, table);
+    EXPECT_STREQ(query.Phone.Data(), c.query);
+    EXPECT_STREQ(query.Surname.Data(), "12");
+  }
+}
+
 TEST(AlignQueryTest, LeavesTheOtherFieldsAsTyped) {
   // Short texts, with spaces at either end, that would be filled if they were
   // phones.
@@ -921,6 +955,16 @@ TEST_F(SearchCommandTest, EveryCallStartsEndsAndReturnsAsThePlainSixteenRecordLo
           EXPECT_EQ(RunSearch(table_, query, rows_, progress_, max_rows), expected.rows.size());
           ASSERT_EQ(progress_.positions, expected.positions);
           ASSERT_EQ(Contents(rows_), expected.rows);
+
+          // The same rows, and every matching record counted in the same
+          // scan; and the count alone.
+          const std::size_t every = plain.Search(inputs, 0).rows.size();
+          const TSearchCount counted = SearchAndCount(table_, query, rows_, progress_, max_rows);
+          EXPECT_EQ(counted.added, expected.rows.size());
+          EXPECT_EQ(counted.matching, every);
+          ASSERT_EQ(Contents(rows_), expected.rows);
+          EXPECT_EQ(progress_.positions.back(), 0u);
+          EXPECT_EQ(CountMatches(table_, query, progress_), every);
         }
       }
       table_.Close();

@@ -10,6 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "core/TString.h"
 #include "directory/TRowStore.h"
@@ -23,3 +26,16 @@ int CompareText(const TString& a, const TString& b);
 // read once, at the start. Any other column ends the program with "Boundary
 // error".
 void SortRows(TRowStore& rows, std::uint32_t column);
+
+// The order in which SortRows leaves rows whose cells in the sorted column
+// hold keys (in row order, each compared as CompareText compares, up to its
+// end): for each place from the top, the index of the row that ends there.
+// Worked out in O(n log n) from the selection sort's invariant instead of by
+// running its O(n²) scans, so that the lookup gives the window's order for
+// any number of rows: place i receives the last row, counted from the top of
+// the rows not yet placed, of the smallest key among them, and the row that
+// stood at place i takes that row's place. A key group is placed as a whole
+// before the next larger one begins, and while it is placed only its own
+// places and the place of the row that meets place i change, which two
+// indices into its places, sorted once when its turn comes, follow.
+std::vector<std::uint32_t> SelectionSortOrder(std::span<const std::string_view> keys);

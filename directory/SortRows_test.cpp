@@ -222,3 +222,71 @@ TEST(SortRowsDeathTest, AColumnOutsideTheRowEndsTheProgram) {
   Load(table, {Tagged("a", "1"), Tagged("b", "2")});
   EXPECT_EXIT(SortRows(table, TRowStore::kColumns), testing::ExitedWithCode(1), "Boundary error");
 }
+
+namespace {
+
+// The rows of table in the order that SelectionSortOrder gives for their
+// keys in column.
+Rows InSelectionSortOrder(const Rows& rows, std::uint32_t column) {
+  std::vector<std::string_view> keys;
+  for (const Row& row : rows) keys.emplace_back(row[column]);
+  const std::vector<std::uint32_t> order = SelectionSortOrder(keys);
+  EXPECT_EQ(order.size(), rows.size());
+  Rows ordered;
+  for (const std::uint32_t row : order) ordered.push_back(rows.at(row));
+  return ordered;
+}
+
+}  // namespace
+
+// The order worked out from the sort's invariant is the one that the window's
+// sort itself leaves, on tables of many ties in every column, of up to the
+// window's 257 rows and beyond, whatever order a click before left.
+TEST(SelectionSortOrderTest, IsTheOrderThatSortRowsLeaves) {
+  std::mt19937 random(20260104);
+  for (int round = 0; round < 600; ++round) {
+    // Mostly small tables, some of the window's 257 rows and more; keys of
+    // one to a few distinct values, so that ties abound.
+    const std::size_t count = round % 50 == 0 ? 257 + random() % 60 : random() % 24;
+    const std::uint32_t values = 1 + random() % (round % 3 == 0 ? 2 : 6);
+    Rows rows(count);
+    for (std::size_t r = 0; r < count; ++r) {
+      for (std::uint32_t c = 0; c < TRowStore::kColumns; ++c) {
+        const std::uint32_t value = random() % values;
+        rows[r][c] = value == 0 ? "" : std::string(value % 3, '\xC0') + static_cast<char>('a' + value);
+      }
+      rows[r][4] += "#" + std::to_string(r);  // tells equal rows apart
+    }
+    TRowTable table;
+    Load(table, rows);
+    for (int click = 0; click < 3; ++click) {
+      const std::uint32_t column = random() % TRowStore::kColumns;
+      SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(count) + " rows, column " +
+                   std::to_string(column));
+      const Rows expected = InSelectionSortOrder(Contents(table), column);
+      SortRows(table, column);
+      ASSERT_EQ(Contents(table), expected);
+    }
+  }
+}
+
+TEST(SelectionSortOrderTest, KnownOrders) {
+  struct Case {
+    const char* name;
+    std::vector<std::string_view> keys;
+    std::vector<std::uint32_t> order;
+  };
+  const Case cases[] = {
+      {"no rows", {}, {}},
+      {"one row", {"a"}, {0}},
+      {"three equal keys: the last first, then the others in order", {"x", "x", "x"}, {2, 0, 1}},
+      {"equal keys below a larger one", {"b", "a", "a"}, {2, 1, 0}},
+      {"two groups interleaved", {"a", "b", "a", "b"}, {2, 0, 3, 1}},
+      {"a prefix is the smaller", {"ab", "a", ""}, {2, 1, 0}},
+      {"bytes above 0x7F are large", {"\xC0", "z"}, {1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SelectionSortOrder(c.keys), c.order);
+  }
+}

@@ -24,11 +24,13 @@ class TRowStore {
   // Adds a row at the end with the fields of entry, in their order, as its
   // cells.
   virtual void AppendRow(const TSubscriber& entry) = 0;
-  // Adds the row of a record image of table (its deletion flag first), the
-  // cells being what ReadRecord would read of it, when the store makes its
-  // row from the image itself, and returns true; a store that does not
+  // Adds the row of the image of table's record (its deletion flag first),
+  // the cells being what ReadRecord would read of it, when the store makes
+  // its row from the image itself, and returns true; a store that does not
   // returns false, and is given the row by AppendRow instead.
-  virtual bool AppendImage(const TStreamDbf& /*table*/, const char* /*image*/) { return false; }
+  virtual bool AppendImage(const TStreamDbf& /*table*/, std::uint32_t /*record*/, const char* /*image*/) {
+    return false;
+  }
   // true once a row could not be taken (a store that writes its rows out has
   // lost its output): a search ends there instead of reading on for rows
   // that would be lost too. A store that keeps its rows never fails.

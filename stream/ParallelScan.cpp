@@ -21,7 +21,6 @@ namespace {
 // A block without hits costs nothing but its slot, so a few per worker keep
 // every worker busy while the consumer takes a block's hits.
 constexpr std::uint32_t kSlotsPerWorker = 2;
-constexpr std::uint32_t kMostThreads = 64;
 constexpr std::uint32_t kMostDefaultThreads = 8;
 
 // Asks for the cache line of address to be brought in: a hint, no more.
@@ -35,14 +34,21 @@ inline void Prefetch(const char* address) {
 
 }  // namespace
 
+std::optional<std::uint32_t> ScanThreadsSetting(const char* text) {
+  std::uint32_t value = 0;
+  for (const char* digit = text; *digit != '\0'; ++digit) {
+    if (*digit < '0' || *digit > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint32_t>(*digit - '0');
+    if (value > kMostScanThreads) return std::nullopt;
+  }
+  if (value < 1) return std::nullopt;
+  return value;
+}
+
 std::uint32_t DefaultScanThreads() {
   static const std::uint32_t threads = [] {
-    if (const char* text = std::getenv("ZORGUL_THREADS"); text != nullptr && *text != '\0') {
-      char* end = nullptr;
-      const unsigned long value = std::strtoul(text, &end, 10);
-      if (*end == '\0' && value >= 1 && value <= kMostThreads) {
-        return static_cast<std::uint32_t>(value);
-      }
+    if (const char* text = std::getenv("ZORGUL_THREADS"); text != nullptr) {
+      if (const std::optional<std::uint32_t> asked = ScanThreadsSetting(text)) return *asked;
     }
     const unsigned cores = std::thread::hardware_concurrency();  // 0: not known
     return std::clamp<std::uint32_t>(cores, 1, kMostDefaultThreads);
@@ -216,14 +222,7 @@ ParallelScan::Outcome ParallelScan::Next(std::uint32_t from, std::uint32_t limit
     }
     const std::uint32_t blockFirst = first_ + current_ * layout_.blockRecords;
     if (blockFirst >= limit) break;  // the records up to limit lie in blocks passed
-    Slot& slot = SlotOf(current_);
-    if (!current_tested_) {
-      if (!hold.owns_lock()) hold.lock();
-      tested_.wait(hold, [&] { return slot.done; });
-      // From here until it is passed the slot is the consumer's alone: no
-      // worker claims its place in the ring before current_ moves on.
-      current_tested_ = true;
-    }
+    Slot& slot = TestedCurrent(hold);
     while (cursor_ < slot.hits.size() && blockFirst + slot.hits[cursor_] < from) ++cursor_;
     if (cursor_ < slot.hits.size()) {
       const std::uint32_t found = blockFirst + slot.hits[cursor_];
@@ -250,11 +249,50 @@ ParallelScan::Outcome ParallelScan::Next(std::uint32_t from, std::uint32_t limit
       break;
     }
     if (limit <= blockEnd) break;  // the next call may still start inside this block
-    if (!hold.owns_lock()) hold.lock();
-    ReleaseCurrent();
-    // A worker may wait for the slot or the buffer; this call may next wait
-    // for that worker.
-    room_.notify_one();
+    PassCurrent(hold);
   }
   return outcome;
+}
+
+ParallelScan::Slot& ParallelScan::TestedCurrent(std::unique_lock<std::mutex>& hold) {
+  Slot& slot = SlotOf(current_);
+  if (!current_tested_) {
+    if (!hold.owns_lock()) hold.lock();
+    tested_.wait(hold, [&] { return slot.done; });
+    // From here until it is passed the slot is the consumer's alone: no
+    // worker claims its place in the ring before current_ moves on.
+    current_tested_ = true;
+  }
+  return slot;
+}
+
+void ParallelScan::PassCurrent(std::unique_lock<std::mutex>& hold) {
+  if (!hold.owns_lock()) hold.lock();
+  ReleaseCurrent();
+  // A worker may wait for the slot or the buffer; this call may next wait
+  // for that worker.
+  room_.notify_one();
+}
+
+ParallelScan::Outcome ParallelScan::Count(std::uint32_t from, std::uint32_t limit, std::uint32_t& count) {
+  // Locked only to wait for a block or to pass one, as in Next.
+  std::unique_lock<std::mutex> hold(mutex_, std::defer_lock);
+  if (from < last_from_) cursor_ = 0;
+  last_from_ = from;
+  for (;;) {
+    if (current_ >= blocks_) return bound_ < limit ? kEnded : kMiss;
+    const std::uint32_t blockFirst = first_ + current_ * layout_.blockRecords;
+    if (blockFirst >= limit) return kMiss;
+    Slot& slot = TestedCurrent(hold);
+    while (cursor_ < slot.hits.size() && blockFirst + slot.hits[cursor_] < from) ++cursor_;
+    // The hits are in increasing order: those below limit come first.
+    while (cursor_ < slot.hits.size() && blockFirst + slot.hits[cursor_] < limit) {
+      ++count;
+      ++cursor_;
+    }
+    const std::uint32_t blockEnd = blockFirst + slot.whole;
+    if (slot.ended) return blockEnd < limit ? kEnded : kMiss;
+    if (limit <= blockEnd) return kMiss;  // the next call starts inside this block
+    PassCurrent(hold);
+  }
 }

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "stream/FileSystem.h"
@@ -58,6 +59,11 @@ class ParallelScan {
   // (recordLength bytes, its deletion flag first) is copied to image. from
   // is below limit and not below FirstAvailable().
   Outcome Next(std::uint32_t from, std::uint32_t limit, std::uint32_t& hit, char* image);
+  // Counts into count the hits at or after from and below limit, waiting
+  // for the workers as Next does, and passes the blocks that lie wholly
+  // before limit: kMiss when every record up to limit was tested, kEnded
+  // when the file ended before limit. The same conditions on from as Next's.
+  Outcome Count(std::uint32_t from, std::uint32_t limit, std::uint32_t& count);
   // The lowest from that Next still serves: what lies before it is gone.
   std::uint32_t FirstAvailable() const { return first_ + current_ * layout_.blockRecords; }
 
@@ -80,6 +86,12 @@ class ParallelScan {
   // Gives back the buffer of the oldest block and moves on to the next one;
   // with the lock held.
   void ReleaseCurrent();
+  // Waits, with hold taken when it must be, until the oldest block not yet
+  // passed is tested, and gives its slot.
+  Slot& TestedCurrent(std::unique_lock<std::mutex>& hold);
+  // Passes the oldest block, taking hold when it must be, and lets a
+  // worker that waits for its slot or its buffer go on.
+  void PassCurrent(std::unique_lock<std::mutex>& hold);
 
   TFileSystem& file_system_;
   const Layout layout_;
@@ -113,7 +125,14 @@ class ParallelScan {
   bool current_tested_ = false;
 };
 
+// The most threads that ZORGUL_THREADS may ask for.
+inline constexpr std::uint32_t kMostScanThreads = 64;
+
+// The number of threads that a ZORGUL_THREADS of text asks for: a number
+// from 1 to kMostScanThreads, in digits alone; none for any other text.
+std::optional<std::uint32_t> ScanThreadsSetting(const char* text);
+
 // The number of worker threads of a scan: ZORGUL_THREADS when it holds a
-// number from 1 to 64, otherwise as many as the machine has cores, at most 8
-// and at least 1. Read once per process.
+// number from 1 to 64 (ScanThreadsSetting), otherwise as many as the
+// machine has cores, at most 8 and at least 1. Read once per process.
 std::uint32_t DefaultScanThreads();

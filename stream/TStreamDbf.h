@@ -20,6 +20,7 @@
 
 #include "core/TString.h"
 #include "stream/ParallelScan.h"
+#include "stream/SearchRules.h"
 #include "stream/TDbfField.h"
 #include "stream/TDbfRefusal.h"
 #include "stream/TPtrArray.h"
@@ -123,10 +124,19 @@ class TStreamDbf : public TStreamFile {
   // read. Either way CurrentRecord holds the starting record afterwards, so
   // a caller that wants the hit must Go to it.
   bool Findvstrings(std::uint32_t& record, std::span<const TString> values);
-  // Tests one record image (just past its deletion flag) against the query
-  // tables of lengths and data addresses, one entry per query string; fields
-  // beyond the query's size match anything. The image must hold the record's
-  // fields, as a block read that Open's validation bounds does.
+  // Counts the records that match values among those that one call of
+  // Findvstrings from record would test (at most 1,600), reading them as it
+  // does (through the worker threads that a search over many records keeps
+  // running), and moves record past them: to the first record not yet
+  // tested, or to RecordCount when the table, or the file, ends sooner.
+  // Nothing of a record but its test is made: a search that lists some rows
+  // counts the rest with it.
+  std::uint32_t Countvstrings(std::uint32_t& record, std::span<const TString> values);
+  // Tests one record image (just past its deletion flag, which is the byte
+  // before it) against the query tables of lengths and data addresses, one
+  // entry per query string; fields beyond the query's size match anything.
+  // The image must hold the record's fields, as a block read that Open's
+  // validation bounds does.
   bool MatchRecord(const char* image, std::span<const std::uint32_t> lengths,
                    std::span<const char* const> data) const;
   // Null, the default: the search and MatchRecord compare bytes as they
@@ -134,6 +144,15 @@ class TStreamDbf : public TStreamFile {
   // and the query's pass before they are compared (a case fold), borrowed
   // for as long as it is set.
   const std::uint8_t* SearchFold = nullptr;
+  // Where each query string must lie in its field (SearchRules.h), one
+  // entry per query string by index; a string without an entry lies at the
+  // start of its field, as the window has it. Borrowed for as long as it is
+  // set. A query string longer than its field never matches, whatever the
+  // rule.
+  std::span<const TFieldMatch> SearchMatches;
+  // Which records the search, the count and MatchRecord take by their
+  // deletion flag ('*' marks a deleted record): every one by default.
+  TDeletedRecords SearchDeleted = TDeletedRecords::kList;
 
   // The stream operations, as TStreamFile has them. A position that Go or
   // ReadRecord left in memory is taken up first, so they act where the table
@@ -214,6 +233,8 @@ class TStreamDbf : public TStreamFile {
     std::uint32_t length;
     const char* data;
     const std::uint8_t* fold;  // SearchFold when the probe was made
+    TFieldMatch match;         // where in the field the string may lie
+    std::uint32_t width;       // the field's
   };
 
   // The file position of record's deletion flag, in 64 bits.
@@ -244,8 +265,19 @@ class TStreamDbf : public TStreamFile {
   // Makes the call of Findvstrings from record through the worker threads
   // when they serve it, starting them for the query in the probe table when
   // needed: true, with found and record set as Findvstrings sets them. False
-  // when the calling thread is to read for itself.
-  bool FindThroughScan(std::uint32_t& record, bool matchable, std::uint32_t probeCount, bool& found);
+  // when the calling thread is to read for itself. With count given, the
+  // call of Countvstrings instead: every hit of the call is counted into it.
+  bool FindThroughScan(std::uint32_t& record, bool matchable, std::uint32_t probeCount, bool& found,
+                       std::uint32_t* count = nullptr);
+  // Starts the worker threads from record for the query in the probe table
+  // unless they already test it from there: false when the calling thread
+  // is to read for itself.
+  bool EnsureScan(std::uint32_t record, bool matchable, std::uint32_t probeCount);
+  // Tests the records of one call from record on in the kept block and
+  // with the calling thread's reads: the first hit, as Findvstrings gives
+  // it, or with count given every hit counted into it, record past them.
+  bool TestCallRecords(std::uint32_t& record, bool matchable, std::uint32_t probeCount,
+                       std::uint32_t* count);
   // Whether the running scan tests the query in the probe table.
   bool ScanTestsQuery(bool matchable, std::uint32_t probeCount) const;
   // Stops and forgets the worker threads.
@@ -257,6 +289,7 @@ class TStreamDbf : public TStreamFile {
   std::vector<Probe> scan_probes_;
   std::vector<char> scan_bytes_;
   bool scan_matchable_ = false;
+  TDeletedRecords scan_deleted_ = TDeletedRecords::kList;
   std::uint32_t search_threads_ = 0;  // SetSearchThreads's, or 0
 
   // Where the file stands as this object moved it, or kUnknownPosition.

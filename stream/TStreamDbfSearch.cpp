@@ -5,10 +5,12 @@
 // is thus read once, however many hits there are. The query is turned once
 // per call into a short list of probes (where a non-empty query string lies
 // in the record image and how long it is), so that the loop over records
-// touches nothing but the block and that list. MatchRecord tests one image
-// with the same probes, so the matching rule exists once. A search with
-// several threads hands the same test, block by block, to a ParallelScan,
-// whose hits the calls then take in order.
+// touches nothing but the block and that list; a probe says where in its
+// field its string may lie (SearchRules.h), and the deletion flag is tested
+// beside them. MatchRecord tests one image with the same probes, so the
+// matching rule exists once. A search with several threads hands the same
+// test, block by block, to a ParallelScan, whose hits the calls then take in
+// order, or count.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -33,11 +35,62 @@ T* NewTable(std::uint32_t count, const char* message) {
 
 }  // namespace
 
+// Whether the count bytes of field and query are equal, each byte of both
+// through fold first when there is one.
+inline bool SameBytes(const char* field, const char* query, std::uint32_t count,
+                      const std::uint8_t* fold) {
+  return fold != nullptr ? !CompareFoldedBytes(field, query, count, fold)
+                         : !CompareBytes(field, query, count);
+}
+
+// Whether the query string of probe lies anywhere inside its field.
+template <typename Probe>
+bool MatchesInside(const char* field, const Probe& probe) {
+  const std::uint32_t length = probe.length;
+  const char* const last = field + (probe.width - length);  // the last start that leaves room
+  const std::uint8_t* fold = probe.fold;
+  if (fold == nullptr) {
+    // Only where the first byte is found is the rest compared.
+    for (const char* at = field; at <= last; ++at) {
+      at = static_cast<const char*>(
+          std::memchr(at, probe.data[0], static_cast<std::size_t>(last - at) + 1));
+      if (at == nullptr) return false;
+      if (!CompareBytes(at + 1, probe.data + 1, length - 1)) return true;
+    }
+    return false;
+  }
+  const std::uint8_t first = fold[static_cast<std::uint8_t>(probe.data[0])];
+  for (const char* at = field; at <= last; ++at) {
+    if (fold[static_cast<std::uint8_t>(*at)] == first &&
+        !CompareFoldedBytes(at + 1, probe.data + 1, length - 1, fold)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether the field's text, past the spaces in front of it, begins with the
+// query string of probe.
+template <typename Probe>
+bool MatchesAfterSpaces(const char* field, const Probe& probe) {
+  std::uint32_t spaces = 0;
+  while (spaces < probe.width && field[spaces] == ' ') ++spaces;
+  return probe.width - spaces >= probe.length &&
+         SameBytes(field + spaces, probe.data, probe.length, probe.fold);
+}
+
 // Whether the image (just past its deletion flag) matches every probe.
 template <typename Probe>
 inline bool MatchesProbes(const char* image, const Probe* probes, std::uint32_t count) {
   for (std::uint32_t p = 0; p < count; ++p) {
     const char* field = image + probes[p].offset;
+    if (probes[p].match != TFieldMatch::kStart) {
+      if (probes[p].match == TFieldMatch::kInside ? !MatchesInside(field, probes[p])
+                                                  : !MatchesAfterSpaces(field, probes[p])) {
+        return false;
+      }
+      continue;
+    }
     const char* query = probes[p].data;
     const std::uint32_t last = probes[p].length - 1;
     if (const std::uint8_t* fold = probes[p].fold) {
@@ -56,26 +109,35 @@ inline bool MatchesProbes(const char* image, const Probe* probes, std::uint32_t 
   return true;
 }
 
+// Whether the deletion flag of a record lets deleted take it.
+inline bool FlagPasses(char flag, TDeletedRecords deleted) {
+  return deleted == TDeletedRecords::kList ||
+         (flag == dbf::kDeletedRecord) == (deleted == TDeletedRecords::kOnly);
+}
+
 // The index of the first of count record images, recordLength bytes apart
-// from images on, that matches every probe, or count when none does.
+// from images on, that the deletion flag lets through and that matches
+// every probe, or count when none does.
 template <typename Probe>
 inline std::uint32_t FirstMatch(const char* images, std::uint32_t count, std::uint32_t recordLength,
-                                const Probe* probes, std::uint32_t probeCount) {
+                                const Probe* probes, std::uint32_t probeCount, TDeletedRecords deleted) {
   const char* image = images + dbf::kFlagBytes;
   for (std::uint32_t k = 0; k < count; ++k, image += recordLength) {
-    if (MatchesProbes(image, probes, probeCount)) return k;
+    if (FlagPasses(image[-1], deleted) && MatchesProbes(image, probes, probeCount)) return k;
   }
   return count;
 }
 
 // The probes of a query whose i-th string has the length lengthAt(i) and the
 // bytes dataAt(i), for i below queried, into probes (room for one per
-// field), each with fold. A field without a query string, or with an empty
-// one, matches anything and gets no probe. Returns false when some query string is longer
-// than its field: then no record can match.
+// field), each with fold and the rule that matches gives it (the start of
+// its field beyond matches' size). A field without a query string, or with
+// an empty one, matches anything and gets no probe. Returns false when some
+// query string is longer than its field: then no record can match.
 template <typename Probe, typename LengthAt, typename DataAt>
 bool MakeProbes(const TPtrArray<TDbfField>& fields, std::uint32_t queried, LengthAt lengthAt,
-                DataAt dataAt, const std::uint8_t* fold, Probe* probes, std::uint32_t& count) {
+                DataAt dataAt, const std::uint8_t* fold, std::span<const TFieldMatch> matches,
+                Probe* probes, std::uint32_t& count) {
   count = 0;
   std::uint32_t offset = 0;
   bool matchable = true;
@@ -85,7 +147,8 @@ bool MakeProbes(const TPtrArray<TDbfField>& fields, std::uint32_t queried, Lengt
     if (length > width) {
       matchable = false;  // a query string longer than its field never matches
     } else if (length != 0) {
-      probes[count++] = Probe{offset, length, dataAt(i), fold};
+      const TFieldMatch match = i < matches.size() ? matches[i] : TFieldMatch::kStart;
+      probes[count++] = Probe{offset, length, dataAt(i), fold, match, width};
     }
     offset += width;
   }
@@ -97,10 +160,11 @@ bool TStreamDbf::MatchRecord(const char* image, std::span<const std::uint32_t> l
   Probe* probes = NewTable<Probe>(Fields.Count, FatalMessages[kOutOfMemory]);
   const std::uint32_t queried = static_cast<std::uint32_t>(std::min(lengths.size(), data.size()));
   std::uint32_t count = 0;
-  const bool matched = MakeProbes(
-                           Fields, queried, [&](std::uint32_t i) { return lengths[i]; },
-                           [&](std::uint32_t i) { return data[i]; }, SearchFold, probes, count) &&
-                       MatchesProbes(image, probes, count);
+  const bool matched =
+      MakeProbes(
+          Fields, queried, [&](std::uint32_t i) { return lengths[i]; },
+          [&](std::uint32_t i) { return data[i]; }, SearchFold, SearchMatches, probes, count) &&
+      FlagPasses(image[-1], SearchDeleted) && MatchesProbes(image, probes, count);
   delete[] probes;
   return matched;
 }
@@ -116,7 +180,7 @@ bool TStreamDbf::MakeQueryProbes(std::span<const TString> values, std::uint32_t&
       static_cast<std::uint32_t>(std::min<std::size_t>(Fields.Count, values.size()));
   return MakeProbes(
       Fields, queried, [&](std::uint32_t i) { return values[i].Length(); },
-      [&](std::uint32_t i) { return values[i].Data(); }, SearchFold, probes_.get(), count);
+      [&](std::uint32_t i) { return values[i].Data(); }, SearchFold, SearchMatches, probes_.get(), count);
 }
 
 void TStreamDbf::SetSearchThreads(std::uint32_t threads) {
@@ -140,76 +204,87 @@ void TStreamDbf::StopScan() {
 void TStreamDbf::EndSearch() { StopScan(); }
 
 bool TStreamDbf::ScanTestsQuery(bool matchable, std::uint32_t probeCount) const {
-  if (scan_ == nullptr || scan_matchable_ != matchable || scan_probes_.size() != probeCount) {
+  if (scan_ == nullptr || scan_matchable_ != matchable || scan_deleted_ != SearchDeleted ||
+      scan_probes_.size() != probeCount) {
     return false;
   }
   for (std::uint32_t p = 0; p < probeCount; ++p) {
     const Probe& now = probes_[p];
     const Probe& then = scan_probes_[p];
-    if (now.offset != then.offset || now.length != then.length ||
-        std::memcmp(now.data, then.data, now.length) != 0) {
+    if (now.offset != then.offset || now.length != then.length || now.match != then.match ||
+        now.fold != then.fold || std::memcmp(now.data, then.data, now.length) != 0) {
       return false;
     }
   }
   return true;
 }
 
-bool TStreamDbf::FindThroughScan(std::uint32_t& record, bool matchable, std::uint32_t probeCount,
-                                 bool& found) {
-  const std::uint32_t start = record;
-  if (!ScanTestsQuery(matchable, probeCount) || start < scan_->FirstAvailable()) {
-    StopScan();
-    const std::uint32_t threads = search_threads_ != 0 ? search_threads_ : DefaultScanThreads();
-    // Threads pay for themselves only over more than one block.
-    if (threads <= 1 || RecordCount - start <= ScanBlockRecords()) return false;
+bool TStreamDbf::EnsureScan(std::uint32_t record, bool matchable, std::uint32_t probeCount) {
+  if (ScanTestsQuery(matchable, probeCount) && record >= scan_->FirstAvailable()) return true;
+  StopScan();
+  const std::uint32_t threads = search_threads_ != 0 ? search_threads_ : DefaultScanThreads();
+  // Threads pay for themselves only over more than one block.
+  if (threads <= 1 || RecordCount - record <= ScanBlockRecords()) return false;
 
-    // The scan outlives this call and its query strings: it tests a copy.
-    std::size_t bytes = 0;
-    for (std::uint32_t p = 0; p < probeCount; ++p) bytes += probes_[p].length;
-    scan_bytes_.assign(bytes, '\0');
-    scan_probes_.assign(probes_.get(), probes_.get() + probeCount);
-    std::size_t at = 0;
-    for (Probe& probe : scan_probes_) {
-      std::memcpy(scan_bytes_.data() + at, probe.data, probe.length);
-      probe.data = scan_bytes_.data() + at;
-      at += probe.length;
-    }
-    scan_matchable_ = matchable;
-    const Probe* probes = scan_probes_.data();
-    const std::uint32_t recordLength = RecordLength;
-    ParallelScan::BlockTest test = [probes, probeCount, recordLength, matchable](
-                                       const char* images, std::uint32_t count,
-                                       std::vector<std::uint32_t>& hits) {
-      if (!matchable) return;
-      for (std::uint32_t k = 0; k < count;) {
-        const std::uint32_t rest = count - k;
-        const std::uint32_t m = FirstMatch(images + static_cast<std::size_t>(k) * recordLength, rest,
-                                           recordLength, probes, probeCount);
-        if (m == rest) break;
-        hits.push_back(k + m);
-        k += m + 1;
-      }
-    };
-    // The records that the file holds whole now bound the scan: a table cut
-    // or replaced since it was opened is read no further.
-    const ParallelScan::Layout layout{Handle, HeaderLength, recordLength, ScanBlockRecords()};
-    try {
-      scan_ = std::make_unique<ParallelScan>(CurrentFileSystem(), layout, start, RecordsHeld(), threads,
-                                             std::move(test));
-    } catch (const std::bad_alloc&) {
-      FatalError(kSearchOutOfMemory);
-    }
-    file_position_ = kUnknownPosition;
-    if (scan_->Started() == 0) {  // the system gave no thread
-      StopScan();
-      return false;
-    }
+  // The scan outlives this call and its query strings: it tests a copy.
+  std::size_t bytes = 0;
+  for (std::uint32_t p = 0; p < probeCount; ++p) bytes += probes_[p].length;
+  scan_bytes_.assign(bytes, '\0');
+  scan_probes_.assign(probes_.get(), probes_.get() + probeCount);
+  std::size_t at = 0;
+  for (Probe& probe : scan_probes_) {
+    std::memcpy(scan_bytes_.data() + at, probe.data, probe.length);
+    probe.data = scan_bytes_.data() + at;
+    at += probe.length;
   }
+  scan_matchable_ = matchable;
+  scan_deleted_ = SearchDeleted;
+  const Probe* probes = scan_probes_.data();
+  const std::uint32_t recordLength = RecordLength;
+  const TDeletedRecords deleted = SearchDeleted;
+  ParallelScan::BlockTest test = [probes, probeCount, recordLength, matchable, deleted](
+                                     const char* images, std::uint32_t count,
+                                     std::vector<std::uint32_t>& hits) {
+    if (!matchable) return;
+    for (std::uint32_t k = 0; k < count;) {
+      const std::uint32_t rest = count - k;
+      const std::uint32_t m = FirstMatch(images + static_cast<std::size_t>(k) * recordLength, rest,
+                                         recordLength, probes, probeCount, deleted);
+      if (m == rest) break;
+      hits.push_back(k + m);
+      k += m + 1;
+    }
+  };
+  // The records that the file holds whole now bound the scan: a table cut
+  // or replaced since it was opened is read no further.
+  const ParallelScan::Layout layout{Handle, HeaderLength, recordLength, ScanBlockRecords()};
+  try {
+    scan_ = std::make_unique<ParallelScan>(CurrentFileSystem(), layout, record, RecordsHeld(), threads,
+                                           std::move(test));
+  } catch (const std::bad_alloc&) {
+    FatalError(kSearchOutOfMemory);
+  }
+  file_position_ = kUnknownPosition;
+  if (scan_->Started() == 0) {  // the system gave no thread
+    StopScan();
+    return false;
+  }
+  return true;
+}
+
+bool TStreamDbf::FindThroughScan(std::uint32_t& record, bool matchable, std::uint32_t probeCount,
+                                 bool& found, std::uint32_t* count) {
+  const std::uint32_t start = record;
+  if (!EnsureScan(start, matchable, probeCount)) return false;
 
   const std::uint32_t end = RecordCount - start > kRecordsPerCall ? start + kRecordsPerCall : RecordCount;
   std::uint32_t hit = 0;
-  ForgetBlock();
-  switch (scan_->Next(start, end, hit, block_.get())) {
+  const ParallelScan::Outcome outcome = [&] {
+    if (count != nullptr) return scan_->Count(start, end, *count);
+    ForgetBlock();
+    return scan_->Next(start, end, hit, block_.get());
+  }();
+  switch (outcome) {
     case ParallelScan::kHit:
       // The hit becomes the kept block, so that Go and ReadRecord take it
       // from memory.
@@ -234,19 +309,27 @@ bool TStreamDbf::FindThroughScan(std::uint32_t& record, bool matchable, std::uin
   return true;
 }
 
-bool TStreamDbf::Findvstrings(std::uint32_t& record, std::span<const TString> values) {
+bool TStreamDbf::TestCallRecords(std::uint32_t& record, bool matchable, std::uint32_t probeCount,
+                                 std::uint32_t* count) {
   const std::uint32_t start = record;
-  if (start >= RecordCount) {
-    Go(start);
-    return false;
-  }
-  EnsureBlock(kSearchOutOfMemory);
-  std::uint32_t probeCount = 0;
-  const bool matchable = MakeQueryProbes(values, probeCount);
-  if (bool found = false; FindThroughScan(record, matchable, probeCount, found)) return found;
   const Probe* probes = probes_.get();
   const std::uint32_t recordLength = RecordLength;
+  const TDeletedRecords deleted = SearchDeleted;
   const char* block = block_.get();
+  // Tests n images from images on: the index of the first hit, or n when
+  // none. A count takes every hit of them and always gives n.
+  const auto test = [&](const char* images, std::uint32_t n) -> std::uint32_t {
+    if (!matchable) return n;
+    if (count == nullptr) return FirstMatch(images, n, recordLength, probes, probeCount, deleted);
+    for (std::uint32_t k = 0; k < n; ++k) {
+      const std::uint32_t m = FirstMatch(images + static_cast<std::size_t>(k) * recordLength, n - k,
+                                         recordLength, probes, probeCount, deleted);
+      if (m == n - k) break;
+      ++*count;
+      k += m;
+    }
+    return n;
+  };
 
   // The records that this call tests: start to end, end excluded.
   const std::uint32_t end = RecordCount - start > kRecordsPerCall ? start + kRecordsPerCall : RecordCount;
@@ -258,12 +341,9 @@ bool TStreamDbf::Findvstrings(std::uint32_t& record, std::span<const TString> va
   const std::uint32_t keptEnd = block_first_ + block_records_;
   if (InBlock(next) || (block_short_ && next == keptEnd)) {
     const std::uint32_t stop = std::min(end, keptEnd);
-    const std::uint32_t count = stop - next;
-    const std::uint32_t k =
-        matchable ? FirstMatch(block + static_cast<std::size_t>(next - block_first_) * recordLength,
-                               count, recordLength, probes, probeCount)
-                  : count;
-    if (k < count) {
+    const std::uint32_t n = stop - next;
+    const std::uint32_t k = test(block + static_cast<std::size_t>(next - block_first_) * recordLength, n);
+    if (k < n) {
       next += k;
       found = true;
     } else {
@@ -286,8 +366,7 @@ bool TStreamDbf::Findvstrings(std::uint32_t& record, std::span<const TString> va
     block_first_ = next;
     block_records_ = whole;
     block_short_ = whole < want;
-    const std::uint32_t k =
-        matchable ? FirstMatch(block, whole, recordLength, probes, probeCount) : whole;
+    const std::uint32_t k = test(block, whole);
     if (k < whole) {
       next += k;
       found = true;
@@ -309,4 +388,30 @@ bool TStreamDbf::Findvstrings(std::uint32_t& record, std::span<const TString> va
   // A cut file: the caller's loop ends at once.
   record = fileEnds ? RecordCount : next;
   return false;
+}
+
+bool TStreamDbf::Findvstrings(std::uint32_t& record, std::span<const TString> values) {
+  if (record >= RecordCount) {
+    Go(record);
+    return false;
+  }
+  EnsureBlock(kSearchOutOfMemory);
+  std::uint32_t probeCount = 0;
+  const bool matchable = MakeQueryProbes(values, probeCount);
+  if (bool found = false; FindThroughScan(record, matchable, probeCount, found)) return found;
+  return TestCallRecords(record, matchable, probeCount, nullptr);
+}
+
+std::uint32_t TStreamDbf::Countvstrings(std::uint32_t& record, std::span<const TString> values) {
+  if (record >= RecordCount) {
+    Go(record);
+    return 0;
+  }
+  EnsureBlock(kSearchOutOfMemory);
+  std::uint32_t probeCount = 0;
+  const bool matchable = MakeQueryProbes(values, probeCount);
+  std::uint32_t count = 0;
+  if (bool found = false; FindThroughScan(record, matchable, probeCount, found, &count)) return count;
+  TestCallRecords(record, matchable, probeCount, &count);
+  return count;
 }

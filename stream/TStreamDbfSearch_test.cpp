@@ -257,6 +257,19 @@ TEST_F(TStreamDbfSearchTest, ACutFileEndsTheSearchAtOnce) {
     ASSERT_EQ(hits.size(), static_cast<std::size_t>(c.present));
     for (int i = 0; i < c.present; ++i) EXPECT_EQ(hits[i], static_cast<std::uint32_t>(i));
     EXPECT_EQ(calls, c.present + 1);
+    // A count, on the calling thread and on workers, ends there too.
+    for (std::uint32_t threads : {1u, 3u}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads");
+      table_.SetSearchThreads(threads);
+      table_.LimitRecordsPerRead(threads == 1 ? 0 : 8);
+      std::uint32_t counted = 0;
+      record = 0;
+      for (calls = 0; record < table_.RecordCount && calls < 1000; ++calls) {
+        counted += table_.Countvstrings(record, Query({"", "", "Marked"}));
+      }
+      EXPECT_EQ(counted, static_cast<std::uint32_t>(c.present));
+      EXPECT_EQ(record, c.count);
+    }
     table_.Close();
   }
 }

@@ -1,28 +1,43 @@
 // The completion script, put together from the tables of the tools.
 #include "tools/completion/BashCompletion.h"
 
+#include <span>
+#include <string>
 #include <vector>
 
 #include "directory/DirectoryFields.h"
+#include "tools/lookup/FindChoices.h"
 #include "tools/lookup/FindOptions.h"
 #include "tools/lookup/OutputEncoding.h"
 
 namespace {
 
-std::string Joined(const std::vector<std::string>& words) {
+std::string Joined(const std::vector<std::string>& words, const char* between = " ") {
   std::string text;
-  for (const std::string& word : words) text += (text.empty() ? "" : " ") + word;
+  for (const std::string& word : words) text += (text.empty() ? "" : between) + word;
   return text;
+}
+
+// The names of a table of choices, for the words that an option offers.
+template <typename Value>
+std::string ChoiceWords(std::span<const NamedChoice<Value>> choices) {
+  std::vector<std::string> names;
+  for (const NamedChoice<Value>& choice : choices) names.emplace_back(choice.name);
+  return Joined(names);
 }
 
 }  // namespace
 
 std::string BashCompletionScript() {
   std::vector<std::string> columns;
-  std::vector<std::string> field_options;
+  std::vector<std::string> field_options;  // but the street's, which offers the street list
+  std::vector<std::string> street_options;
   for (const DirectoryField& field : kDirectoryFields) {
     columns.emplace_back(field.option);
-    field_options.push_back(std::string("--") + field.option);
+    std::vector<std::string>& options =
+        field.key == TSubscriber::kStreet ? street_options : field_options;
+    options.push_back(std::string("--") + field.option);
+    options.push_back(std::string("-") + FieldLetter(field.key));
   }
   std::vector<std::string> encodings;
   for (const OutputEncodingName& entry : kOutputEncodings) encodings.emplace_back(entry.name);
@@ -33,9 +48,9 @@ std::string BashCompletionScript() {
     if (option.name != nullptr) find_options.push_back(std::string("--") + option.name);
   }
   std::vector<std::string> valued = field_options;
+  valued.emplace_back("--phone-start");
   valued.emplace_back("--limit");
-  std::string valued_pattern;
-  for (const std::string& option : valued) valued_pattern += (valued_pattern.empty() ? "" : "|") + option;
+  const std::string valued_pattern = Joined(valued, "|");
 
   return "# bash completion of zorgul-find and zorgul-sample, made from the tools'\n"
          "# tables when they were built.\n"
@@ -66,6 +81,28 @@ std::string BashCompletionScript() {
          "  compopt -o filenames 2>/dev/null\n"
          "}\n"
          "\n"
+         "# Offers the names of the street list (zorgul-find --list-streets) of the\n"
+         "# folder that the command line's -C names, or of the lookup's own folder,\n"
+         "# that begin with the current word, one a line so that a name with\n"
+         "# spaces stays whole.\n"
+         "_zorgul_streets() {\n"
+         "  local folder=() i word name\n"
+         "  for ((i = 1; i < COMP_CWORD; i++)); do\n"
+         "    word=${COMP_WORDS[i]}\n"
+         "    case $word in\n"
+         "      -C) word=${COMP_WORDS[i+1]} ;;\n"
+         "      -C?*) word=${word#-C} ;;\n"
+         "      *) continue ;;\n"
+         "    esac\n"
+         "    [[ $word == \"~/\"* ]] && word=$HOME/${word#\"~/\"}\n"
+         "    folder=(-C \"$word\")\n"
+         "  done\n"
+         "  COMPREPLY=()\n"
+         "  while IFS= read -r name; do\n"
+         "    [[ $name == \"$_zorgul_cur\"* ]] && COMPREPLY+=(\"$name\")\n"
+         "  done < <(\"${COMP_WORDS[0]}\" \"${folder[@]}\" --list-streets 2>/dev/null)\n"
+         "}\n"
+         "\n"
          "_zorgul_find() {\n"
          "  _zorgul_words\n"
          "  case $_zorgul_prev in\n"
@@ -76,6 +113,15 @@ std::string BashCompletionScript() {
          "    --encoding) _zorgul_offer \"" +
          Joined(encodings) +
          "\"; return ;;\n"
+         "    --deleted) _zorgul_offer \"" +
+         ChoiceWords<TDeletedRecords>(kDeletedChoices) +
+         "\"; return ;;\n"
+         "    --color) _zorgul_offer \"" +
+         ChoiceWords<FindColor>(kFindColors) +
+         "\"; return ;;\n"
+         "    " +
+         Joined(street_options, "|") +
+         ") _zorgul_streets; return ;;\n"
          "    " +
          valued_pattern +
          ") COMPREPLY=(); return ;;\n"

@@ -1,7 +1,9 @@
 // The bash completion of the command-line tools, written as one script for
 // zorgul-find and zorgul-sample: their options (the lookup's from its table
 // of options, FindOptions.h), the columns of --sort from the directory's
-// field table, the names of --encoding from the lookup's encoding table, and
+// field table, the names of --encoding, --deleted and --color from the
+// lookup's tables of them, the street list's names for --street (asked of
+// zorgul-find --list-streets, for the folder the lookup would use), and
 // folders for -C and the sample maker's DIR. Made when the tools are built
 // (zorgul-completion), so that it can never name an option, a column or an
 // encoding that the lookup lacks. A free function without state; safe from

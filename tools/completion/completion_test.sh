@@ -3,7 +3,9 @@
 # own, it binds both tools, completes `zorgul-find --sort ` with the five
 # columns and --encoding with its names (both also after "="), offers every
 # option that each tool's --help names, and folders (with spaces kept whole)
-# for -C and for the sample maker's DIR.
+# for -C and for the sample maker's DIR, the names of --deleted and --color,
+# and for --street the names of the street list of the folder that the
+# lookup would use (-C's, or ZORGUL_DIRECTORY's).
 #
 # Usage: completion_test.sh SCRIPT ZORGUL_FIND ZORGUL_SAMPLE
 set -uo pipefail
@@ -16,6 +18,11 @@ t=$(mktemp -d)
 trap 'rm -rf "$t"' EXIT
 mkdir -p "$t/home/city one" "$t/home/city two" "$t/home/cold"
 touch "$t/home/city file"
+# The street list of a folder, in the table's Windows-1251, each name ended
+# by a NUL; the completion asks the tool as built for it.
+printf 'Ленина ул.\0Лесная ул.\0Мира пр-т\0' | iconv -f UTF-8 -t WINDOWS-1251 > "$t/home/city one/streets.bin"
+export PATH="$(dirname "$find"):$PATH"
+export ZORGUL_DIRECTORY= XDG_CONFIG_HOME="$t/config"
 failures=0
 cases=0
 fail() {
@@ -65,6 +72,14 @@ check "city one city two " zorgul-find -C "ci"
 check "cold " zorgul-find -C co
 check "" zorgul-find --name ""
 check "--all " zorgul-find --al
+check "list only skip " zorgul-find --deleted ""
+check "always " zorgul-find --color = al
+check "Ленина ул. Лесная ул. " zorgul-find -C "city one" --street Ле
+check "Ленина ул. " zorgul-find "-Ccity one" -S Лен
+check "Мира пр-т " zorgul-find -C "city one" --street = М
+check "" zorgul-find -C "city one" --street Щ
+check "" zorgul-find -C cold --street ""
+ZORGUL_DIRECTORY="$t/home/city one" check "Ленина ул. Лесная ул. Мира пр-т " zorgul-find --street ""
 check "city one city two cold " zorgul-sample --records 10 ""
 check "--records " zorgul-sample --rec
 check "--force " zorgul-sample --fo

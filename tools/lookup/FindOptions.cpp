@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -49,9 +50,46 @@ Reason TakeEncoding(const char* value, FindOptions& options) {
   return std::nullopt;
 }
 
+// The names of choices, as a usage lists them: "list, skip or only".
+template <typename Value>
+std::string ChoiceNames(std::span<const NamedChoice<Value>> choices) {
+  std::string names;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) names += i + 1 == choices.size() ? Translated(" or ") : ", ";
+    names += choices[i].name;
+  }
+  return names;
+}
+
+Reason TakeDeleted(const char* value, FindOptions& options) {
+  const std::optional<TDeletedRecords> deleted = ChoiceOfName<TDeletedRecords>(kDeletedChoices, value);
+  if (!deleted) {
+    return Substituted(Translated("--deleted wants %s, not '%s'"),
+                       {ChoiceNames<TDeletedRecords>(kDeletedChoices), value});
+  }
+  options.deleted = *deleted;
+  return std::nullopt;
+}
+
+Reason TakeColor(const char* value, FindOptions& options) {
+  const std::optional<FindColor> color = ChoiceOfName<FindColor>(kFindColors, value);
+  if (!color) {
+    return Substituted(Translated("--color wants %s, not '%s'"),
+                       {ChoiceNames<FindColor>(kFindColors), value});
+  }
+  options.color = *color;
+  return std::nullopt;
+}
+
+// The short options of the fields, in field order.
+constexpr char kFieldLetters[] = {'p', 'N', 'S', 'D', 'K'};
+static_assert(std::size(kFieldLetters) == TSubscriber::kFieldCount,
+              "each field of TSubscriber has its short option");
+
 // The row of a field's option: its value is the field's input.
 FindOption FieldOption(const DirectoryField& field) {
-  return {.name = field.option,
+  return {.letter = kFieldLetters[field.key],
+          .name = field.option,
           .value = FindOptionValue::kOnce,
           .take = [key = field.key](const char* value, FindOptions& options) -> Reason {
             options.inputs[key] = value;
@@ -69,6 +107,15 @@ struct FindConflict {
 
 constexpr FindConflict kConflicts[] = {
     {"limit", "all", [] { return Translated("--limit and --all cannot be given together"); }},
+    {"phone", "phone-start",
+     [] { return Translated("--phone and --phone-start cannot be given together"); }},
+    {"phone-start", "anywhere",
+     [] { return Translated("--phone-start and --anywhere cannot be given together"); }},
+    {"count", "limit",
+     [] { return Translated("--count counts every matching record: --limit cannot be given with it"); }},
+    {"tsv", "json", [] { return Translated("--tsv and --json cannot be given together"); }},
+    {"json", "encoding",
+     [] { return Translated("--json is always UTF-8: --encoding cannot be given with it"); }},
 };
 
 // getopt_long's table: each row with a long name, in the table's order, its
@@ -108,13 +155,19 @@ std::optional<std::size_t> RowOf(const std::vector<FindOption>& table, int given
   return std::nullopt;
 }
 
+// The row whose long name is name; table.size() for none.
+std::size_t RowNamed(const std::vector<FindOption>& table, std::string_view name) {
+  for (std::size_t row = 0; row < table.size(); ++row) {
+    if (table[row].name != nullptr && table[row].name == name) return row;
+  }
+  return table.size();
+}
+
 // Whether the row whose long name is name was given.
 bool Given(const std::vector<FindOption>& table, const std::vector<std::optional<std::string>>& given,
            std::string_view name) {
-  for (std::size_t row = 0; row < table.size(); ++row) {
-    if (table[row].name != nullptr && table[row].name == name) return given[row].has_value();
-  }
-  return false;
+  const std::size_t row = RowNamed(table, name);
+  return row < table.size() && given[row].has_value();
 }
 
 FindCommandLine Refused(std::string reason) {
@@ -158,11 +211,15 @@ Reason Conflict(const std::vector<FindOption>& table,
 
 }  // namespace
 
+char FieldLetter(std::uint32_t key) { return key < TSubscriber::kFieldCount ? kFieldLetters[key] : '\0'; }
+
 const std::vector<FindOption>& FindOptionTable() {
   static const std::vector<FindOption> kTable = [] {
+    // A second, different folder is refused: neither of the two would be
+    // more meant than the other.
     std::vector<FindOption> rows = {
         {.letter = 'C',
-         .value = FindOptionValue::kLast,
+         .value = FindOptionValue::kOnce,
          .take = [](const char* value, FindOptions& options) -> Reason {
            options.directory = value;
            return std::nullopt;
@@ -178,14 +235,28 @@ const std::vector<FindOption>& FindOptionTable() {
     rows.insert(
         rows.end(),
         {
+            {.name = "phone-start",
+             .value = FindOptionValue::kOnce,
+             .take = [](const char* value, FindOptions& options) -> Reason {
+               options.inputs[TSubscriber::kPhone] = value;
+               options.phone_start = true;
+               return std::nullopt;
+             }},
+            {.name = "anywhere", .take = set(&FindOptions::anywhere, true)},
             {.letter = 'i', .name = "ignore-case", .take = set(&FindOptions::ignore_case, true)},
+            {.name = "deleted", .value = FindOptionValue::kOnce, .take = TakeDeleted},
             {.name = "limit", .value = FindOptionValue::kOnce, .take = TakeLimit},
             {.name = "all", .take = set(&FindOptions::max_rows, std::uint32_t{0})},
             {.name = "sort", .value = FindOptionValue::kOnce, .take = TakeSort},
+            {.letter = 'c', .name = "count", .take = set(&FindOptions::count, true)},
+            {.letter = 'q', .name = "quiet", .take = set(&FindOptions::quiet, true)},
             {.name = "tsv", .take = set(&FindOptions::layout, RowLayout::kTsv)},
+            {.name = "json", .take = set(&FindOptions::layout, RowLayout::kJson)},
             {.letter = '0', .name = "null", .take = set(&FindOptions::nul_ends, true)},
             {.name = "encoding", .value = FindOptionValue::kLast, .take = TakeEncoding},
             {.name = "utf8", .take = set(&FindOptions::encoding, std::optional(OutputEncoding::kUtf8))},
+            {.name = "color", .value = FindOptionValue::kLast, .take = TakeColor},
+            {.name = "list-streets", .take = set(&FindOptions::list_streets, true)},
             {.letter = 'h', .name = "help", .action = FindAction::kHelp, .take = nullptr},
             {.letter = 'V', .name = "version", .action = FindAction::kVersion, .take = nullptr},
         });
@@ -230,9 +301,18 @@ FindCommandLine ParseFindCommandLine(std::span<char* const> argv) {
       return line;
     }
   }
+  // A word without an option is the start of the surname, as --name's
+  // value; a second one, or one beside another --name, is refused.
   if (optind < argc) {
-    return Refused(Substituted(Translated("unexpected argument '%s'"),
-                               {arguments[static_cast<std::size_t>(optind)]}));
+    const std::size_t name = RowNamed(table, kDirectoryFields[TSubscriber::kSurname].option);
+    if (Reason reason = TakeOption(table[name], arguments[static_cast<std::size_t>(optind)], given[name],
+                                   line.options)) {
+      return Refused(std::move(*reason));
+    }
+    if (optind + 1 < argc) {
+      return Refused(Substituted(Translated("unexpected argument '%s'"),
+                                 {arguments[static_cast<std::size_t>(optind) + 1]}));
+    }
   }
   if (Reason reason = Conflict(table, given)) return Refused(std::move(*reason));
   return line;

@@ -28,9 +28,16 @@ std::string Described(const FindOptions& options) {
   text += options.ignore_case ? " -i" : "";
   text += " rows " + std::to_string(options.max_rows);
   text += options.sort_column ? " sort " + std::to_string(*options.sort_column) : "";
-  text += options.layout == RowLayout::kTsv ? " tsv" : " saved";
+  text += " layout " + std::to_string(static_cast<int>(options.layout));
   text += options.nul_ends ? " nul" : "";
   if (options.encoding) text += " encoding " + std::to_string(static_cast<int>(*options.encoding));
+  text += options.phone_start ? " phone-start" : "";
+  text += options.anywhere ? " anywhere" : "";
+  text += options.count ? " count" : "";
+  text += options.quiet ? " quiet" : "";
+  text += " deleted " + std::to_string(static_cast<int>(options.deleted));
+  text += " color " + std::to_string(static_cast<int>(options.color));
+  text += options.list_streets ? " list-streets" : "";
   return text;
 }
 
@@ -47,7 +54,7 @@ TEST(FindOptionsTest, EachOptionSetsWhatItSays) {
       {"nothing", {}, [](FindOptions&) {}},
       {"-C", {"-C", "dir"}, [](FindOptions& o) { o.directory = "dir"; }},
       {"-C joined to its value", {"-Cdir"}, [](FindOptions& o) { o.directory = "dir"; }},
-      {"the last -C counts", {"-C", "a", "-C", "b"}, [](FindOptions& o) { o.directory = "b"; }},
+      {"-C twice with one folder", {"-C", "a", "-C", "a"}, [](FindOptions& o) { o.directory = "a"; }},
       {"an empty -C is none", {"-C", ""}, [](FindOptions&) {}},
       {"--phone", {"--phone", "123"}, [](FindOptions& o) { o.inputs[TSubscriber::kPhone] = "123"; }},
       {"--name=", {"--name=Иванов"}, [](FindOptions& o) { o.inputs[TSubscriber::kSurname] = "Иванов"; }},
@@ -107,6 +114,40 @@ TEST(FindOptionsTest, EachOptionSetsWhatItSays) {
          o.encoding = OutputEncoding::kUtf8;
        }},
       {"-- ends the options", {"-i", "--"}, [](FindOptions& o) { o.ignore_case = true; }},
+      {"a word is the surname",
+       {"Иванов"},
+       [](FindOptions& o) { o.inputs[TSubscriber::kSurname] = "Иванов"; }},
+      {"a word after --", {"--", "-i"}, [](FindOptions& o) { o.inputs[TSubscriber::kSurname] = "-i"; }},
+      {"a word and --name alike",
+       {"--name", "А", "А"},
+       [](FindOptions& o) { o.inputs[TSubscriber::kSurname] = "А"; }},
+      {"the fields' letters",
+       {"-p", "1", "-N", "2", "-S", "3", "-D", "4", "-K", "5"},
+       [](FindOptions& o) {
+         o.inputs = {"1", "2", "3", "4", "5"};
+       }},
+      {"--phone-start",
+       {"--phone-start", "2289"},
+       [](FindOptions& o) {
+         o.inputs[TSubscriber::kPhone] = "2289";
+         o.phone_start = true;
+       }},
+      {"--anywhere", {"--anywhere"}, [](FindOptions& o) { o.anywhere = true; }},
+      {"-c", {"-c"}, [](FindOptions& o) { o.count = true; }},
+      {"--count", {"--count"}, [](FindOptions& o) { o.count = true; }},
+      {"-q", {"-q"}, [](FindOptions& o) { o.quiet = true; }},
+      {"--quiet", {"--quiet"}, [](FindOptions& o) { o.quiet = true; }},
+      {"--json", {"--json"}, [](FindOptions& o) { o.layout = RowLayout::kJson; }},
+      {"--deleted=skip", {"--deleted=skip"}, [](FindOptions& o) { o.deleted = TDeletedRecords::kSkip; }},
+      {"--deleted only",
+       {"--deleted", "only"},
+       [](FindOptions& o) { o.deleted = TDeletedRecords::kOnly; }},
+      {"--deleted=list", {"--deleted=list"}, [](FindOptions&) {}},
+      {"--color=never", {"--color=never"}, [](FindOptions& o) { o.color = FindColor::kNever; }},
+      {"the last --color counts",
+       {"--color=never", "--color", "always"},
+       [](FindOptions& o) { o.color = FindColor::kAlways; }},
+      {"--list-streets", {"--list-streets"}, [](FindOptions& o) { o.list_streets = true; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -157,8 +198,18 @@ TEST(FindOptionsTest, ARefusedCommandLineSaysWhy) {
       {{"--sort", "Name"}, "--sort wants phone, name, street, house or flat, not 'Name'"},
       {{"--encoding=koi8"}, "--encoding wants saved, utf8 or locale, not 'koi8'"},
       {{"--encoding="}, "--encoding wants saved, utf8 or locale, not ''"},
-      {{"Иванов"}, "unexpected argument 'Иванов'"},
-      {{"--", "-i"}, "unexpected argument '-i'"},
+      {{"Иванов", "Петров"}, "unexpected argument 'Петров'"},
+      {{"--", "-i", "x"}, "unexpected argument 'x'"},
+      {{"--name", "А", "Иванов"}, "--name is given twice, as 'А' and 'Иванов'"},
+      {{"--deleted=all"}, "--deleted wants list, skip or only, not 'all'"},
+      {{"--color=yes"}, "--color wants auto, always or never, not 'yes'"},
+      // Options that contradict each other, in either order.
+      {{"--phone", "1", "--phone-start", "2"}, "--phone and --phone-start cannot be given together"},
+      {{"--phone-start", "2", "--anywhere"}, "--phone-start and --anywhere cannot be given together"},
+      {{"--count", "--limit", "3"},
+       "--count counts every matching record: --limit cannot be given with it"},
+      {{"--json", "--tsv"}, "--tsv and --json cannot be given together"},
+      {{"--json", "--encoding=saved"}, "--json is always UTF-8: --encoding cannot be given with it"},
       // Options that contradict each other, in either order.
       {{"--limit", "3", "--all"}, "--limit and --all cannot be given together"},
       {{"--all", "--limit=3"}, "--limit and --all cannot be given together"},
@@ -167,11 +218,13 @@ TEST(FindOptionsTest, ARefusedCommandLineSaysWhy) {
       {{"--sort", "name", "--sort", "phone"}, "--sort is given twice, as 'name' and 'phone'"},
       {{"--name", "А", "--name", "Б"}, "--name is given twice, as 'А' and 'Б'"},
       {{"--phone", "1", "--phone="}, "--phone is given twice, as '1' and ''"},
+      {{"-C", "a", "-C", "b"}, "-C is given twice, as 'a' and 'b'"},
+      {{"-Ca", "-C", ""}, "-C is given twice, as 'a' and ''"},
       // The first refusal counts; a stray argument comes before a
       // contradiction.
       {{"--limit", "0", "--bogus"}, limit + "'0'"},
       {{"--bogus", "--limit", "0"}, "unknown option --bogus"},
-      {{"--limit", "3", "--all", "x"}, "unexpected argument 'x'"},
+      {{"--limit", "3", "--all", "x", "y"}, "unexpected argument 'y'"},
   };
   for (const Case& c : cases) {
     std::string trace;
@@ -222,7 +275,7 @@ TEST(FindOptionsTest, LeavesTheArgumentsAsTheyWere) {
   std::vector<char*> argv;
   for (std::string& text : texts) argv.push_back(text.data());
   const std::vector<char*> before = argv;
-  EXPECT_EQ(ParseFindCommandLine(argv).reason, "unexpected argument 'Иванов'");
+  EXPECT_EQ(ParseFindCommandLine(argv).reason, "--name is given twice, as 'А' and 'Иванов'");
   EXPECT_EQ(argv, before);
 }
 

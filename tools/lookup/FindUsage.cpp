@@ -9,6 +9,7 @@
 
 #include "directory/DirectoryFields.h"
 #include "directory/TSubscriber.h"
+#include "tools/lookup/FindOptions.h"
 #include "tools/terminal/CommandLineText.h"
 #include "tools/terminal/Translation.h"
 
@@ -94,10 +95,14 @@ std::string Synopsis() {
   for (const DirectoryField& field : kDirectoryFields) {
     synopsis.push_back(std::string("[--") + field.option + " " + ValueLetter(field) + "]");
   }
-  synopsis.insert(synopsis.end(), {"[-i]", "[--limit N | --all]", "[--sort COLUMN]", "[--tsv]", "[-0]",
-                                   "[--encoding saved|utf8|locale]"});
+  synopsis.insert(synopsis.end(),
+                  {"[--phone-start P]", "[--anywhere]", "[-i]", "[--deleted list|skip|only]",
+                   "[--limit N | --all]", "[--sort COLUMN]", "[-c | -q]", "[--tsv | --json]", "[-0]",
+                   "[--encoding saved|utf8|locale]", "[--color auto|always|never]", "[SURNAME]"});
   const std::size_t indent = CharacterCount(start);
   return start + WrappedItems(synopsis, indent) + "\n" +
+         std::string(indent - std::string("zorgul-find ").size(), ' ') +
+         "zorgul-find --list-streets [-C DIR]\n" +
          std::string(indent - std::string("zorgul-find ").size(), ' ') +
          "zorgul-find --help | --version\n";
 }
@@ -106,16 +111,24 @@ std::string Synopsis() {
 std::string Description(const TerminalWords& terminal) {
   const std::string phone_width = std::to_string(kDirectoryFields[TSubscriber::kPhone].width);
   return Paragraph(
-      Substituted(
-          Translated("Lists the subscribers of the directory table phone.dbf (in DIR; without -C in "
+             Substituted(
+                 Translated(
+                     "Lists the subscribers of the directory table phone.dbf (in DIR; without -C in "
                      "the directory's folder as the menu's launcher chooses it: ZORGUL_DIRECTORY, else "
                      "the first line of ~/.config/zorgul/directory, else the current folder) exactly as "
                      "the window's \"Поиск\" does: every record whose fields "
                      "begin with the texts given, byte for byte (case counts unless -i is given), in "
-                     "record order. The phone is matched against the whole %s-byte phone field, with "
-                     "spaces in front as the field holds it."),
-          {phone_width}) +
-      " " + terminal.arguments);
+                     "record order. A word without an option is the start of the surname, as --name "
+                     "gives it. The phone is matched against the whole phone field, at the table's own "
+                     "width (%s bytes in the directory's table), with spaces in front as the field "
+                     "holds it; the dashes, spaces and brackets of a number as people write it "
+                     "(22-89-355) are passed over."),
+                 {phone_width}) +
+             " " + terminal.arguments) +
+         Paragraph(
+             Translated("A query on a field that the table does not have is an error that names it. "
+                        "Records marked deleted are listed, as the window lists them (dbfread and GDAL "
+                        "skip them): --deleted chooses."));
 }
 
 // The entries of the options that choose the rows: the folder, the fields,
@@ -123,13 +136,23 @@ std::string Description(const TerminalWords& terminal) {
 std::string RowOptions() {
   std::string text = OptionLine("-C DIR", Translated("the folder that holds phone.dbf"));
   for (const DirectoryField& field : kDirectoryFields) {
-    text += OptionLine(std::string("--") + field.option + " " + ValueLetter(field),
-                       Translated(field.option_help));
+    text += OptionLine(
+        std::string("-") + FieldLetter(field.key) + ", --" + field.option + " " + ValueLetter(field),
+        Translated(field.option_help));
   }
+  text += OptionLine("--phone-start P", Translated("the numbers that begin with the digits P"));
+  text += OptionLine("--anywhere",
+                     Translated("each text matches anywhere inside its field instead of at its start (a "
+                                "surname inside a double one, a street without its \"ул.\")"));
   text += OptionLine("-i, --ignore-case",
                      Translated("letters match whatever their case, Cyrillic and Latin, and \"е\" "
                                 "matches \"ё\"; the window's own search compares bytes"));
-  text += OptionLine("--limit N", Translated("at most N rows (default 257, as the window shows)"));
+  text += OptionLine("--deleted WHICH",
+                     Translated("the records marked deleted: list (the default: listed as the others, "
+                                "as the window does), skip, or only"));
+  text += OptionLine(
+      "--limit N", Translated("at most N rows (default 257, as the window shows); when the limit leaves "
+                              "rows out, standard error says how many match"));
   text += OptionLine("--all", Translated("every matching row"));
   // The columns start a line of their own, so that the text before them
   // keeps its break whatever their number.
@@ -138,9 +161,8 @@ std::string RowOptions() {
   text += std::string(kHelpColumn, ' ') +
           WrappedItems(
               Words(std::string(FieldNames(&DirectoryField::option, Translated(" or ")).Data()) + " " +
-                    Translated("(the window's sort takes time growing with the square of "
-                               "the rows: meant for hundreds of rows, slow for hundreds "
-                               "of thousands)")),
+                    Translated("(the rows in the same places as the window's, for any number of "
+                               "them)")),
               kHelpColumn) +
           "\n";
   return text;
@@ -150,7 +172,11 @@ std::string RowOptions() {
 // --help and --version.
 std::string OutputOptions(const TerminalWords& terminal) {
   const std::string names = FieldNames(&DirectoryField::option, Translated(" and ")).Data();
-  std::string text = OptionLine(
+  std::string text =
+      OptionLine("-c, --count", Translated("the number of matching records instead of the rows"));
+  text += OptionLine("-q, --quiet",
+                     Translated("nothing written: the exit status answers whether any record matches"));
+  text += OptionLine(
       "--tsv", Substituted(Translated("tab-separated values for scripts instead of the saved lines: a "
                                       "header line of the column names (%s), then one line per row, the "
                                       "cells separated by a tab, lines ended by LF, in UTF-8 unless "
@@ -161,7 +187,15 @@ std::string OutputOptions(const TerminalWords& terminal) {
                      Translated("end each line (and the header of --tsv) with a NUL instead of LF "
                                 "(--encoding saved: CR LF), for xargs -0"));
   text += OptionLine("--encoding E", terminal.encoding);
+  text += OptionLine("--json",
+                     Translated("one JSON object a line (JSON Lines) in UTF-8: the record's number, "
+                                "whether it is marked deleted, and the cells under the names of --tsv"));
   text += OptionLine("--utf8", Translated("the same as --encoding utf8"));
+  text += OptionLine("--color WHEN",
+                     Translated("mark the matched part of each cell in colour: auto (the default: on a "
+                                "terminal, unless NO_COLOR is set), always, or never"));
+  text += OptionLine("--list-streets",
+                     Translated("the names of the folder's street list (streets.bin), one a line"));
   text += OptionLine("-h, --help", Translated("this text"));
   text += OptionLine("-V, --version", Translated("the version"));
   return text;
@@ -170,7 +204,11 @@ std::string OutputOptions(const TerminalWords& terminal) {
 // The output with its example, the exit status and the manual.
 std::string Epilogue(const TerminalWords& terminal) {
   return Paragraph(terminal.output) + "  zorgul-find --encoding saved > list.txt\n" +
-         Paragraph(Translated("Exit status: 0 when rows were found, 1 when none, 2 on an error.")) +
+         Paragraph(
+             Translated("On a terminal the columns are aligned to their widest cell; a file or a pipe "
+                        "gets the lines as they are.")) +
+         Paragraph(Translated("Exit status: 0 when rows were found, 1 when none, 2 on an error (with -q "
+                              "and -c too).")) +
          "\n" + Translated("The manual:") + " man zorgul-find\n";
 }
 

@@ -14,9 +14,13 @@
 #include "directory/RowText.h"
 #include "directory/SaveRows.h"
 
+namespace {
+constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
+}  // namespace
+
 std::string_view RowEnd(const RowOutput& output) {
   if (output.nul_ends) return std::string_view("\0", 1);
-  return output.layout == RowLayout::kTsv || output.lf_ends ? "\n" : kSavedLineEnd;
+  return output.layout != RowLayout::kSaved || output.lf_ends ? "\n" : kSavedLineEnd;
 }
 
 std::string TsvHeader() {
@@ -67,36 +71,35 @@ ImageRowLayout ImageRowLayoutOf(const TStreamDbf& table, const RowOutput& output
   return layout;
 }
 
-namespace {
-constexpr std::uint64_t kEightSpaces = 0x2020202020202020;
-}  // namespace
+std::string_view ImageCell(const ImageRowLayout::Cell& cell, const char* image) {
+  const char* begin = image + cell.offset;
+  const char* const stop = begin + cell.inside;
+  if (!cell.trimmed) {
+    const void* nul = std::memchr(begin, '\0', cell.inside);
+    return {begin,
+            static_cast<std::size_t>((nul == nullptr ? stop : static_cast<const char*>(nul)) - begin)};
+  }
+  // The spaces that pad the field are passed from its end, a word at a
+  // time; a NUL can only lie before them. Then the text ends at its first
+  // NUL, and loses the spaces around it.
+  const char* end = stop;
+  std::uint64_t word = 0;
+  while (end - begin >= 8 && (std::memcpy(&word, end - 8, 8), word == kEightSpaces)) end -= 8;
+  while (end > begin && end[-1] == ' ') --end;
+  if (const void* nul = std::memchr(begin, '\0', static_cast<std::size_t>(end - begin))) {
+    end = static_cast<const char*>(nul);
+    while (end > begin && end[-1] == ' ') --end;
+  }
+  while (begin < end && *begin == ' ') ++begin;
+  return {begin, static_cast<std::size_t>(end - begin)};
+}
 
 char* WriteImageRow(const ImageRowLayout& layout, const char* image, char* out) {
   for (std::size_t c = 0; c < layout.cells.size(); ++c) {
-    const ImageRowLayout::Cell& cell = layout.cells[c];
-    const char* begin = image + cell.offset;
-    const char* const stop = begin + cell.inside;
-    const char* end = nullptr;
-    if (cell.trimmed) {
-      // The spaces that pad the field are passed from its end, a word at a
-      // time; a NUL can only lie before them. Then the text ends at its
-      // first NUL, and loses the spaces around it.
-      end = stop;
-      std::uint64_t word = 0;
-      while (end - begin >= 8 && (std::memcpy(&word, end - 8, 8), word == kEightSpaces)) end -= 8;
-      while (end > begin && end[-1] == ' ') --end;
-      if (const void* nul = std::memchr(begin, '\0', static_cast<std::size_t>(end - begin))) {
-        end = static_cast<const char*>(nul);
-        while (end > begin && end[-1] == ' ') --end;
-      }
-      while (begin < end && *begin == ' ') ++begin;
-    } else {
-      const void* nul = std::memchr(begin, '\0', cell.inside);
-      end = nul == nullptr ? stop : static_cast<const char*>(nul);
-    }
+    const std::string_view cell = ImageCell(layout.cells[c], image);
     if (!layout.tsv) {
-      if (begin != end) std::memcpy(out, begin, static_cast<std::size_t>(end - begin));
-      out += end - begin;
+      if (!cell.empty()) std::memcpy(out, cell.data(), cell.size());
+      out += cell.size();
       std::memcpy(out, kSavedRowForm.separator.data(), kSavedRowForm.separator.size());
       out += kSavedRowForm.separator.size();
       continue;
@@ -104,8 +107,8 @@ char* WriteImageRow(const ImageRowLayout& layout, const char* image, char* out) 
     // The tab line's separator and escapes, as AppendCellText writes them
     // (the row store's test holds the two together).
     if (c > 0) *out++ = kTabRowForm.separator[0];
-    for (const char* p = begin; p < end; ++p) {
-      switch (*p) {
+    for (const char byte : cell) {
+      switch (byte) {
         case '\t':
           *out++ = '\\';
           *out++ = 't';
@@ -122,12 +125,61 @@ char* WriteImageRow(const ImageRowLayout& layout, const char* image, char* out) 
           *out++ = '\\';
           *out++ = '\\';
           break;
-        default: *out++ = *p;
+        default: *out++ = byte;
       }
     }
   }
   std::memcpy(out, layout.row_end.data(), layout.row_end.size());
   return out + layout.row_end.size();
+}
+
+namespace {
+
+// Appends text as a JSON string, quotes included, as AppendJsonRow says.
+void AppendJsonString(std::string_view text, std::string& line) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  line += '"';
+  for (const char byte : text) {
+    const auto code = static_cast<unsigned char>(byte);
+    switch (byte) {
+      case '"': line += "\\\""; continue;
+      case '\\': line += "\\\\"; continue;
+      case '\b': line += "\\b"; continue;
+      case '\f': line += "\\f"; continue;
+      case '\n': line += "\\n"; continue;
+      case '\r': line += "\\r"; continue;
+      case '\t': line += "\\t"; continue;
+      default: break;
+    }
+    if (code < 0x20 || code == 0x7F || code == 0x98) {
+      // The byte's character has the byte's number: 0x98 is U+0098 in the
+      // code page.
+      line += "\\u00";
+      line += kHex[code >> 4];
+      line += kHex[code & 0x0F];
+    } else {
+      line += byte;
+    }
+  }
+  line += '"';
+}
+
+}  // namespace
+
+void AppendJsonRow(std::span<const std::string_view> cells, std::optional<std::uint32_t> record,
+                   std::optional<bool> deleted, const RowOutput& output, std::string& line) {
+  line += "{\"record\":";
+  line += record ? std::to_string(std::uint64_t{*record} + 1) : "null";
+  line += ",\"deleted\":";
+  line += deleted ? (*deleted ? "true" : "false") : "null";
+  for (std::size_t c = 0; c < cells.size() && c < kDirectoryFields.size(); ++c) {
+    line += ",\"";
+    line += kDirectoryFields[c].option;
+    line += "\":";
+    AppendJsonString(cells[c], line);
+  }
+  line += '}';
+  line += RowEnd(output);
 }
 
 bool WriteRowsStart(const RowOutput& output, TByteSink& out) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +25,10 @@ enum class RowLayout {
   // name, ...), then one line per row: the cells, each as TsvCell gives it,
   // separated by a tab, the line ended by LF.
   kTsv,
+  // JSON Lines: one object a line, {"record":N,"deleted":false,"phone":...},
+  // the cells as strings under the TSV header's names, the line ended by LF
+  // (AppendJsonRow). Its bytes are meant for the UTF-8 converter.
+  kJson,
 };
 
 struct RowOutput {
@@ -39,7 +44,7 @@ struct RowOutput {
 };
 
 // The bytes that end a row (and the TSV header) in output: CR LF (the saved
-// layout without lfEnds), LF or NUL.
+// layout without lf_ends), LF or NUL.
 std::string_view RowEnd(const RowOutput& output);
 
 // The column names of the TSV header, separated by tabs, without the end.
@@ -71,6 +76,21 @@ struct ImageRowLayout {
   std::size_t most = 0;  // the longest row that WriteImageRow writes
 };
 ImageRowLayout ImageRowLayoutOf(const TStreamDbf& table, const RowOutput& output);
+// The cell of a record image (its deletion flag first) that ReadRecord would
+// read: the field's bytes up to a NUL, a character field's without the
+// spaces around it. A view into the image.
+std::string_view ImageCell(const ImageRowLayout::Cell& cell, const char* image);
+
+// Appends a row's JSON line (kJson) and its end to line: the record number,
+// counted from 1 as dBase counts records, whether the record is marked
+// deleted (null for both when the row is not known by its record), and the
+// cells as JSON strings: their Windows-1251 bytes as they are, but for '"'
+// and '\\', and every control character (C0, DEL and 0x98, which stands
+// for U+0098), which JSON's escapes write in ASCII, so that no control byte
+// reaches the output, on a terminal or elsewhere. The rest becomes UTF-8 in
+// the converter behind.
+void AppendJsonRow(std::span<const std::string_view> cells, std::optional<std::uint32_t> record,
+                   std::optional<bool> deleted, const RowOutput& output, std::string& line);
 // Writes at out, which has room for layout.most bytes, the bytes of the row
 // of a record image of the layout's table (its deletion flag first), its end
 // included: what AppendRowBytes appends for the row that ReadRecord reads of

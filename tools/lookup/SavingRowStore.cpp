@@ -9,24 +9,16 @@ void SavingRowStore::SetCellText(std::uint32_t, std::uint32_t, const TString&) {
 
 void SavingRowStore::Clear() {
   count_ = 0;
-  layout_table_ = nullptr;
+  writer_.ForgetTable();
 }
 
-bool SavingRowStore::AppendImage(const TStreamDbf& table, const char* image) {
-  if (layout_table_ != &table) {
-    layout_ = ImageRowLayoutOf(table, output_);
-    image_line_ = std::make_unique<char[]>(layout_.most);
-    layout_table_ = &table;
-  }
-  const char* const end = WriteImageRow(layout_, image, image_line_.get());
-  if (!out_.Write(image_line_.get(), static_cast<std::uint32_t>(end - image_line_.get()))) ok_ = false;
+bool SavingRowStore::AppendImage(const TStreamDbf& table, std::uint32_t record, const char* image) {
+  writer_.AddImage(table, record, image);
   ++count_;
   return true;
 }
 
 void SavingRowStore::AppendRow(const TSubscriber& entry) {
-  line_.clear();
-  AppendRowBytes(entry.Fields(), output_, line_);
-  if (!out_.Write(line_.data(), static_cast<std::uint32_t>(line_.size()))) ok_ = false;
+  writer_.AddCells(entry.Fields());
   ++count_;
 }

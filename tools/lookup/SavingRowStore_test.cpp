@@ -136,7 +136,7 @@ TEST(SavingRowStoreTest, ARowMadeFromARecordImageIsTheRowReadOfIt) {
         ASSERT_EQ(record, r);
         const char* image = table.KeptImage(r);
         ASSERT_NE(image, nullptr);
-        EXPECT_TRUE(images.AppendImage(table, image));
+        EXPECT_TRUE(images.AppendImage(table, record, image));
         TSubscriber row;
         table.Go(r);
         table.ReadRecord(row.Fields());
@@ -170,7 +170,7 @@ TEST(SavingRowStoreTest, AClearedStoreTakesTheNextTablesFields) {
     ASSERT_FALSE(table.Open(dir.Path(name).c_str(), false));
     std::uint32_t record = 0;
     ASSERT_TRUE(table.Findvstrings(record, std::vector<TString>{}));
-    ASSERT_TRUE(store.AppendImage(table, table.KeptImage(0)));
+    ASSERT_TRUE(store.AppendImage(table, 0, table.KeptImage(0)));
     TSubscriber row;
     table.Go(0);
     table.ReadRecord(row.Fields());

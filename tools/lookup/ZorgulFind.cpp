@@ -1,13 +1,15 @@
 // zorgul-find: the window's search on the command line. It reads the window's
-// inputs from options, runs the directory's own search, sort and save on
-// phone.dbf, and writes the rows to standard output in the saved format (or
-// as tab-separated values), in the saved bytes or converted for a terminal.
+// inputs from options, runs the directory's own search, and the window's
+// sort and save on phone.dbf, and writes the rows to standard output in the
+// saved format (or as tab-separated values, or JSON), in the saved bytes or
+// converted for a terminal; or their count, or the answer alone.
 // main and the run only: the options are FindOptions', the usage
 // FindUsage's, and the logic the directory library's.
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -16,20 +18,24 @@
 #include "core/Windows1251Fold.h"
 #include "directory/DirectoryFields.h"
 #include "directory/SearchCommand.h"
-#include "directory/SortRows.h"
-#include "directory/TRowTable.h"
+#include "directory/StreetList.h"
 #include "directory/TSubscriber.h"
 #include "stream/FileSystem.h"
+#include "stream/ParallelScan.h"
 #include "stream/TStreamDbf.h"
+#include "stream/TStreamFile.h"
 #include "tools/lookup/EncodedOutput.h"
 #include "tools/lookup/FindOptions.h"
+#include "tools/lookup/FindQuery.h"
 #include "tools/lookup/FindUsage.h"
+#include "tools/lookup/KeptRowStore.h"
 #include "tools/lookup/LookupFolder.h"
+#include "tools/lookup/MatchMarks.h"
 #include "tools/lookup/OutputEncoding.h"
 #include "tools/lookup/RowOutput.h"
+#include "tools/lookup/RowWriter.h"
 #include "tools/lookup/SavingRowStore.h"
 #include "tools/lookup/StdioSink.h"
-#include "tools/lookup/TerminalCells.h"
 #include "tools/lookup/TerminalProgress.h"
 #include "tools/lookup/WholeLineSink.h"
 #include "tools/terminal/CommandLineText.h"
@@ -69,25 +75,6 @@ void Warn(const std::string& text) {
   WriteText(stderr, std::string("zorgul-find: ") + Translated("warning: ") + text + "\n");
 }
 
-// The query, as the window takes it from its inputs: each text given, in the
-// directory's code page, aligned as the window aligns it. The reason when a
-// text has no Windows-1251 form, named by its option.
-std::optional<std::string> MakeQuery(const FindOptions& options, const std::string& codeset,
-                                     TSubscriber& query) {
-  for (const DirectoryField& field : kDirectoryFields) {
-    const std::optional<std::string>& input = options.inputs[field.key];
-    if (!input) continue;
-    std::string text;
-    if (const std::optional<std::string> error =
-            ToDirectoryText(*input, ArgumentCodeset(codeset).c_str(), text)) {
-      return std::string("--") + field.option + ": " + *error;
-    }
-    query.Value(field.key).Assign(text.c_str());
-  }
-  AlignQuery(query);
-  return std::nullopt;
-}
-
 // Opens the table at path and checks that it fits; none when it does,
 // otherwise the message: path and what is wrong with it, as the table reader
 // or the directory's rule gives it, and where the folder came from (origin,
@@ -110,85 +97,113 @@ void WarnIfCut(TStreamDbf& table, const std::string& path, const std::string& co
   }
 }
 
+// Warns when ZORGUL_THREADS holds what is no number of threads, which the
+// search then passes over.
+void WarnOfThreadsSetting(const std::string& codeset) {
+  const char* text = std::getenv("ZORGUL_THREADS");
+  if (text == nullptr || *text == '\0' || ScanThreadsSetting(text)) return;
+  Warn(Substituted(Translated("ZORGUL_THREADS wants a number from 1 to %s, not '%s': the search chooses "
+                              "the number of its threads itself"),
+                   {std::to_string(kMostScanThreads), ShownName(stderr, text, codeset)}));
+}
+
 // The encoding of the rows. A terminal that takes characters (a Windows
 // console) gets them as text, which it shows in the window's letters whatever
-// its code page; it has no bytes to choose an encoding for. Otherwise the one
-// asked for, else UTF-8 for TSV, which is meant for scripts and has one
-// encoding wherever it goes, else the locale's, on a terminal as in a file or
-// a pipe, so that a person and the tools that read text (grep, sort) see the
-// same letters.
+// its code page; it has no bytes to choose an encoding for. JSON is UTF-8
+// wherever it goes. Otherwise the one asked for, else UTF-8 for TSV, which is
+// meant for scripts and has one encoding wherever it goes, else the
+// locale's, on a terminal as in a file or a pipe, so that a person and the
+// tools that read text (grep, sort) see the same letters.
 OutputEncoding RowsEncoding(const FindOptions& options) {
-  if (TakesCharacters(stdout)) return OutputEncoding::kUtf8;
+  if (TakesCharacters(stdout) || options.layout == RowLayout::kJson) return OutputEncoding::kUtf8;
   if (options.encoding) return *options.encoding;
   return options.layout == RowLayout::kTsv ? OutputEncoding::kUtf8 : OutputEncoding::kLocale;
 }
 
-// What a search gave: the number of rows found, and whether the output took
-// every byte written.
+// Whether the matched part of each cell is marked in colour: as --color
+// says, and for auto on a terminal that shows colour (TERM set and not
+// "dumb", as grep asks) unless NO_COLOR holds anything. A Windows console
+// is written in characters, and shows escape sequences only when asked to:
+// auto marks nothing there.
+bool ColourWanted(const FindOptions& options) {
+  switch (options.color) {
+    case FindColor::kAlways: return true;
+    case FindColor::kNever: return false;
+    case FindColor::kAuto: break;
+  }
+  if (!IsTerminal(stdout) || TakesCharacters(stdout)) return false;
+  const char* no_color = std::getenv("NO_COLOR");
+  if (no_color != nullptr && *no_color != '\0') return false;
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
+
+// What a search gave: the rows found and the records that match, and
+// whether the output took every byte written.
 struct SearchedRows {
-  std::uint32_t found = 0;
+  TSearchCount found;
   bool written = true;
 };
 
-// Runs the search on table and writes its rows to out in form: the TSV
+// The rows, up to the limit, and with a limit the same scan's count of
+// every match.
+TSearchCount Search(TStreamDbf& table, const TSubscriber& query, TRowStore& rows, TProgressSink& progress,
+                    std::uint32_t max_rows) {
+  if (max_rows != 0) return SearchAndCount(table, query, rows, progress, max_rows);
+  const std::uint32_t added = RunSearch(table, query, rows, progress, 0);
+  return {added, added};
+}
+
+// Runs the search on table and writes its rows to out in style: the TSV
 // header first, also when no row follows, so that a script always finds the
 // column names.
 SearchedRows SearchAndWrite(TStreamDbf& table, const TSubscriber& query, const FindOptions& options,
-                            const RowOutput& form, TerminalProgress& progress, TByteSink& out) {
-  if (options.ignore_case) table.SearchFold = kWindows1251Fold.data();
-  // A terminal gets the cells' control bytes escaped, so that a cell cannot
-  // act on it; a file or a pipe gets them exact.
-  const bool cells_on_terminal = IsTerminal(stdout);
+                            const RowStyle& style, TerminalProgress& progress, TByteSink& out) {
   SearchedRows searched;
-  searched.written = WriteRowsStart(form, out);
+  searched.written = WriteRowsStart(style.output, out);
   if (options.sort_column) {
-    // The sort needs every row at hand.
-    TRowTable rows;
-    searched.found = RunSearch(table, query, rows, progress, options.max_rows);
+    // The sort needs every row at hand: their records, in memory.
+    KeptRowStore rows;
+    searched.found = Search(table, query, rows, progress, options.max_rows);
     progress.Finish();
-    SortRows(rows, *options.sort_column);
-    if (cells_on_terminal) EscapeCellsForTerminal(rows);
-    searched.written &= WriteRows(rows, form, out);
+    RowWriter writer(out, style);
+    rows.WriteTo(writer, options.sort_column);
+    searched.written &= writer.Finish();
   } else {
     // Unsorted rows are written as they are found, so that no number of rows
     // fills the memory; the first failed write ends the search.
-    SavingRowStore saving(out, form);
-    TerminalCellStore shown(saving);
-    TRowStore& rows = cells_on_terminal ? static_cast<TRowStore&>(shown) : saving;
-    searched.found = RunSearch(table, query, rows, progress, options.max_rows);
+    SavingRowStore rows(out, style);
+    searched.found = Search(table, query, rows, progress, options.max_rows);
     progress.Finish();
-    searched.written &= saving.Ok();
+    searched.written &= rows.Finish();
   }
   return searched;
 }
 
-// The lookup that options ask for, once the command line is taken: the
-// query, the table, the output, then the search. The exit status: 0 when
-// rows were found, 1 when none, kToolFailure on an error.
-int RunLookup(const FindOptions& options, const std::string& codeset) {
-  TSubscriber query;
-  if (const std::optional<std::string> error = MakeQuery(options, codeset, query)) return Fail(*error);
+// The message of standard output that could not be written.
+int FailOutput(const StdioSink& sink) {
+  const int error = sink.Error() != 0 ? sink.Error() : EIO;
+  return Fail(Substituted(Translated("standard output: cannot be written: %s"), {std::strerror(error)}));
+}
 
-  // Without -C, the folder of the menu's launcher; a failure says which
-  // rule chose it.
-  const LookupFolder folder = ChooseLookupFolder(options.directory);
-  if (folder.problem) return Fail(*folder.problem);
-  // Opened and named in the system's form, in which a person reads it.
-  const std::string path = SystemPath(folder.folder + "/phone.dbf");
-  TStreamDbf table;
-  if (const std::optional<std::string> error = OpenTable(table, path, folder.origin)) return Fail(*error);
-  WarnIfCut(table, path, codeset);
-
-  // The progress line goes to standard error on a terminal. When the rows go
-  // to the same terminal, they go out in whole lines, each after the
-  // progress line was cleared, so that the two never share a line.
-  const bool show_progress = IsTerminal(stderr) && table.RecordCount >= kLongScanRecords;
-  const bool shared_terminal = show_progress && SameTerminal(STDOUT_FILENO, STDERR_FILENO);
-  TerminalProgress progress(stderr, show_progress);
+// Writes the rows of the search to standard output as options ask, and
+// says on standard error when the limit left rows out. The exit status.
+int ListRows(TStreamDbf& table, const FindQuery& query, const FindOptions& options,
+             const std::string& codeset, TerminalProgress& progress, bool shared_terminal) {
   const OutputEncoding encoding = RowsEncoding(options);
   // Only the saved bytes keep the saved file's CR LF; text for readers ends
   // its lines with LF.
   const RowOutput form{options.layout, options.nul_ends, encoding != OutputEncoding::kSaved};
+  // A terminal gets the cells' control bytes escaped, so that a cell cannot
+  // act on it, and the saved lines' columns aligned for a person to read;
+  // a file or a pipe gets them exact.
+  const MatchMarker marker(query.texts, query.matches, table.SearchFold);
+  const bool terminal = IsTerminal(stdout);
+  const RowStyle style{.output = form,
+                       .terminal = terminal,
+                       .aligned = terminal && form.layout == RowLayout::kSaved &&
+                                  encoding != OutputEncoding::kSaved && !form.nul_ends,
+                       .marker = ColourWanted(options) ? &marker : nullptr};
   std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   StdioSink stdout_sink(stdout);
   WholeLineSink line_sink(stdout_sink, progress);
@@ -199,16 +214,114 @@ int RunLookup(const FindOptions& options, const std::string& codeset) {
         Translated("standard output: the terminal's encoding %s is not known to iconv"), {codeset}));
   }
 
-  const SearchedRows searched = SearchAndWrite(table, query, options, form, progress, encoded.Sink());
+  const SearchedRows searched =
+      SearchAndWrite(table, query.texts, options, style, progress, encoded.Sink());
   bool written = searched.written;
   if (!encoded.Flush()) written = false;
   if (shared_terminal && !line_sink.Flush()) written = false;
-  if (!stdout_sink.Flush() || !written) {
-    const int error = stdout_sink.Error() != 0 ? stdout_sink.Error() : EIO;
-    return Fail(
-        Substituted(Translated("standard output: cannot be written: %s"), {std::strerror(error)}));
+  if (!stdout_sink.Flush() || !written) return FailOutput(stdout_sink);
+  if (searched.found.matching > searched.found.added) {
+    WriteText(
+        stderr,
+        "zorgul-find: " +
+            Substituted(Translated("%s of the %s matching records shown; --all shows them all"),
+                        {std::to_string(searched.found.added), std::to_string(searched.found.matching)}) +
+            "\n");
   }
-  return searched.found > 0 ? 0 : 1;
+  return searched.found.added > 0 ? 0 : 1;
+}
+
+// Writes the number of matching records on a line of its own. The exit
+// status: 0 when some match, 1 when none, as grep -c's.
+int WriteCount(TStreamDbf& table, const FindQuery& query, TerminalProgress& progress) {
+  const std::uint32_t count = CountMatches(table, query.texts, progress);
+  progress.Finish();
+  StdioSink out(stdout);
+  const std::string line = std::to_string(count) + "\n";
+  if (!out.Write(line.data(), static_cast<std::uint32_t>(line.size())) || !out.Flush())
+    return FailOutput(out);
+  return count > 0 ? 0 : 1;
+}
+
+// Writes the names of the folder's street list (streets.bin, the window's
+// street box), one a line, in the saved lines' encoding (--encoding, else
+// the locale's), for the shell's completion of --street and for a person.
+// The exit status.
+int ListStreets(const LookupFolder& folder, const FindOptions& options, const std::string& codeset) {
+  const std::string path = SystemPath(folder.folder + "/streets.bin");
+  TStreamFile file;
+  if (file.OpenRead(TString(path.c_str())) != 0) {
+    return Fail(Substituted(Translated("%s: cannot be opened: %s"), {path, file.ErrorText().Data()}));
+  }
+  const std::uint64_t size = file.GetSize();
+  if (!StreetFileFits(size)) {
+    return Fail(Substituted(Translated("%s: is no street list: it holds %s bytes, more than %s"),
+                            {path, std::to_string(size), std::to_string(kMaxStreetFileBytes)}));
+  }
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  bytes.resize(file.ReadUpTo(bytes.data(), static_cast<std::uint32_t>(size)));
+  const bool terminal = IsTerminal(stdout);
+  std::string lines;
+  SplitStreets(bytes.data(), static_cast<std::uint32_t>(bytes.size()), [&](const char* name) {
+    lines += terminal ? EscapedDirectoryControls(name) : std::string(name);
+    lines += '\n';
+  });
+  StdioSink out(stdout);
+  const OutputEncoding encoding = TakesCharacters(stdout)
+                                      ? OutputEncoding::kUtf8
+                                      : options.encoding.value_or(OutputEncoding::kLocale);
+  EncodedOutput encoded(out, encoding, codeset);
+  if (!encoded.Ok()) {
+    return Fail(Substituted(
+        Translated("standard output: the terminal's encoding %s is not known to iconv"), {codeset}));
+  }
+  const bool written = encoded.Sink().Write(lines.data(), static_cast<std::uint32_t>(lines.size()));
+  if (!encoded.Flush() || !out.Flush() || !written) return FailOutput(out);
+  return 0;
+}
+
+// The lookup that options ask for, once the command line is taken: the
+// query, the table, then the search, for the rows, their count or the answer
+// alone. The exit status: 0 when rows were found, 1 when none, kToolFailure
+// on an error.
+int RunLookup(const FindOptions& options, const std::string& codeset) {
+  FindQuery query;
+  if (const std::optional<std::string> error = MakeFindQuery(options, codeset, query))
+    return Fail(*error);
+
+  // Without -C, the folder of the menu's launcher; a failure says which
+  // rule chose it.
+  const LookupFolder folder = ChooseLookupFolder(options.directory);
+  if (folder.problem) return Fail(*folder.problem);
+  if (options.list_streets) return ListStreets(folder, options, codeset);
+  // Opened and named in the system's form, in which a person reads it.
+  const std::string path = SystemPath(folder.folder + "/phone.dbf");
+  TStreamDbf table;
+  if (const std::optional<std::string> error = OpenTable(table, path, folder.origin)) return Fail(*error);
+  if (const std::optional<std::string> misfit = FitFindQuery(options, table, query)) {
+    return Fail(path + ": " + *misfit);
+  }
+  WarnIfCut(table, path, codeset);
+  WarnOfThreadsSetting(codeset);
+  if (options.ignore_case) table.SearchFold = kWindows1251Fold.data();
+  table.SearchMatches = query.matches;
+  table.SearchDeleted = options.deleted;
+
+  // The progress line goes to standard error on a terminal. When the rows go
+  // to the same terminal, they go out in whole lines, each after the
+  // progress line was cleared, so that the two never share a line.
+  const bool show_progress = IsTerminal(stderr) && table.RecordCount >= kLongScanRecords;
+  const bool shared_terminal = show_progress && SameTerminal(STDOUT_FILENO, STDERR_FILENO);
+  TerminalProgress progress(stderr, show_progress);
+  if (options.quiet) {
+    // The first match answers.
+    KeptRowStore first;
+    const std::uint32_t found = RunSearch(table, query.texts, first, progress, 1);
+    progress.Finish();
+    return found > 0 ? 0 : 1;
+  }
+  if (options.count) return WriteCount(table, query, progress);
+  return ListRows(table, query, options, codeset, progress, shared_terminal);
 }
 
 // The tool; main runs it inside the tools' outermost frame.

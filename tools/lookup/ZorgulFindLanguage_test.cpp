@@ -46,7 +46,7 @@ TEST_F(ZorgulFindLanguageTest, UsageAndErrorsAreRussianUnderARussianLocale) {
        {"--help"},
        0,
        {"Использование: zorgul-find [-C DIR]",
-        "  --name N        начало фамилии с инициалами («Иванова А.»)\n",
+        "  -N, --name N    начало фамилии с инициалами («Иванова А.»)\n",
         "phone, name, street, house или flat", "\nРуководство: man zorgul-find\n"}},
       {"the lookup's version",
        kFind,

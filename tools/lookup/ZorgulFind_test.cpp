@@ -7,6 +7,7 @@
 // widgets, is checked by the window's tests (app/LookupMatchesWindow_test.cpp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -182,6 +183,61 @@ std::size_t Lines(const std::string& bytes, const std::string& end = "\n") {
     ++lines;
   }
   return lines;
+}
+
+// The saved lines of text (each cell followed by two spaces, the lines ended
+// by LF) as a terminal shows them: each cell padded to the widest of its
+// column, in characters (UTF-8, or a single-byte set when one_byte), the
+// cells two spaces apart and no spaces at a line's end.
+std::string AlignedLines(const std::string& text, bool one_byte = false) {
+  const auto width = [one_byte](const std::string& cell) {
+    if (one_byte) return cell.size();
+    std::size_t characters = 0;
+    for (const char byte : cell) characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    return characters;
+  };
+  std::vector<std::vector<std::string>> rows;
+  std::size_t start = 0;
+  for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+    std::vector<std::string>& cells = rows.emplace_back();
+    for (std::size_t at = start; at < end;) {
+      const std::size_t gap = text.find("  ", at);
+      cells.push_back(text.substr(at, gap - at));
+      at = gap + 2;
+    }
+    start = end + 1;
+  }
+  std::vector<std::size_t> widths;
+  for (const std::vector<std::string>& cells : rows) {
+    widths.resize(std::max(widths.size(), cells.size()));
+    for (std::size_t c = 0; c < cells.size(); ++c) widths[c] = std::max(widths[c], width(cells[c]));
+  }
+  std::string aligned;
+  for (const std::vector<std::string>& cells : rows) {
+    std::size_t last = 0;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      if (!cells[c].empty()) last = c + 1;
+    }
+    for (std::size_t c = 0; c < last; ++c) {
+      aligned += cells[c];
+      if (c + 1 < last) aligned += std::string(widths[c] - width(cells[c]) + 2, ' ');
+    }
+    aligned += '\n';
+  }
+  return aligned;
+}
+
+// Whether err is the note of a limit that cut the list: shown rows of more
+// that match, and that --all shows them.
+bool IsCutNote(const std::string& err, std::uint32_t shown) {
+  const std::string start = "zorgul-find: " + std::to_string(shown) + " of the ";
+  const std::string end = " matching records shown; --all shows them all\n";
+  if (err.size() <= start.size() + end.size() || err.rfind(start, 0) != 0 ||
+      err.compare(err.size() - end.size(), end.size(), end) != 0) {
+    return false;
+  }
+  const std::string number = err.substr(start.size(), err.size() - start.size() - end.size());
+  return number.find_first_not_of("0123456789") == std::string::npos && std::stoul(number) > shown;
 }
 
 // The parts of text between the separator sep, the last one ended by it too.
@@ -363,7 +419,15 @@ TEST_F(ZorgulFindTest, WritesWhatTheWindowSavesForTheSameSearch) {
     const ChildResult run =
         RunChild(kProgram, Arguments(lookup, Folder()), lookup.in_folder ? Folder() : "", kUtf8Locale);
     EXPECT_EQ(run.status, found > 0 ? 0 : 1) << run.err;
-    EXPECT_EQ(run.err, "");
+    // A list cut at its limit says so; any other says nothing.
+    const std::uint32_t limit = lookup.all     ? 0
+                                : lookup.limit ? static_cast<std::uint32_t>(std::stoul(*lookup.limit))
+                                               : kMaxResultRows;
+    if (found > 0 && found == limit) {
+      EXPECT_TRUE(run.err.empty() || IsCutNote(run.err, found)) << run.err;
+    } else {
+      EXPECT_EQ(run.err, "");
+    }
     EXPECT_EQ(run.out.size(), expected.size());
     EXPECT_TRUE(run.out == expected);
     EXPECT_EQ(Lines(run.out, LineEnd(lookup)), found);
@@ -426,6 +490,7 @@ TEST_F(ZorgulFindTest, TheLocaleEncodingIsTheConsolesCodePage) {
 // machine lacks is named in a warning, and the lookup goes on in UTF-8.
 TEST_F(ZorgulFindTest, TakesUtf8WhereTheLocaleGivesNoEncoding) {
   Lookup lookup = Make("a Cyrillic surname", {{kName, "Иванова "}});
+  lookup.all = true;
   std::string expected;
   ASSERT_GT(WindowSave(Table(), lookup, expected), 0u);
   // Every variable that can name the character set, unset (empty is unset).
@@ -496,7 +561,7 @@ TEST_F(ZorgulFindTest, ATableOfFewerFieldsFits) {
   writer.Add({"777", Utf8ToDirectoryText("Орлова Е.В.")}, true);
   writer.Add({"54321", Utf8ToDirectoryText("Попов А.А.")});
   ASSERT_TRUE(writer.WriteTo(folder.Path("phone.dbf")));
-  Lookup lookup = Make("two fields", {{kName, "Орлов"}, {kStreet, "Ленина"}});
+  Lookup lookup = Make("two fields", {{kName, "Орлов"}});
   lookup.output = {"--encoding=saved"};
   lookup.utf8 = false;
   std::string expected;
@@ -750,7 +815,11 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
        {"--name"},
        kUtf8Locale,
        {"--name wants a value"}},
-      {"a stray argument", table(directory), {"Иванов"}, kUtf8Locale, {"unexpected argument 'Иванов'"}},
+      {"a stray argument",
+       table(directory),
+       {"Иванов", "Петров"},
+       kUtf8Locale,
+       {"unexpected argument 'Петров'"}},
       // Options that contradict each other are refused, never resolved by
       // their order.
       {"a limit and every row",
@@ -778,6 +847,11 @@ TEST(ZorgulFindErrorsTest, NameTheFileAndWhatIsWrong) {
        {"--name", "А", "--name", "Б"},
        kUtf8Locale,
        {"--name is given twice, as 'А' and 'Б'"}},
+      {"a second folder",
+       table(directory),
+       {"-C", "elsewhere"},
+       kUtf8Locale,
+       {"-C is given twice, as '"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -904,30 +978,59 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
   const ChildResult run = RunChild(kProgram, {"--help"}, "", kUtf8Locale);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  for (const char* part : {"Usage: zorgul-find", "--phone", "--name", "--street", "--house", "--flat",
-                           "--limit", "--all", "--sort", "--tsv", "-0, --null", "--encoding", "--utf8",
-                           "-h, --help", "-V, --version", "-C DIR", "-i, --ignore-case", "Exit status"}) {
+  for (const char* part : {"Usage: zorgul-find",
+                           "--phone",
+                           "--name",
+                           "--street",
+                           "--house",
+                           "--flat",
+                           "--limit",
+                           "--all",
+                           "--sort",
+                           "--tsv",
+                           "-0, --null",
+                           "--encoding",
+                           "--utf8",
+                           "-h, --help",
+                           "-V, --version",
+                           "-C DIR",
+                           "-i, --ignore-case",
+                           "Exit status",
+                           "-c, --count",
+                           "-q, --quiet",
+                           "--json",
+                           "--deleted",
+                           "--color",
+                           "--anywhere",
+                           "--phone-start",
+                           "--list-streets"}) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
   }
   // The parts made from the field table, as a user reads them, and what the
   // output is, by format and by where it goes.
   for (const char* part :
        {"Usage: zorgul-find [-C DIR] [--phone P] [--name N] [--street S] [--house H]\n"
-        "                   [--flat F] [-i] [--limit N | --all] [--sort COLUMN] [--tsv]\n"
-        "                   [-0] [--encoding saved|utf8|locale]\n"
+        "                   [--flat F] [--phone-start P] [--anywhere] [-i]\n"
+        "                   [--deleted list|skip|only] [--limit N | --all]\n"
+        "                   [--sort COLUMN] [-c | -q] [--tsv | --json] [-0]\n"
+        "                   [--encoding saved|utf8|locale] [--color auto|always|never]\n"
+        "                   [SURNAME]\n"
+        "       zorgul-find --list-streets [-C DIR]\n"
         "       zorgul-find --help | --version\n",
-        "the whole 8-byte phone field",
+        "at the table's own width (8\nbytes in the directory's table)",
         "\n  -C DIR          the folder that holds phone.dbf\n"
-        "  --phone P       the phone number\n"
-        "  --name N        the start of the surname with initials (\"Иванова А.\")\n"
-        "  --street S      the start of the street\n"
-        "  --house H       the start of the house number\n"
-        "  --flat F        the start of the flat number\n"
+        "  -p, --phone P   the phone number\n"
+        "  -N, --name N    the start of the surname with initials (\"Иванова А.\")\n"
+        "  -S, --street S  the start of the street\n"
+        "  -D, --house H   the start of the house number\n"
+        "  -K, --flat F    the start of the flat number\n"
+        "  --phone-start P the numbers that begin with the digits P\n",
         "  -i, --ignore-case\n"
         "                  letters match whatever their case",
         "  --limit N       at most N rows",
         "  --sort COLUMN   sort the rows as a click on the window's column header does:\n"
-        "                  phone, name, street, house or flat (the window's sort takes\n",
+        "                  phone, name, street, house or flat (the rows in the same\n",
+        "Records marked deleted are listed, as the window lists them (dbfread and GDAL\nskip them)",
         "(phone, name, street,\n                  house and flat)",
         "a tab, LF, CR or backslash in a cell is written as\n"
         "                  \\t, \\n, \\r or \\\\\n",
@@ -1152,6 +1255,7 @@ TEST_F(ZorgulFindTest, TsvLinesTheirEndsAndTheirEncoding) {
 // can read them, as they do in a file or a pipe (the tests above).
 TEST_F(ZorgulFindTest, OnATerminalTheRowsAreInTheTerminalsEncoding) {
   Lookup lookup = Make("Иванова", {{kName, "Иванова"}});
+  lookup.all = true;
   std::string utf8;
   ASSERT_GT(WindowSave(Table(), lookup, utf8), 0u);
   lookup.utf8 = false;
@@ -1163,24 +1267,29 @@ TEST_F(ZorgulFindTest, OnATerminalTheRowsAreInTheTerminalsEncoding) {
     std::vector<std::string> env;
     std::string shown;
   };
+  // The saved bytes are the window's file, as it is; text for a person is
+  // in aligned columns.
   const Case cases[] = {
-      {"a UTF-8 terminal", {}, kUtf8Locale, utf8},
-      {"the C locale, taken as UTF-8", {}, {"LC_ALL=C"}, utf8},
+      {"a UTF-8 terminal", {}, kUtf8Locale, AlignedLines(utf8)},
+      {"the C locale, taken as UTF-8", {}, {"LC_ALL=C"}, AlignedLines(utf8)},
       {"the saved bytes asked for", {"--encoding=saved"}, kUtf8Locale, saved},
-      {"UTF-8 asked for", {"--utf8"}, kUtf8Locale, utf8},
+      {"UTF-8 asked for", {"--utf8"}, kUtf8Locale, AlignedLines(utf8)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> args = Arguments(lookup, Folder());
     args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("--color=never");
     const TerminalRun run = RunOnTerminal(args, c.env);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.shown.size(), c.shown.size());
-    EXPECT_TRUE(run.shown == c.shown);
+    EXPECT_TRUE(run.shown == c.shown) << run.shown;
   }
   // Readable: the surname as typed, in its row.
-  const TerminalRun run = RunOnTerminal(Arguments(lookup, Folder()), kUtf8Locale);
+  std::vector<std::string> args = Arguments(lookup, Folder());
+  args.push_back("--color=never");
+  const TerminalRun run = RunOnTerminal(args, kUtf8Locale);
   EXPECT_NE(run.shown.find("  Иванова "), std::string::npos) << run.shown;
 }
 #endif
@@ -1207,11 +1316,11 @@ TEST(ZorgulFindCodePageTest, ATerminalOfAnotherSetGetsItsOwnBytes) {
       "123  " + yolkin + "  " + mira + "      \n789  " + zhukov + "  " + mira + "      \n";
   std::string tsv = TsvHeader() + "\n";
   for (const char* row : {"123\tЁлкин «Ъ» №5\tМира\t\t\n", "789\tЖуков\tМира\t\t\n"}) tsv += row;
-  const std::vector<std::string> query = {"-C", RootOf(folder), "--street", mira};
+  const std::vector<std::string> query = {"-C", RootOf(folder), "--street", mira, "--color=never"};
 
   const TerminalRun on_terminal = RunOnTerminal(query, koi8);
   EXPECT_EQ(on_terminal.status, 0) << on_terminal.err;
-  EXPECT_EQ(on_terminal.shown, shown);
+  EXPECT_EQ(on_terminal.shown, AlignedLines(shown, true));
   std::vector<std::string> asked = query;
   asked.push_back("--encoding=locale");
   const ChildResult to_file = RunChild(kProgram, asked, "", koi8);
@@ -1397,8 +1506,11 @@ TEST(ZorgulFindTerminalTest, ProgressNeverLandsInsideTheRows) {
     EXPECT_EQ(RunOnTerminal(args, folder.Path("city"), "", received), 0);
     const Screen screen = ScreenOf(received);
     ASSERT_EQ(screen.lines.size(), rows.size());
+    // In the aligned columns of a terminal.
+    const std::vector<std::string> shown = TextLines(AlignedLines(file.out));
+    ASSERT_EQ(shown.size(), rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      ASSERT_EQ(screen.lines[i], rows[i]) << "line " << i;
+      ASSERT_EQ(screen.lines[i], shown[i]) << "line " << i;
     }
     // The progress was there, and its line is clear at the end.
     EXPECT_NE(received.find('%'), std::string::npos);
@@ -1428,7 +1540,7 @@ TEST(ZorgulFindTerminalTest, ControlBytesReachATerminalEscaped) {
   TestFolder folder;
   ASSERT_TRUE(folder.Ok());
   DbfWriter writer(SampleFields());
-  writer.Add({"1", hostile, Utf8ToDirectoryText("Ленина\x7F"), "4", "5"});
+  writer.Add({"1", hostile, Utf8ToDirectoryText("Ленина\x7F"), "4\t5", "5"});
   ASSERT_TRUE(writer.WriteTo(folder.Path("phone.dbf")));
   for (const std::vector<std::string>& format :
        {std::vector<std::string>{}, {"--sort", "name"}, {"--tsv"}, {"--encoding=saved"}}) {
@@ -1440,10 +1552,13 @@ TEST(ZorgulFindTerminalTest, ControlBytesReachATerminalEscaped) {
     EXPECT_EQ(received.find('\x1B'), std::string::npos) << received;
     EXPECT_EQ(received.find('\x07'), std::string::npos) << received;
     EXPECT_EQ(received.find('\x7F'), std::string::npos) << received;
-    // TSV writes the shown cell in its own form, each backslash doubled.
+    // TSV writes a cell in its own form first, as into a pipe (a tab as
+    // \t), and the controls that are left are shown as elsewhere.
     const bool tsv = !format.empty() && format[0] == "--tsv";
-    EXPECT_NE(received.find(tsv ? TsvCell(shown) : shown), std::string::npos) << received;
-    EXPECT_NE(received.find(tsv ? "\\\\x7F" : "\\x7F"), std::string::npos) << received;
+    EXPECT_NE(received.find(shown), std::string::npos) << received;
+    EXPECT_NE(received.find("\\x7F"), std::string::npos) << received;
+    EXPECT_NE(received.find(tsv ? "4\\t5" : "4\\x095"), std::string::npos) << received;
+    EXPECT_EQ(received.find("\\\\"), std::string::npos) << received;
     const std::string out_path = folder.Path("rows.txt");
     EXPECT_EQ(RunOnTerminal(args, RootOf(folder), out_path, received), 0);
     const std::vector<std::uint8_t> saved = TestFolder::ReadBytes(out_path);

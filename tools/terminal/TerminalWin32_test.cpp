@@ -152,7 +152,8 @@ TEST(TerminalWin32Test, TheLookupWritesLettersOnAConsole) {
     EXPECT_EQ(RunOnConsole(console, args), 0);
     const std::vector<std::string> lines = console.Lines();
     EXPECT_TRUE(Contains(lines, "12345  Орлов И.И.")) << Joined(lines);
-    EXPECT_TRUE(Contains(lines, "777  Ёлкина Е.В. №2")) << Joined(lines);
+    // In the columns of a console, aligned to the widest phone.
+    EXPECT_TRUE(Contains(lines, "777    Ёлкина Е.В. №2")) << Joined(lines);
   }
   console.Clear();
   EXPECT_EQ(RunOnConsole(console, {"-C", root, "--имя", "x"}), 2);
