@@ -211,19 +211,17 @@ int RunLookup(const FindOptions& options, const std::string& codeset) {
   return searched.found > 0 ? 0 : 1;
 }
 
-// The tool; main runs it inside the tools' outermost frame.
+// The tool; main runs it inside the tools' outermost frame. It does only
+// what the run needs, in the order that the run needs it: the terminal's
+// encoding, in which the options' texts are taken and a terminal is
+// written, then the command line; the catalogue is read with the first text
+// that is translated (Translation.h), and a lookup's own set-up waits for
+// the lookup.
 int FindMain(int argc, char** argv) {
-  // Output beyond a file size limit fails as on a full disk, with the
-  // message and status of a failed write, instead of ending the lookup.
-  IgnoreFileSizeLimitSignal();
-  // The texts of the options are taken in the terminal's encoding, and a
-  // terminal is written in it.
   StartTerminal(argc, argv);
   std::string locale_warning;
   const std::string codeset = TerminalCodeset(locale_warning);
-  StartTranslation();
   MessageCodeset() = codeset;
-
   const FindCommandLine command =
       ParseFindCommandLine(std::span<char* const>(argv, static_cast<std::size_t>(argc)));
   switch (command.action) {
@@ -232,6 +230,9 @@ int FindMain(int argc, char** argv) {
     case FindAction::kRefuse: FailUsage(command.reason); return command.status;
     case FindAction::kLookup: break;
   }
+  // Output beyond a file size limit fails as on a full disk, with the
+  // message and status of a failed write, instead of ending the lookup.
+  IgnoreFileSizeLimitSignal();
   if (!locale_warning.empty()) Warn(locale_warning);
   return RunLookup(command.options, codeset);
 }

@@ -111,7 +111,6 @@ int SampleMain(int argc, char** argv) {
   // The locale, for the messages' language.
   std::string locale_warning;
   TerminalCodeset(locale_warning);
-  StartTranslation();
   // Long-only values from kFirstLongOption on, so that an error can tell them
   // from a short option's character.
   enum { kRecords = kFirstLongOption, kSeed, kForce, kHelp, kVersion };

@@ -62,10 +62,12 @@ std::string TerminalCodeset(std::string& warning) {
   warning.clear();
   // The console's output code page, in which what is written to it as bytes
   // is read; a program without a console has the system's ANSI code page.
-  UINT page = ::GetConsoleOutputCP();
-  if (page == 0) page = ::GetACP();
-  if (page == CP_UTF8) return "UTF-8";
-  return "CP" + std::to_string(page);
+  static const std::string kCodeset = [] {
+    UINT page = ::GetConsoleOutputCP();
+    if (page == 0) page = ::GetACP();
+    return page == CP_UTF8 ? std::string("UTF-8") : "CP" + std::to_string(page);
+  }();
+  return kCodeset;
 }
 
 std::string ArgumentCodeset(const std::string&) { return "UTF-8"; }

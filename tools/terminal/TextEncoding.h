@@ -53,15 +53,19 @@ CodesetKind KindOfCodeset(const char* codeset);
 // terminal is written in. On Windows it is the console's output code page
 // ("CP866"; UTF-8 for 65001), or the system's ANSI code page for a program
 // without a console, and warning is emptied. On POSIX systems it sets the
-// process's locale from the environment (LC_ALL, LC_*, LANG) and takes its
-// character set; the C and POSIX locales, which promise no more than ASCII (and are
-// what a locale that is not installed, or none set, leaves), give UTF-8,
-// which every current terminal speaks. Where the machine lacks the locale
-// that the environment names, warning says so, naming it and the variable
-// that asked for it (escaped), and the character set is still taken from the
-// environment's LC_CTYPE where that alone can be set; otherwise warning is
-// emptied. The one place where the tools decide the terminal's encoding.
-// Call it once, at the start, before any other thread runs.
+// two categories of the process's locale that the tools use, the character
+// set (LC_CTYPE) and the messages' language (LC_MESSAGES), from the
+// environment (LC_ALL, the category's variable, LANG), asking the C library
+// for each by the name under which it is installed, and takes the character
+// set; the C and POSIX locales (C.UTF-8 too), which load nothing, and which
+// a locale that is not installed, or none set, leaves, give UTF-8, which
+// every current terminal speaks. Where the machine lacks a locale that the
+// environment names, warning says so, naming it and the variable that asked
+// for it (escaped), and the other category is still set where it can be;
+// otherwise warning is emptied. The one place where the tools decide the
+// terminal's encoding.
+// The first call decides, before any other thread runs; every later call
+// gives the same answer and warning.
 std::string TerminalCodeset(std::string& warning);
 
 // The form in codeset (named as iconv knows it) of each byte of the code
