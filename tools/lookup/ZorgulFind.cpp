@@ -96,17 +96,17 @@ std::optional<std::string> OpenTable(TStreamDbf& table, const std::string& path,
                                      const std::string& origin) {
   // Held shared: lookups read side by side, and the window and the sample
   // maker, which hold the table alone, are refused while one reads.
-  const std::optional<TString> refusal =
+  const std::optional<TDirectoryRefusal> refusal =
       OpenDirectoryTable(table, TString(path.c_str()), TStreamDbf::kShared);
   if (!refusal) return std::nullopt;
-  const std::string error = path + ": " + refusal->Data();
+  const std::string error = path + ": " + refusal->Text().Data();
   return origin.empty() ? error : error + " (" + origin + ")";
 }
 
 // Warns when the table's file holds fewer records than its header counts.
 void WarnIfCut(TStreamDbf& table, const std::string& path, const std::string& codeset) {
-  if (const std::optional<TString> cut = CutTableWarning(table)) {
-    Warn(ShownName(stderr, path, codeset) + ": " + cut->Data());
+  if (const std::optional<TTableCut> cut = CutTableWarning(table)) {
+    Warn(ShownName(stderr, path, codeset) + ": " + cut->Text().Data());
   }
 }
 
