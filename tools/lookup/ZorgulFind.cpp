@@ -29,6 +29,7 @@
 #include "tools/lookup/RowOutput.h"
 #include "tools/lookup/SavingRowStore.h"
 #include "tools/lookup/StdioSink.h"
+#include "tools/lookup/TableMessages.h"
 #include "tools/lookup/TerminalCells.h"
 #include "tools/lookup/TerminalProgress.h"
 #include "tools/lookup/WholeLineSink.h"
@@ -45,28 +46,39 @@ namespace {
 // Tables of at least this many records show a progress line on a terminal.
 constexpr std::uint32_t kLongScanRecords = 1000000;
 
-// The terminal's encoding, in which the names in a message (a folder, an
-// argument) have their control characters escaped on a terminal; known once
-// FindMain has asked for it.
+// The encoding in which the lookup's own texts (usage, version, messages)
+// go out as bytes (TextsCodeset); known once FindMain has read the command
+// line.
 std::string& MessageCodeset() {
   static std::string codeset = "UTF-8";
   return codeset;
 }
 
 int Fail(const std::string& message) {
-  WriteText(stderr, "zorgul-find: " + ShownName(stderr, message, MessageCodeset()) + "\n");
+  WriteMessage(stderr, "zorgul-find", message, MessageCodeset());
   return kToolFailure;
 }
 
 int FailUsage(const std::string& message) {
-  WriteText(stderr, "zorgul-find: " + ShownName(stderr, message, MessageCodeset()) + "\n" +
-                        Translated("Try 'zorgul-find --help'.") + "\n");
+  WriteMessage(stderr, "zorgul-find", message, MessageCodeset());
+  WriteText(stderr, std::string(Translated("Try 'zorgul-find --help'.")) + "\n", MessageCodeset());
   return kToolFailure;
 }
 
 // Writes "zorgul-find: warning: <text>" on standard error.
 void Warn(const std::string& text) {
-  WriteText(stderr, std::string("zorgul-find: ") + Translated("warning: ") + text + "\n");
+  WriteMessage(stderr, "zorgul-find", Translated("warning: ") + text, MessageCodeset());
+}
+
+// The encoding of the lookup's own texts where they go out as bytes: where
+// the locale names the encoding of files (POSIX systems), the locale's,
+// whatever the rows are written in, since the terminal and the text tools
+// read that one; elsewhere (Windows) the rows' own, UTF-8 unless --encoding
+// chooses another, so that a file of rows, messages or usage holds one
+// encoding.
+std::string TextsCodeset(const FindOptions& options, const std::string& codeset) {
+  if (LocaleEncodesFiles()) return codeset;
+  return OutputCodeset(options.encoding.value_or(OutputEncoding::kUtf8), codeset);
 }
 
 // The query, as the window takes it from its inputs: each text given, in the
@@ -89,9 +101,9 @@ std::optional<std::string> MakeQuery(const FindOptions& options, const std::stri
 }
 
 // Opens the table at path and checks that it fits; none when it does,
-// otherwise the message: path and what is wrong with it, as the table reader
-// or the directory's rule gives it, and where the folder came from (origin,
-// when it was not given).
+// otherwise the message: path and what is wrong with it, in the words of the
+// lookup for what the table reader or the directory's rule found, and where
+// the folder came from (origin, when it was not given).
 std::optional<std::string> OpenTable(TStreamDbf& table, const std::string& path,
                                      const std::string& origin) {
   // Held shared: lookups read side by side, and the window and the sample
@@ -99,14 +111,14 @@ std::optional<std::string> OpenTable(TStreamDbf& table, const std::string& path,
   const std::optional<TDirectoryRefusal> refusal =
       OpenDirectoryTable(table, TString(path.c_str()), TStreamDbf::kShared);
   if (!refusal) return std::nullopt;
-  const std::string error = path + ": " + refusal->Text().Data();
+  const std::string error = SystemText(path) + ": " + RefusalText(*refusal);
   return origin.empty() ? error : error + " (" + origin + ")";
 }
 
 // Warns when the table's file holds fewer records than its header counts.
-void WarnIfCut(TStreamDbf& table, const std::string& path, const std::string& codeset) {
+void WarnIfCut(TStreamDbf& table, const std::string& path) {
   if (const std::optional<TTableCut> cut = CutTableWarning(table)) {
-    Warn(ShownName(stderr, path, codeset) + ": " + cut->Text().Data());
+    Warn(SystemText(path) + ": " + CutTableText(*cut));
   }
 }
 
@@ -120,7 +132,10 @@ void WarnIfCut(TStreamDbf& table, const std::string& path, const std::string& co
 OutputEncoding RowsEncoding(const FindOptions& options) {
   if (TakesCharacters(stdout)) return OutputEncoding::kUtf8;
   if (options.encoding) return *options.encoding;
-  return options.layout == RowLayout::kTsv ? OutputEncoding::kUtf8 : OutputEncoding::kLocale;
+  // Where the locale names no encoding for files (Windows), text is UTF-8
+  // too, which Notepad and PowerShell read.
+  if (options.layout == RowLayout::kTsv || !LocaleEncodesFiles()) return OutputEncoding::kUtf8;
+  return OutputEncoding::kLocale;
 }
 
 // What a search gave: the number of rows found, and whether the output took
@@ -177,7 +192,7 @@ int RunLookup(const FindOptions& options, const std::string& codeset) {
   const std::string path = SystemPath(folder.folder + "/phone.dbf");
   TStreamDbf table;
   if (const std::optional<std::string> error = OpenTable(table, path, folder.origin)) return Fail(*error);
-  WarnIfCut(table, path, codeset);
+  WarnIfCut(table, path);
 
   // The progress line goes to standard error on a terminal. When the rows go
   // to the same terminal, they go out in whole lines, each after the
@@ -205,15 +220,15 @@ int RunLookup(const FindOptions& options, const std::string& codeset) {
   if (shared_terminal && !line_sink.Flush()) written = false;
   if (!stdout_sink.Flush() || !written) {
     const int error = stdout_sink.Error() != 0 ? stdout_sink.Error() : EIO;
-    return Fail(
-        Substituted(Translated("standard output: cannot be written: %s"), {std::strerror(error)}));
+    return Fail(Substituted(Translated("standard output: cannot be written: %s"),
+                            {SystemText(std::strerror(error))}));
   }
   return searched.found > 0 ? 0 : 1;
 }
 
 // The tool; main runs it inside the tools' outermost frame. It does only
 // what the run needs, in the order that the run needs it: the terminal's
-// encoding, in which the options' texts are taken and a terminal is
+// encoding, in which the options' texts are taken and the lookup's texts
 // written, then the command line; the catalogue is read with the first text
 // that is translated (Translation.h), and a lookup's own set-up waits for
 // the lookup.
@@ -221,12 +236,14 @@ int FindMain(int argc, char** argv) {
   StartTerminal(argc, argv);
   std::string locale_warning;
   const std::string codeset = TerminalCodeset(locale_warning);
-  MessageCodeset() = codeset;
   const FindCommandLine command =
       ParseFindCommandLine(std::span<char* const>(argv, static_cast<std::size_t>(argc)));
+  MessageCodeset() = TextsCodeset(command.options, codeset);
   switch (command.action) {
-    case FindAction::kHelp: WriteText(stdout, FindUsageText()); return command.status;
-    case FindAction::kVersion: WriteText(stdout, VersionText("zorgul-find")); return command.status;
+    case FindAction::kHelp: WriteText(stdout, FindUsageText(), MessageCodeset()); return command.status;
+    case FindAction::kVersion:
+      WriteText(stdout, VersionText("zorgul-find"), MessageCodeset());
+      return command.status;
     case FindAction::kRefuse: FailUsage(command.reason); return command.status;
     case FindAction::kLookup: break;
   }

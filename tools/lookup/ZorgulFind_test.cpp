@@ -136,21 +136,6 @@ std::uint32_t WindowSave(const std::string& table_path, const Lookup& lookup, st
   bytes = sink.bytes;
   if (lookup.utf8) {
     bytes.clear();
-#ifdef _WIN32
-    // The locale's encoding of Windows, when the lookup names none: the
-    // code page that the test and its child share (a UTF-8 one, or each
-    // byte in its form there).
-    bool named = false;
-    for (const std::string& option : lookup.output) named |= option.find("utf8") != std::string::npos;
-    std::string warning;
-    const std::string codeset = TerminalCodeset(warning);
-    std::array<std::string, 256> forms;
-    if (!named && KindOfCodeset(codeset.c_str()) != CodesetKind::kUtf8) {
-      EXPECT_TRUE(CodesetFormsOfWindows1251(codeset.c_str(), forms)) << codeset;
-      for (const char byte : sink.bytes) bytes += forms[static_cast<std::uint8_t>(byte)];
-      return found;
-    }
-#endif
     AppendWindows1251AsUtf8(sink.bytes, bytes);
   }
   return found;
@@ -417,6 +402,61 @@ TEST_F(ZorgulFindTest, TheLocaleEncodingIsTheConsolesCodePage) {
   const ChildResult run = RunChild(kProgram, Arguments(lookup, Folder()), "", kUtf8Locale);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(run.out == expected) << codeset;
+}
+#endif
+
+#ifdef _WIN32
+// Whether text is whole UTF-8.
+bool IsUtf8(const std::string& text) {
+  std::string same;
+  std::size_t failed_at = 0;
+  return TextConverter("UTF-8", "UTF-8").Convert(text, same, failed_at);
+}
+
+// A file or a pipe (a pipe here) gets the rows, the usage and the messages of
+// both tools in one encoding, UTF-8 unless --encoding chooses another
+// (which Notepad and PowerShell read), whatever the system's language: the
+// test runs under a Russian one and an English one (scripts/test-windows.sh),
+// in the language that each gives. --encoding locale and saved choose the
+// console's code page (the ANSI one without a console) and the window's
+// Windows-1251 for all of them.
+TEST_F(ZorgulFindTest, FilesGetRowsUsageAndMessagesInOneEncoding) {
+  Lookup lookup = Make("Ив", {{kName, "Ив"}});
+  std::string expected;
+  ASSERT_GT(WindowSave(Table(), lookup, expected), 0u);
+  // The system's language, as a Windows user starts the tools.
+  const std::vector<std::string> system = {
+      "LC_ALL=",   "LC_MESSAGES=",      "LANG=",
+      "LANGUAGE=", "ZORGUL_DIRECTORY=", "XDG_CONFIG_HOME=/nonexistent/zorgul-tests"};
+  const ChildResult rows = RunChild(kProgram, Arguments(lookup, Folder()), "", system);
+  EXPECT_EQ(rows.status, 0) << rows.err;
+  EXPECT_TRUE(rows.out == expected);
+  const ChildResult usage = RunChild(kProgram, {"--help"}, "", system);
+  EXPECT_TRUE(IsUtf8(usage.out)) << usage.out;
+  EXPECT_NE(usage.out.find("«Сохранить»") + usage.out.find("\"Сохранить\""), 2 * std::string::npos)
+      << usage.out;
+  const std::vector<std::string> missing = {"-C", Folder() + "/нет_такой"};
+  const ChildResult refused = RunChild(kProgram, missing, "", system);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_TRUE(IsUtf8(refused.err)) << refused.err;
+  EXPECT_NE(refused.err.find("\\нет_такой\\phone.dbf: "), std::string::npos) << refused.err;
+  const ChildResult sample = RunChild(ZORGUL_SAMPLE_BINARY, {"--records", "Ж"}, "", system);
+  EXPECT_EQ(sample.status, 2);
+  EXPECT_TRUE(IsUtf8(sample.err)) << sample.err;
+  EXPECT_NE(sample.err.find("Ж"), std::string::npos) << sample.err;
+
+  std::string warning;
+  const std::string console = TerminalCodeset(warning);
+  for (const auto& [encoding, codeset] :
+       {std::pair<std::string, std::string>{"locale", console}, {"saved", "CP1251"}}) {
+    SCOPED_TRACE(encoding);
+    std::vector<std::string> args = {"--encoding", encoding};
+    const ChildResult help = RunChild(kProgram, {"--encoding", encoding, "--help"}, "", system);
+    EXPECT_TRUE(help.out == Utf8ToCodeset(usage.out, codeset.c_str())) << help.out;
+    args.insert(args.end(), missing.begin(), missing.end());
+    const ChildResult message = RunChild(kProgram, args, "", system);
+    EXPECT_TRUE(message.err == Utf8ToCodeset(refused.err, codeset.c_str())) << message.err;
+  }
 }
 #endif
 

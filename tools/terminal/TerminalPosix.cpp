@@ -1,5 +1,5 @@
-// The terminal of POSIX systems: the locale's character set, and bytes as
-// they are.
+// The terminal of POSIX systems: the locale's character set, and bytes in
+// it.
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -157,6 +157,10 @@ bool SameTerminal(int first, int second) {
 
 bool TakesCharacters(std::FILE*) { return false; }
 
-bool WriteText(std::FILE* stream, std::string_view utf8) {
-  return utf8.empty() || std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
+bool LocaleEncodesFiles() { return true; }
+
+bool WriteText(std::FILE* stream, std::string_view utf8, const std::string& codeset) {
+  if (utf8.empty()) return true;
+  const std::string bytes = Utf8ToCodeset(utf8, codeset.c_str());
+  return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
 }
