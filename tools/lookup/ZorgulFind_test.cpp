@@ -971,12 +971,15 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
         "(phone, name, street,\n                  house and flat)",
         "a tab, LF, CR or backslash in a cell is written as\n"
         "                  \\t, \\n, \\r or \\\\\n",
-#ifndef _WIN32
+#ifdef _WIN32
+        "\n  zorgul-find.exe --encoding saved > list.txt\n"
+#else
         "locale (the default: the\n                  locale's, with ? for a character",
         "but in the locale's encoding\n"
         "(UTF-8 in the C or POSIX locale) and ended by LF, wherever they go,",
+        "\n  zorgul-find --encoding saved > list.txt\n"
 #endif
-        "\n  zorgul-find --encoding saved > list.txt\n"}) {
+       }) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
   }
   // What it says of the texts given and of the output's encoding, as the
@@ -985,29 +988,42 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
   // output's encoding is a file's or a pipe's, and no locale is spoken of.
   const std::string read = Unwrapped(run.out);
 #ifdef _WIN32
+  // Windows has no manual pages, no xargs and no ~/.config: the folder is
+  // the one that the window finds, -0 is for what splits at NUL, and a file
+  // or a pipe gets UTF-8 unless told otherwise.
   const std::vector<std::string> said = {
-      "Texts are taken as Windows gives them, in UTF-16, so that every character arrives whole "
+      "without -C in the directory's folder as the window finds it: ZORGUL_DIRECTORY,",
+      "else the folder remembered for the user or set at installation, else the current folder)",
+      "Texts are taken as Windows gives them, in UTF-16, so that every character arrives whole",
       "whatever the console's code page, and looked up in Windows-1251.",
-      "--encoding E the encoding of the output to a file or a pipe (a console is written in "
-      "characters, which it shows whatever its code page): locale (the default: the console's code "
-      "page, or the ANSI code page without a console, with ? for a character that it lacks)",
-      "A console gets them as characters, in the window's letters whatever its code page; a file or "
-      "a pipe gets them in the console's code page (the ANSI code page without a console)",
+      "for a program that splits its input at NUL, which no field can hold",
+      "--encoding E the encoding of the output, the usage and the messages to a file or a pipe",
+      "(a console is written in characters, which it shows whatever its code page): utf8 (the",
+      "default, which Notepad and PowerShell read, without a byte-order mark), locale (the",
+      "console's code page, or the ANSI code page without a console, with ? for a character",
+      "A console gets them as characters, in the window's letters whatever its code page;",
+      "a file or a pipe gets them in UTF-8, as it gets the usage and the messages.",
       "--encoding saved writes the saved file's own bytes (Windows-1251, CR LF) to a file or a pipe"};
-  const std::vector<std::string> unsaid = {"locale's", "C or POSIX", "terminal's encoding"};
+  const std::vector<std::string> unsaid = {
+      "locale's", "C or POSIX", "terminal's encoding", "xargs", "~/.config", "man ", "launcher"};
+  // It ends with the exit status: the usage is all the help there is.
+  const std::string last = "2 on an error.\n";
 #else
   const std::vector<std::string> said = {
+      "without -C in the directory's folder as the menu's launcher chooses it: ZORGUL_DIRECTORY, "
+      "else the first line of ~/.config/zorgul/directory, else the current folder)",
       "Texts are taken in the terminal's encoding (UTF-8 in the C or POSIX locale) and looked up in "
-      "Windows-1251."};
-  const std::vector<std::string> unsaid = {"UTF-16", "code page", "console"};
+      "Windows-1251.",
+      "for xargs -0"};
+  const std::vector<std::string> unsaid = {"UTF-16", "code page", "console", "Notepad"};
+  // It ends with where the manual is.
+  const std::string last = "\nThe manual: man zorgul-find\n";
 #endif
   for (const std::string& part : said)
     EXPECT_NE(read.find(part), std::string::npos) << part << "\n" << read;
   for (const std::string& part : unsaid) EXPECT_EQ(read.find(part), std::string::npos) << part;
-  // It ends with where the manual is.
-  const std::string manual = "\nThe manual: man zorgul-find\n";
-  ASSERT_GE(run.out.size(), manual.size());
-  EXPECT_EQ(run.out.substr(run.out.size() - manual.size()), manual);
+  ASSERT_GE(run.out.size(), last.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - last.size()), last);
   // Every line fits the width the usage is wrapped to.
   for (const std::string& line : Split(run.out, '\n')) {
     std::size_t characters = 0;

@@ -29,6 +29,21 @@ std::string OptionLine(const std::string& option, const char* help) {
   return line + WrappedItems(Words(help), kHelpColumn) + "\n";
 }
 
+// What follows the options: the table's date, and where the manual is.
+// Windows has no manual pages, and the date's variable is a build
+// machine's, which a person there never sets: the usage ends with the date.
+std::string Epilogue() {
+#ifdef _WIN32
+  return WrappedItems(Words(Translated("The table's date of last update is today's.")), 0) + "\n";
+#else
+  return WrappedItems(Words(Translated("The table's date of last update is today's, or the date of "
+                                       "SOURCE_DATE_EPOCH (seconds since 1970, UTC) when that is "
+                                       "set, so that repeated runs can give identical bytes.")),
+                      0) +
+         "\n\n" + Translated("The manual:") + " man zorgul-sample\n";
+#endif
+}
+
 // The usage, in the user's language. What it says of the table's fields
 // comes from the directory's field table; its paragraphs are wrapped as
 // their language makes them long, the street file's sentence on a line of
@@ -73,12 +88,7 @@ std::string UsageText() {
                                           "already; without it such a folder is refused, so that "
                                           "a real directory is never replaced by a made-up one")) +
          OptionLine("-h, --help", Translated("this text")) +
-         OptionLine("-V, --version", Translated("the version")) + "\n" +
-         WrappedItems(Words(Translated("The table's date of last update is today's, or the date of "
-                                       "SOURCE_DATE_EPOCH (seconds since 1970, UTC) when that is "
-                                       "set, so that repeated runs can give identical bytes.")),
-                      0) +
-         "\n\n" + Translated("The manual:") + " man zorgul-sample\n";
+         OptionLine("-V, --version", Translated("the version")) + "\n" + Epilogue();
 }
 
 // A whole decimal number of at most max; false for anything else.
