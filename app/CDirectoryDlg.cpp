@@ -49,10 +49,10 @@ CDirectoryDlg::CDirectoryDlg(CWnd* parent) : CDialog(IDD_MAIN, parent) {
   // A table whose record is not the directory's character fields would not
   // fit the strings of a row: it is refused like a damaged one.
   const TString table(kTableName);
-  if (const std::optional<TString> refusal = OpenDirectoryTable(m_Table, table)) {
+  if (const std::optional<TDirectoryRefusal> refusal = OpenDirectoryTable(m_Table, table)) {
     // The window does not exist yet, so the box has no owner.
     MessageBox("Ошибка базы phone.dbf", kFatalStartCaption, MB_OK);
-    ExitWithReason(table, *refusal);
+    ExitWithReason(table, refusal->Text());
   }
   // A table cut short opens as it is, and its search ends where the file
   // ends; whoever looks at standard error learns that the rest is missing.
@@ -64,8 +64,8 @@ void CDirectoryDlg::WarnIfCut() {
   const std::uint32_t held = m_Table.RecordsHeld();
   if (held == m_HeldRecords) return;
   m_HeldRecords = held;
-  if (const std::optional<TString> cut = CutTableWarning(m_Table)) {
-    std::fprintf(stderr, "warning: %s: %s\n", kTableName, cut->Data());
+  if (const std::optional<TTableCut> cut = CutTableWarning(m_Table)) {
+    std::fprintf(stderr, "warning: %s: %s\n", kTableName, cut->Text().Data());
     std::fflush(stderr);
   }
 }

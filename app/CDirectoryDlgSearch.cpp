@@ -38,10 +38,10 @@ void CDirectoryDlg::OnSearch() {
   // lookup that holds the new table for a moment, a copy not yet done), and
   // the next search tries the table again. This search lists nothing, so
   // that no row of the old table passes for its answer.
-  if (const std::optional<TString> refused = FollowDirectoryTable(m_Table)) {
+  if (const std::optional<TDirectoryRefusal> refused = FollowDirectoryTable(m_Table)) {
     m_Results.DeleteAllItems();
     m_Progress.SetPos(0);
-    std::fprintf(stderr, "phone.dbf: %s\n", refused->Data());
+    std::fprintf(stderr, "phone.dbf: %s\n", refused->Text().Data());
     std::fflush(stderr);
     MessageBox("Ошибка базы phone.dbf", "Ошибка", MB_OK);
     return;

@@ -10,7 +10,8 @@
 #   every row with --all) and with --all for the commonest street, sqlite3
 #   over the same rows without an index, the lookup's and the window's search
 #   in one process (bench_search), and the window's answer to Enter on a real
-#   X server (Xvfb, bench_window_answer).
+#   X server (Xvfb, bench_window_answer); and the lookup's start
+#   (zorgul-find --version) against cat's.
 # With BENCH_BASELINE set to the build folder of an earlier version, its
 # zorgul-find, window and bench_search are timed in the same runs, on the same
 # tables, and shown beside as "before".
@@ -273,6 +274,15 @@ for n in "${sizes[@]}"; do
   done
 done
 
+# The start: zorgul-find --version, which reads the locale and its
+# options and nothing else, against cat's start (cat /dev/null), in one run.
+hf=(-n start-cat "cat /dev/null")
+for b in "${builds[@]}"; do hf+=(-n "$b:start-find" "${folder[$b]}/tools/zorgul-find --version"); done
+echo "timing the start" >&2
+hyperfine -N -i --style basic --warmup 20 --min-runs $((runs * 30)) --export-csv "$work/times.csv" \
+  "${hf[@]}" >&2
+read_times start
+
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a != "" && b > 0) printf "%.2f", a / b; else print "—" }'; }
 mib() { [ -n "$1" ] && awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }' || echo "—"; }
 # The value of line $2 for build $3 on size $1: lines that belong to no build
@@ -317,6 +327,17 @@ for n in "${sizes[@]}"; do
   done
 done
 
+echo
+echo "The start, medians in milliseconds ± σ:"
+echo
+echo "| command | median | × cat's start |"
+echo "|---|---:|---:|"
+echo "| \`cat /dev/null\` | $(shown "${median[start,start-cat]}" "${sd[start,start-cat]}") | 1.00 |"
+for b in "${builds[@]}"; do
+  echo "| \`zorgul-find --version\`, $b | $(shown "${median[start,$b:start-find]}" "${sd[start,$b:start-find]}") |" \
+    "$(ratio "${median[start,$b:start-find]}" "${median[start,start-cat]}") |"
+done
+
 # The targets, on every size.
 verdicts=()
 check() {  # description, value, limit
@@ -359,6 +380,8 @@ for n in "${sizes[@]}"; do
     check "$n: peak memory of \`zorgul-find\` ${line#find-}, MiB" "$(mib "${mem[$n,now:$line]}")" 12
   done
 done
+check "start: zorgul-find --version ÷ cat /dev/null" \
+  "$(ratio "${median[start,now:start-find]}" "${median[start,start-cat]}")" 1.3
 if [ "${#sizes[@]}" -gt 1 ]; then
   first=${sizes[0]}
   last=${sizes[-1]}

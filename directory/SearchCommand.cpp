@@ -3,8 +3,8 @@
 // table's record search.
 #include "directory/SearchCommand.h"
 
-#include "core/NumberText.h"
-#include "core/PrintableText.h"
+#include <utility>
+
 #include "directory/DirectoryFields.h"
 
 namespace {
@@ -44,48 +44,52 @@ std::uint32_t ProgressPercent(std::uint32_t record, std::uint32_t count) {
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(record) * 100u / count);
 }
 
-std::optional<TString> DirectoryMisfit(const TStreamDbf& table) {
-  const TString misfit = "does not fit the directory's " + FieldCountWords() + " character fields (" +
-                         FieldNames(&DirectoryField::option, ", ") + "): ";
+std::optional<TDirectoryMisfit> DirectoryMisfit(const TStreamDbf& table) {
+  TDirectoryMisfit misfit;
   if (table.Fields.Count > TSubscriber::kFieldCount) {
-    return misfit + "it has " + DecString(table.Fields.Count) + " fields";
+    misfit.kind = TDirectoryMisfit::kTooManyFields;
+    misfit.fields = table.Fields.Count;
+    return misfit;
   }
   for (std::uint32_t i = 0; i < table.Fields.Count; ++i) {
     const TDbfField& field = *table.Fields.Get(i);
     if (field.Type != TDbfField::kCharacter) {
-      // The name and the type letter are the file's bytes: shown escaped.
-      const char type = static_cast<char>(field.Type);
-      return misfit + "field " + DecString(i + 1) + " (" + PrintableText(field.Name) + ") is of type '" +
-             PrintableText(&type, 1) + "', not a character field";
+      misfit.kind = TDirectoryMisfit::kNotCharacter;
+      misfit.field = i + 1;
+      misfit.field_name = field.Name;
+      misfit.type = static_cast<char>(field.Type);
+      return misfit;
     }
   }
   return std::nullopt;
 }
 
-std::optional<TString> OpenDirectoryTable(TStreamDbf& table, const TString& name, TStreamDbf::Hold hold) {
+std::optional<TDirectoryRefusal> OpenDirectoryTable(TStreamDbf& table, const TString& name,
+                                                    TStreamDbf::Hold hold) {
   // TStreamDbf::Open keeps the stream layer's sense: true when it refused.
-  if (table.Open(name, false, hold)) return table.Refusal.Text();
-  std::optional<TString> misfit = DirectoryMisfit(table);
-  if (misfit) table.Close();  // opened read only: nothing is written back
-  return misfit;
+  if (table.Open(name, false, hold)) return TDirectoryRefusal{table.Refusal, std::nullopt};
+  std::optional<TDirectoryMisfit> misfit = DirectoryMisfit(table);
+  if (!misfit) return std::nullopt;
+  table.Close();  // opened read only: nothing is written back
+  return TDirectoryRefusal{TDbfRefusal(), std::move(misfit)};
 }
 
-std::optional<TString> FollowDirectoryTable(TStreamDbf& table) {
+std::optional<TDirectoryRefusal> FollowDirectoryTable(TStreamDbf& table) {
   TStreamDbf::Followed followed = TStreamDbf::kUnchanged;
   // TStreamDbf::Follow keeps the stream layer's sense: true when it refused.
-  if (table.Follow(followed)) return table.Refusal.Text();
+  if (table.Follow(followed)) return TDirectoryRefusal{table.Refusal, std::nullopt};
   // A table read afresh is held to the rules of the start once more.
   if (followed != TStreamDbf::kReopened) return std::nullopt;
-  std::optional<TString> misfit = DirectoryMisfit(table);
-  if (misfit) table.Close();  // opened read only: nothing is written back
-  return misfit;
+  std::optional<TDirectoryMisfit> misfit = DirectoryMisfit(table);
+  if (!misfit) return std::nullopt;
+  table.Close();  // opened read only: nothing is written back
+  return TDirectoryRefusal{TDbfRefusal(), std::move(misfit)};
 }
 
-std::optional<TString> CutTableWarning(TStreamDbf& table) {
+std::optional<TTableCut> CutTableWarning(TStreamDbf& table) {
   const std::uint32_t held = table.RecordsHeld();
   if (held >= table.RecordCount) return std::nullopt;
-  return "holds only " + DecString(held) + " of the " + DecString(table.RecordCount) +
-         " records that its header counts; the rest are missing, and no search finds them";
+  return TTableCut{held, table.RecordCount};
 }
 
 namespace {

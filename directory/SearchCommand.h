@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "directory/TDirectoryRefusal.h"
 #include "directory/TProgressSink.h"
 #include "directory/TRowStore.h"
 #include "directory/TSubscriber.h"
@@ -32,35 +33,34 @@ std::uint32_t ProgressPercent(std::uint32_t record, std::uint32_t count);
 
 // Why the table does not fit the directory's record, which has at most
 // TSubscriber::kFieldCount fields, all of the character type; none when it
-// fits. A table that does not fit is refused as damaged. The reason names
-// the field that breaks the rule, in words that follow the table's name and
-// a colon ("does not fit ...: field 2 (NAME) is of type 'N', not a character
-// field").
-std::optional<TString> DirectoryMisfit(const TStreamDbf& table);
+// fits. A table that does not fit is refused as damaged. The misfit names
+// the first field that breaks the rule (its Text(): "does not fit ...: field
+// 2 (NAME) is of type 'N', not a character field").
+std::optional<TDirectoryMisfit> DirectoryMisfit(const TStreamDbf& table);
 
 // Opens name read only as the directory's table, held as hold says (alone,
 // as the window holds it, unless told otherwise). None when the table is open
 // and fits the directory's record; otherwise the stream is closed and the
-// result is the reason, in words that follow the table's name and a colon
-// (the table reader's refusal, or the rule that the table breaks).
-std::optional<TString> OpenDirectoryTable(TStreamDbf& table, const TString& name,
-                                          TStreamDbf::Hold hold = TStreamDbf::kAlone);
+// result says why (the table reader's refusal, or the rule that the table
+// breaks; its Text() in words that follow the table's name and a colon).
+std::optional<TDirectoryRefusal> OpenDirectoryTable(TStreamDbf& table, const TString& name,
+                                                    TStreamDbf::Hold hold = TStreamDbf::kAlone);
 
 // Makes table, opened by OpenDirectoryTable, follow its file before a search
 // (TStreamDbf::Follow), as the window does before each: another program may
 // have replaced, rewritten or cut it since. A table that the name now gives
 // anew is held as at the start and must fit the directory's record as at the
 // start. As OpenDirectoryTable: none when the table is ready; otherwise the
-// stream is closed and the result is the reason, in words that follow the
-// table's name and a colon; a later call opens it afresh.
-std::optional<TString> FollowDirectoryTable(TStreamDbf& table);
+// stream is closed and the result says why; a later call opens it afresh.
+std::optional<TDirectoryRefusal> FollowDirectoryTable(TStreamDbf& table);
 
-// The warning for a table that holds fewer records than its header counts (an
-// interrupted copy, a full disk), to follow "warning: <name>: ": how many of
-// them the file holds, and that the rest cannot be found. None for a whole
-// table. The file's size is asked anew each time, so a table cut since it
-// was opened is seen. The search itself ends where the file ends.
-std::optional<TString> CutTableWarning(TStreamDbf& table);
+// Whether the table holds fewer records than its header counts (an
+// interrupted copy, a full disk): how many of them the file holds, for the
+// warning that the rest cannot be found (its Text() follows "warning:
+// <name>: "). None for a whole table. The file's size is asked anew each
+// time, so a table cut since it was opened is seen. The search itself ends
+// where the file ends.
+std::optional<TTableCut> CutTableWarning(TStreamDbf& table);
 
 // Clears rows, then appends every record of table that matches query (already
 // aligned by AlignQuery), in record order, as the file holds them now (the

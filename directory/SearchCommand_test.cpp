@@ -140,8 +140,9 @@ class SearchCommandTest : public testing::Test {
   // (FollowDirectoryTable): no rows, with refusal_ saying why, when it is
   // refused.
   std::vector<Record> SearchFollowing(const Record& inputs) {
-    refusal_ = FollowDirectoryTable(table_).value_or(TString());
-    if (refusal_.Length() > 0) return {};
+    const std::optional<TDirectoryRefusal> refused = FollowDirectoryTable(table_);
+    refusal_ = refused ? refused->Text() : TString();
+    if (refused) return {};
     return Search(inputs);
   }
 
@@ -318,9 +319,9 @@ TEST_F(SearchCommandTest, DirectoryMisfitTakesAtMostFiveCharacterFieldsAndSaysWh
     DbfWriter writer(c.fields);
     writer.Add({"1"});
     OpenWriter(writer);
-    const std::optional<TString> misfit = DirectoryMisfit(table_);
+    const std::optional<TDirectoryMisfit> misfit = DirectoryMisfit(table_);
     EXPECT_EQ(!misfit, c.reason.empty());
-    EXPECT_EQ(misfit ? std::string(misfit->Data()) : std::string(), c.reason);
+    EXPECT_EQ(misfit ? std::string(misfit->Text().Data()) : std::string(), c.reason);
   }
 }
 
@@ -348,10 +349,10 @@ TEST_F(SearchCommandTest, OpenDirectoryTableGivesTheReasonOfARefusal) {
       ASSERT_TRUE(DbfWriter(c.fields).WriteTo(path));
     }
     TStreamDbf opened;
-    const std::optional<TString> refusal = OpenDirectoryTable(opened, TString(path.c_str()));
+    const std::optional<TDirectoryRefusal> refusal = OpenDirectoryTable(opened, TString(path.c_str()));
     EXPECT_EQ(refusal.has_value(), *c.reason != '\0');
     EXPECT_EQ(opened.IsOpen(), !refusal);
-    const std::string reason = refusal ? refusal->Data() : "";
+    const std::string reason = refusal ? refusal->Text().Data() : "";
     EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
   }
 }

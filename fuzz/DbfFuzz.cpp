@@ -228,9 +228,9 @@ void ExerciseDirectory(TStreamDbf& table, const std::uint8_t* data, std::size_t 
   for (std::uint32_t i = 0; i < table.Fields.Count; ++i) {
     characters &= table.Fields.Get(i)->Type == TDbfField::kCharacter;
   }
-  const std::optional<TString> misfit = DirectoryMisfit(table);
+  const std::optional<TDirectoryMisfit> misfit = DirectoryMisfit(table);
   Check(!misfit == characters, "the layout test takes five character fields at most");
-  Check(characters || (misfit && misfit->Length() > 0), "a table that does not fit says why");
+  Check(characters || (misfit && misfit->Text().Length() > 0), "a table that does not fit says why");
 
   TSubscriber query;
   MakeQuery(table, data, size, query);

@@ -21,7 +21,15 @@ inline std::vector<std::string> MadeLocale(const std::string& localedef, const T
     return {};
   }
   const std::string name = locale + "." + codeset;
-  const ChildResult made = RunChild(localedef, {"-i", locale, "-f", codeset, folder.Path(name)});
+  // Installed as localedef and locale-gen install a locale, under its
+  // character set's normal name ("ru_RU.koi8r" for KOI8-R: lower case, no
+  // signs), while the environment names it as a person writes it.
+  std::string installed = locale + ".";
+  for (const char c : codeset) {
+    if (c >= 'A' && c <= 'Z') installed += static_cast<char>(c - 'A' + 'a');
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) installed += c;
+  }
+  const ChildResult made = RunChild(localedef, {"-i", locale, "-f", codeset, folder.Path(installed)});
   if (made.status != 0) {
     error = "localedef " + name + ": " + made.err + made.out +
             " (the locales package: bash scripts/install-deps.sh)";

@@ -76,6 +76,8 @@ expected="./usr/bin/zorgul 0755
 ./usr/share/man/man1/zorgul-launch.1.gz 0644
 ./usr/share/man/man1/zorgul-sample.1.gz 0644
 ./usr/share/man/man1/zorgul.1.gz 0644
+./usr/share/man/ru/man1/zorgul-find.1.gz 0644
+./usr/share/man/ru/man1/zorgul-sample.1.gz 0644
 ./usr/share/metainfo/zorgul.metainfo.xml 0644"
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ { m = 0; for (i = 2; i <= 10; i++) if (substr($1, i, 1) != "-") m += 2 ^ (10 - i);
@@ -183,6 +185,9 @@ check 'manpage zorgul-find | grep -E "^ +zorgul-find +- look up telephone direct
 check 'manpage zorgul-launch | grep -E "^ +zorgul, +zorgul-launch +- look up" >/dev/null'
 check 'manpage zorgul-sample | grep "SOURCE_DATE_EPOCH" >/dev/null'
 check 'manpage zorgul | grep "Сохранить writes the rows" >/dev/null'
+# man looks in the language's subfolder of a folder that MANPATH names.
+check 'LC_ALL=C.UTF-8 MANWIDTH=80 MANPATH=$root/usr/share/man man -L ru -P cat zorgul-find 2>&1 | col -bx |
+  grep -E "^ +zorgul-find +- +поиск +абонентов +телефонного +справочника" >/dev/null'
 # The completion as bash-completion loads it for a command: the file of the
 # command's name, sourced; it binds the tool and offers the columns of --sort.
 completions=$root/usr/share/bash-completion/completions

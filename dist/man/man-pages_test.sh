@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # The manual pages as man shows them: each renders without a warning of man or
 # groff, its Russian words come out as written, and the page of each tool
-# names every option that the tool's --help names.
+# names every option that the tool's --help names. The tools' Russian pages
+# (made from the English ones and ru.po beside this script) translate every
+# piece of the English page, render as cleanly, are what man -L ru shows, and
+# name every option too.
 #
 # Usage: man-pages_test.sh MANDIR ZORGUL_FIND ZORGUL_SAMPLE
-# MANDIR holds the pages as built (zorgul.1, zorgul-find.1, ...).
+# MANDIR holds the pages as built (zorgul.1, zorgul-find.1, ...), and the
+# Russian ones in ru/.
 set -uo pipefail
 # Every tool of the check (man, col, grep) reads the pages' UTF-8 as text,
 # whatever locale the caller has (a bare CI machine has none, and col drops
@@ -18,8 +22,10 @@ command -v man >/dev/null || { echo "man is not installed (bash scripts/install-
 
 t=$(mktemp -d)
 trap 'rm -rf "$t"' EXIT
-mkdir -p "$t/man1"
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$t/man1" "$t/ru/man1"
 cp "$mandir"/*.1 "$t/man1/"
+cp "$mandir"/ru/*.1 "$t/ru/man1/"
 failures=0
 cases=0
 fail() {
@@ -29,7 +35,7 @@ fail() {
 
 # In the tree's root, so that a page that is a .so link finds its target.
 cd "$t" || exit 1
-for page in man1/*.1; do
+for page in man1/*.1 ru/man1/*.1; do
   cases=$((cases + 1))
   if ! LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" \
       >/dev/null 2>"$t/warnings" || [ -s "$t/warnings" ]; then
@@ -59,15 +65,34 @@ grep -qF 'are written as \t, \n, \r and \\, as' "$t/zorgul-find.words" ||
 cases=$((cases + 1))
 grep -q 'ZORGUL_DIRECTORY' "$t/zorgul-launch.txt" || fail "zorgul-launch.1: does not show the launcher's page"
 
-# Every option of the usage text, as the page's source spells it (\-\-name).
+# Every option of the usage text, as the page's source spells it (\-\-name),
+# in both languages.
 for tool in "$find" "$sample"; do
   name=$(basename "$tool")
   options=$("$tool" --help | grep -oE '(^|[][ |,])--?[A-Za-z0-9][A-Za-z0-9-]*' | sed 's/^[][ |,]//' | sort -u)
   [ -n "$options" ] || fail "$name --help names no option"
   for option in $options; do
-    cases=$((cases + 1))
-    grep -qF -- "${option//-/\\-}" "man1/$name.1" || fail "$name.1 does not name $option"
+    for page in "man1/$name.1" "ru/man1/$name.1"; do
+      cases=$((cases + 1))
+      grep -qF -- "${option//-/\\-}" "$page" || fail "$page does not name $option"
+    done
   done
+done
+
+# The Russian pages: every piece of the English page translated, and man -L
+# ru shows them, in Russian, where the English pages are the default. (man
+# looks in a folder's language subfolders when MANPATH names it, not -M.)
+for name in zorgul-find zorgul-sample; do
+  cases=$((cases + 1))
+  python3 "$here/translate-page.py" --check "$here/$name.1" "$here/ru.po" >"$t/untranslated" ||
+    fail "$name.1: pieces that ru.po lacks: $(cat "$t/untranslated")"
+  cases=$((cases + 1))
+  LC_ALL=C.UTF-8 MANWIDTH=80 MANPATH=$t man -L ru -P cat "$name" 2>/dev/null | col -bx >"$t/$name.ru.txt"
+  grep -q '^ОПИСАНИЕ' "$t/$name.ru.txt" && grep -q '^ПАРАМЕТРЫ' "$t/$name.ru.txt" &&
+    ! grep -qE '^(DESCRIPTION|OPTIONS)' "$t/$name.ru.txt" || fail "man -L ru $name is not the Russian page"
+  cases=$((cases + 1))
+  LC_ALL=C.UTF-8 MANWIDTH=80 MANPATH=$t man -L en -P cat "$name" 2>/dev/null | col -bx >"$t/$name.en.txt"
+  grep -q '^DESCRIPTION' "$t/$name.en.txt" || fail "man -L en $name is not the English page"
 done
 
 echo "manual pages: $((cases - failures)) passed, $failures failed"

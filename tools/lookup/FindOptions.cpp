@@ -14,6 +14,7 @@
 
 #include "directory/DirectoryFields.h"
 #include "tools/terminal/CommandLineText.h"
+#include "tools/terminal/TextEncoding.h"
 #include "tools/terminal/ToolMain.h"
 #include "tools/terminal/Translation.h"
 
@@ -26,7 +27,8 @@ Reason TakeLimit(const char* value, FindOptions& options) {
   errno = 0;
   const unsigned long long number = std::strtoull(value, &end, 10);
   if (*value < '1' || *value > '9' || *end != '\0' || errno != 0 || number > 0xFFFFFFFFull) {
-    return Substituted(Translated("--limit wants a number from 1 to 4294967295, not '%s'"), {value});
+    return Substituted(Translated("--limit wants a number from 1 to 4294967295, not '%s'"),
+                       {SystemText(value)});
   }
   options.max_rows = static_cast<std::uint32_t>(number);
   return std::nullopt;
@@ -35,8 +37,9 @@ Reason TakeLimit(const char* value, FindOptions& options) {
 Reason TakeSort(const char* value, FindOptions& options) {
   const std::uint32_t column = FieldOfOption(value);
   if (column >= TSubscriber::kFieldCount) {
-    return Substituted(Translated("--sort wants %s, not '%s'"),
-                       {FieldNames(&DirectoryField::option, Translated(" or ")).Data(), value});
+    return Substituted(
+        Translated("--sort wants %s, not '%s'"),
+        {FieldNames(&DirectoryField::option, Translated(" or ")).Data(), SystemText(value)});
   }
   options.sort_column = column;
   return std::nullopt;
@@ -45,7 +48,8 @@ Reason TakeSort(const char* value, FindOptions& options) {
 Reason TakeEncoding(const char* value, FindOptions& options) {
   options.encoding = OutputEncodingOfName(value);
   if (!options.encoding) {
-    return Substituted(Translated("--encoding wants saved, utf8 or locale, not '%s'"), {value});
+    return Substituted(Translated("--encoding wants saved, utf8 or locale, not '%s'"),
+                       {SystemText(value)});
   }
   return std::nullopt;
 }
@@ -192,7 +196,7 @@ Reason TakeOption(const FindOption& row, const char* value, std::optional<std::s
   const std::string text = value != nullptr ? value : "";
   if (row.value == FindOptionValue::kOnce && first && *first != text) {
     return Substituted(Translated("%s is given twice, as '%s' and '%s'"),
-                       {OptionName(row), *first, text});
+                       {OptionName(row), SystemText(*first), SystemText(text)});
   }
   if (!first) first = text;
   return row.take ? row.take(value, options) : std::nullopt;
@@ -287,7 +291,8 @@ FindCommandLine ParseFindCommandLine(std::span<char* const> argv) {
     if (got == -1) break;
     const std::optional<std::size_t> row = RowOf(table, got);
     if (!row) {
-      const std::string refused = RefusedOption(optopt, arguments[static_cast<std::size_t>(optind) - 1]);
+      const std::string refused =
+          SystemText(RefusedOption(optopt, arguments[static_cast<std::size_t>(optind) - 1]));
       return Refused(got == ':' ? Substituted(Translated("option %s wants a value"), {refused})
                                 : Substituted(Translated("unknown option %s"), {refused}));
     }
@@ -311,7 +316,7 @@ FindCommandLine ParseFindCommandLine(std::span<char* const> argv) {
     }
     if (optind + 1 < argc) {
       return Refused(Substituted(Translated("unexpected argument '%s'"),
-                                 {arguments[static_cast<std::size_t>(optind) + 1]}));
+                                 {SystemText(arguments[static_cast<std::size_t>(optind) + 1])}));
     }
   }
   if (Reason reason = Conflict(table, given)) return Refused(std::move(*reason));

@@ -61,8 +61,8 @@ enum class FindAction {
 struct FindCommandLine {
   FindAction action = FindAction::kLookup;
   FindOptions options;  // for kLookup; what was taken so far otherwise
-  // For kRefuse, why, in the user's language ("unknown option --surname");
-  // an argument's bytes stand in it as they were given.
+  // For kRefuse, why, in the user's language ("unknown option --surname"),
+  // in UTF-8: an argument stands in it as SystemText takes it.
   std::string reason;
   // The exit status when the action is not kLookup: 0 after --help and
   // --version, kToolFailure for a refused command line.

@@ -42,39 +42,55 @@ std::string OptionLine(const std::string& option, const std::string& help) {
 // A paragraph of words, wrapped from its first column, with its line end.
 std::string Paragraph(const std::string& words) { return WrappedItems(Words(words), 0) + "\n"; }
 
-// What the usage says of the texts that cross the terminal, in the user's
-// language: a POSIX terminal reads and takes bytes in the locale's encoding;
-// Windows gives the arguments in UTF-16 and a console takes characters, so
-// that there only a file or a pipe has an encoding, the console's code page
-// by default (TerminalWin32.cpp).
-struct TerminalWords {
+// What the usage says where the systems differ, in the user's language: a
+// POSIX terminal reads and takes bytes in the locale's encoding; Windows
+// gives the arguments in UTF-16 and a console takes characters, so that
+// there only a file or a pipe has an encoding, UTF-8 by default
+// (TerminalWin32.cpp). The folder is chosen on Windows by the window's own
+// rules, and Windows has neither manual pages nor xargs.
+struct SystemWords {
+  const char* folder;     // the directory's folder without -C
   const char* arguments;  // the sentence on the texts given
+  const char* null;       // the help of -0
   const char* encoding;   // the help of --encoding
   const char* output;     // the paragraph on the output, before its example
+  const char* program;    // the program's name in the example
+  std::string manual;     // the last line, where the manual is; empty for none
 };
 
-TerminalWords UsageTerminalWords() {
+SystemWords UsageSystemWords() {
 #ifdef _WIN32
   return {
+      Translated("the directory's folder as the window finds it: ZORGUL_DIRECTORY, else the folder "
+                 "remembered for the user or set at installation, else the current folder"),
       Translated("Texts are taken as Windows gives them, in UTF-16, so that every character "
                  "arrives whole whatever the console's code page, and looked up in Windows-1251."),
-      Translated("the encoding of the output to a file or a pipe (a console is written in "
-                 "characters, which it shows whatever its code page): locale (the default: the "
-                 "console's code page, or the ANSI code page without a console, with ? for a "
-                 "character that it lacks), utf8, or saved (exactly the bytes that \"Сохранить\" "
+      Translated("end each line (and the header of --tsv) with a NUL instead of LF (--encoding "
+                 "saved: CR LF), for a program that splits its input at NUL, which no field can "
+                 "hold"),
+      Translated("the encoding of the output, the usage and the messages to a file or a pipe (a "
+                 "console is written in characters, which it shows whatever its code page): utf8 "
+                 "(the default, which Notepad and PowerShell read, without a byte-order mark), "
+                 "locale (the console's code page, or the ANSI code page without a console, with ? "
+                 "for a character that it lacks), or saved (exactly the bytes that \"Сохранить\" "
                  "writes: the table's own Windows-1251, lines ended by CR LF)"),
       Translated("Output: the lines that the window's \"Сохранить\" writes for the same rows, one "
                  "line per row, each cell followed by two spaces, ended by LF. A console gets "
                  "them as characters, in the window's letters whatever its code page; a file or "
-                 "a pipe gets them in the console's code page (the ANSI code page without a "
-                 "console), in which the console's programs read text. --encoding saved writes "
-                 "the saved file's own bytes (Windows-1251, CR LF) to a file or a pipe, for a "
-                 "file that equals the window's:"),
+                 "a pipe gets them in UTF-8, as it gets the usage and the messages. --encoding "
+                 "saved writes the saved file's own bytes (Windows-1251, CR LF) to a file or a "
+                 "pipe, for a file that equals the window's:"),
+      "zorgul-find.exe",
+      std::string(),
   };
 #else
   return {
+      Translated("the directory's folder as the menu's launcher chooses it: ZORGUL_DIRECTORY, else "
+                 "the first line of ~/.config/zorgul/directory, else the current folder"),
       Translated("Texts are taken in the terminal's encoding (UTF-8 in the C or POSIX locale) and "
                  "looked up in Windows-1251."),
+      Translated("end each line (and the header of --tsv) with a NUL instead of LF "
+                 "(--encoding saved: CR LF), for xargs -0"),
       Translated("the encoding of the output: locale (the default: the locale's, with ? for a "
                  "character that it lacks), utf8, or saved (exactly the bytes that \"Сохранить\" "
                  "writes: the table's own Windows-1251, lines ended by CR LF)"),
@@ -83,6 +99,8 @@ TerminalWords UsageTerminalWords() {
                  "(UTF-8 in the C or POSIX locale) and ended by LF, wherever they go, so that "
                  "grep, sort and a terminal read them alike. --encoding saved writes the saved "
                  "file's own bytes (Windows-1251, CR LF), for a file that equals the window's:"),
+      "zorgul-find",
+      std::string(Translated("The manual:")) + " man zorgul-find\n",
   };
 #endif
 }
@@ -108,23 +126,21 @@ std::string Synopsis() {
 }
 
 // What the lookup does, and how it takes the texts given.
-std::string Description(const TerminalWords& terminal) {
+std::string Description(const SystemWords& words) {
   const std::string phone_width = std::to_string(kDirectoryFields[TSubscriber::kPhone].width);
   return Paragraph(
              Substituted(
                  Translated(
                      "Lists the subscribers of the directory table phone.dbf (in DIR; without -C in "
-                     "the directory's folder as the menu's launcher chooses it: ZORGUL_DIRECTORY, else "
-                     "the first line of ~/.config/zorgul/directory, else the current folder) exactly as "
-                     "the window's \"Поиск\" does: every record whose fields "
+                     "%s) exactly as the window's \"Поиск\" does: every record whose fields "
                      "begin with the texts given, byte for byte (case counts unless -i is given), in "
                      "record order. A word without an option is the start of the surname, as --name "
                      "gives it. The phone is matched against the whole phone field, at the table's own "
                      "width (%s bytes in the directory's table), with spaces in front as the field "
                      "holds it; the dashes, spaces and brackets of a number as people write it "
                      "(22-89-355) are passed over."),
-                 {phone_width}) +
-             " " + terminal.arguments) +
+                 {words.folder, phone_width}) +
+             " " + words.arguments) +
          Paragraph(
              Translated("A query on a field that the table does not have is an error that names it. "
                         "Records marked deleted are listed, as the window lists them (dbfread and GDAL "
@@ -170,7 +186,7 @@ std::string RowOptions() {
 
 // The entries of the options that choose how the rows are written, and of
 // --help and --version.
-std::string OutputOptions(const TerminalWords& terminal) {
+std::string OutputOptions(const SystemWords& words) {
   const std::string names = FieldNames(&DirectoryField::option, Translated(" and ")).Data();
   std::string text =
       OptionLine("-c, --count", Translated("the number of matching records instead of the rows"));
@@ -183,10 +199,8 @@ std::string OutputOptions(const TerminalWords& terminal) {
                                       "--encoding is given; a tab, LF, CR or backslash in a cell is "
                                       "written as \\t, \\n, \\r or \\\\"),
                            {names}));
-  text += OptionLine("-0, --null",
-                     Translated("end each line (and the header of --tsv) with a NUL instead of LF "
-                                "(--encoding saved: CR LF), for xargs -0"));
-  text += OptionLine("--encoding E", terminal.encoding);
+  text += OptionLine("-0, --null", words.null);
+  text += OptionLine("--encoding E", words.encoding);
   text += OptionLine("--json",
                      Translated("one JSON object a line (JSON Lines) in UTF-8: the record's number, "
                                 "whether it is marked deleted, and the cells under the names of --tsv"));
@@ -202,20 +216,21 @@ std::string OutputOptions(const TerminalWords& terminal) {
 }
 
 // The output with its example, the exit status and the manual.
-std::string Epilogue(const TerminalWords& terminal) {
-  return Paragraph(terminal.output) + "  zorgul-find --encoding saved > list.txt\n" +
-         Paragraph(
-             Translated("On a terminal the columns are aligned to their widest cell; a file or a pipe "
-                        "gets the lines as they are.")) +
-         Paragraph(Translated("Exit status: 0 when rows were found, 1 when none, 2 on an error (with -q "
-                              "and -c too).")) +
-         "\n" + Translated("The manual:") + " man zorgul-find\n";
+std::string Epilogue(const SystemWords& words) {
+  const std::string example = std::string("  ") + words.program + " --encoding saved > list.txt\n";
+  const std::string end =
+      Paragraph(words.output) + example +
+      Paragraph(Translated("On a terminal the columns are aligned to their widest cell; a file or a pipe "
+                           "gets the lines as they are.")) +
+      Paragraph(Translated("Exit status: 0 when rows were found, 1 when none, 2 on an error (with -q "
+                           "and -c too)."));
+  return words.manual.empty() ? end : end + "\n" + words.manual;
 }
 
 }  // namespace
 
 std::string FindUsageText() {
-  const TerminalWords terminal = UsageTerminalWords();
-  return Synopsis() + Description(terminal) + "\n" + RowOptions() + OutputOptions(terminal) + "\n" +
-         Epilogue(terminal);
+  const SystemWords words = UsageSystemWords();
+  return Synopsis() + Description(words) + "\n" + RowOptions() + OutputOptions(words) + "\n" +
+         Epilogue(words);
 }

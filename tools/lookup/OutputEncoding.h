@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 enum class OutputEncoding {
@@ -30,4 +31,15 @@ inline std::optional<OutputEncoding> OutputEncodingOfName(std::string_view name)
     if (name == entry.name) return entry.encoding;
   }
   return std::nullopt;
+}
+
+// The character set of encoding, as iconv names it, where the terminal's
+// own is terminal_codeset.
+inline std::string OutputCodeset(OutputEncoding encoding, const std::string& terminal_codeset) {
+  switch (encoding) {
+    case OutputEncoding::kSaved: return "CP1251";
+    case OutputEncoding::kUtf8: return "UTF-8";
+    case OutputEncoding::kLocale: break;
+  }
+  return terminal_codeset;
 }

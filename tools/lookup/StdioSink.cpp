@@ -28,7 +28,8 @@ bool StdioSink::Write(const void* data, std::uint32_t count) {
   if (characters_) {
     pending_.append(static_cast<const char*>(data), count);
     const std::size_t whole = pending_.size() - CutCharacter(pending_);
-    const bool written = WriteText(stream_, std::string_view(pending_).substr(0, whole));
+    // A terminal that takes characters takes them whatever the codeset.
+    const bool written = WriteText(stream_, std::string_view(pending_).substr(0, whole), "UTF-8");
     pending_.erase(0, whole);
     return written || Failed();
   }
@@ -39,7 +40,7 @@ bool StdioSink::Write(const void* data, std::uint32_t count) {
 bool StdioSink::Flush() {
   // A character still cut short at the end is no text: shown as it is.
   if (characters_ && !pending_.empty()) {
-    const bool written = WriteText(stream_, pending_);
+    const bool written = WriteText(stream_, pending_, "UTF-8");
     pending_.clear();
     if (!written) return Failed();
   }

@@ -36,10 +36,12 @@
 #include "tools/lookup/RowWriter.h"
 #include "tools/lookup/SavingRowStore.h"
 #include "tools/lookup/StdioSink.h"
+#include "tools/lookup/TableMessages.h"
 #include "tools/lookup/TerminalProgress.h"
 #include "tools/lookup/WholeLineSink.h"
 #include "tools/terminal/CommandLineText.h"
 #include "tools/terminal/ControlEscapes.h"
+#include "tools/terminal/FileErrorText.h"
 #include "tools/terminal/SystemPath.h"
 #include "tools/terminal/Terminal.h"
 #include "tools/terminal/TextEncoding.h"
@@ -51,60 +53,71 @@ namespace {
 // Tables of at least this many records show a progress line on a terminal.
 constexpr std::uint32_t kLongScanRecords = 1000000;
 
-// The terminal's encoding, in which the names in a message (a folder, an
-// argument) have their control characters escaped on a terminal; known once
-// FindMain has asked for it.
+// The encoding in which the lookup's own texts (usage, version, messages)
+// go out as bytes (TextsCodeset); known once FindMain has read the command
+// line.
 std::string& MessageCodeset() {
   static std::string codeset = "UTF-8";
   return codeset;
 }
 
 int Fail(const std::string& message) {
-  WriteText(stderr, "zorgul-find: " + ShownName(stderr, message, MessageCodeset()) + "\n");
+  WriteMessage(stderr, "zorgul-find", message, MessageCodeset());
   return kToolFailure;
 }
 
 int FailUsage(const std::string& message) {
-  WriteText(stderr, "zorgul-find: " + ShownName(stderr, message, MessageCodeset()) + "\n" +
-                        Translated("Try 'zorgul-find --help'.") + "\n");
+  WriteMessage(stderr, "zorgul-find", message, MessageCodeset());
+  WriteText(stderr, std::string(Translated("Try 'zorgul-find --help'.")) + "\n", MessageCodeset());
   return kToolFailure;
 }
 
 // Writes "zorgul-find: warning: <text>" on standard error.
 void Warn(const std::string& text) {
-  WriteText(stderr, std::string("zorgul-find: ") + Translated("warning: ") + text + "\n");
+  WriteMessage(stderr, "zorgul-find", Translated("warning: ") + text, MessageCodeset());
+}
+
+// The encoding of the lookup's own texts where they go out as bytes: where
+// the locale names the encoding of files (POSIX systems), the locale's,
+// whatever the rows are written in, since the terminal and the text tools
+// read that one; elsewhere (Windows) the rows' own, UTF-8 unless --encoding
+// chooses another, so that a file of rows, messages or usage holds one
+// encoding.
+std::string TextsCodeset(const FindOptions& options, const std::string& codeset) {
+  if (LocaleEncodesFiles()) return codeset;
+  return OutputCodeset(options.encoding.value_or(OutputEncoding::kUtf8), codeset);
 }
 
 // Opens the table at path and checks that it fits; none when it does,
-// otherwise the message: path and what is wrong with it, as the table reader
-// or the directory's rule gives it, and where the folder came from (origin,
-// when it was not given).
+// otherwise the message: path and what is wrong with it, in the words of the
+// lookup for what the table reader or the directory's rule found, and where
+// the folder came from (origin, when it was not given).
 std::optional<std::string> OpenTable(TStreamDbf& table, const std::string& path,
                                      const std::string& origin) {
   // Held shared: lookups read side by side, and the window and the sample
   // maker, which hold the table alone, are refused while one reads.
-  const std::optional<TString> refusal =
+  const std::optional<TDirectoryRefusal> refusal =
       OpenDirectoryTable(table, TString(path.c_str()), TStreamDbf::kShared);
   if (!refusal) return std::nullopt;
-  const std::string error = path + ": " + refusal->Data();
+  const std::string error = SystemText(path) + ": " + RefusalText(*refusal);
   return origin.empty() ? error : error + " (" + origin + ")";
 }
 
 // Warns when the table's file holds fewer records than its header counts.
-void WarnIfCut(TStreamDbf& table, const std::string& path, const std::string& codeset) {
-  if (const std::optional<TString> cut = CutTableWarning(table)) {
-    Warn(ShownName(stderr, path, codeset) + ": " + cut->Data());
+void WarnIfCut(TStreamDbf& table, const std::string& path) {
+  if (const std::optional<TTableCut> cut = CutTableWarning(table)) {
+    Warn(SystemText(path) + ": " + CutTableText(*cut));
   }
 }
 
 // Warns when ZORGUL_THREADS holds what is no number of threads, which the
 // search then passes over.
-void WarnOfThreadsSetting(const std::string& codeset) {
+void WarnOfThreadsSetting() {
   const char* text = std::getenv("ZORGUL_THREADS");
   if (text == nullptr || *text == '\0' || ScanThreadsSetting(text)) return;
   Warn(Substituted(Translated("ZORGUL_THREADS wants a number from 1 to %s, not '%s': the search chooses "
                               "the number of its threads itself"),
-                   {std::to_string(kMostScanThreads), ShownName(stderr, text, codeset)}));
+                   {std::to_string(kMostScanThreads), SystemText(text)}));
 }
 
 // The encoding of the rows. A terminal that takes characters (a Windows
@@ -183,7 +196,8 @@ SearchedRows SearchAndWrite(TStreamDbf& table, const TSubscriber& query, const F
 // The message of standard output that could not be written.
 int FailOutput(const StdioSink& sink) {
   const int error = sink.Error() != 0 ? sink.Error() : EIO;
-  return Fail(Substituted(Translated("standard output: cannot be written: %s"), {std::strerror(error)}));
+  return Fail(Substituted(Translated("standard output: cannot be written: %s"),
+                          {SystemText(std::strerror(error))}));
 }
 
 // Writes the rows of the search to standard output as options ask, and
@@ -221,12 +235,11 @@ int ListRows(TStreamDbf& table, const FindQuery& query, const FindOptions& optio
   if (shared_terminal && !line_sink.Flush()) written = false;
   if (!stdout_sink.Flush() || !written) return FailOutput(stdout_sink);
   if (searched.found.matching > searched.found.added) {
-    WriteText(
-        stderr,
-        "zorgul-find: " +
-            Substituted(Translated("%s of the %s matching records shown; --all shows them all"),
-                        {std::to_string(searched.found.added), std::to_string(searched.found.matching)}) +
-            "\n");
+    WriteMessage(
+        stderr, "zorgul-find",
+        Substituted(Translated("%s of the %s matching records shown; --all shows them all"),
+                    {std::to_string(searched.found.added), std::to_string(searched.found.matching)}),
+        MessageCodeset());
   }
   return searched.found.added > 0 ? 0 : 1;
 }
@@ -251,7 +264,8 @@ int ListStreets(const LookupFolder& folder, const FindOptions& options, const st
   const std::string path = SystemPath(folder.folder + "/streets.bin");
   TStreamFile file;
   if (file.OpenRead(TString(path.c_str())) != 0) {
-    return Fail(Substituted(Translated("%s: cannot be opened: %s"), {path, file.ErrorText().Data()}));
+    return Fail(Substituted(Translated("%s: cannot be opened: %s"),
+                            {SystemText(path), FileErrorText(file.LastError())}));
   }
   const std::uint64_t size = file.GetSize();
   if (!StreetFileFits(size)) {
@@ -301,8 +315,8 @@ int RunLookup(const FindOptions& options, const std::string& codeset) {
   if (const std::optional<std::string> misfit = FitFindQuery(options, table, query)) {
     return Fail(path + ": " + *misfit);
   }
-  WarnIfCut(table, path, codeset);
-  WarnOfThreadsSetting(codeset);
+  WarnIfCut(table, path);
+  WarnOfThreadsSetting();
   if (options.ignore_case) table.SearchFold = kWindows1251Fold.data();
   table.SearchMatches = query.matches;
   table.SearchDeleted = options.deleted;
@@ -324,27 +338,30 @@ int RunLookup(const FindOptions& options, const std::string& codeset) {
   return ListRows(table, query, options, codeset, progress, shared_terminal);
 }
 
-// The tool; main runs it inside the tools' outermost frame.
+// The tool; main runs it inside the tools' outermost frame. It does only
+// what the run needs, in the order that the run needs it: the terminal's
+// encoding, in which the options' texts are taken and the lookup's texts
+// written, then the command line; the catalogue is read with the first text
+// that is translated (Translation.h), and a lookup's own set-up waits for
+// the lookup.
 int FindMain(int argc, char** argv) {
-  // Output beyond a file size limit fails as on a full disk, with the
-  // message and status of a failed write, instead of ending the lookup.
-  IgnoreFileSizeLimitSignal();
-  // The texts of the options are taken in the terminal's encoding, and a
-  // terminal is written in it.
   StartTerminal(argc, argv);
   std::string locale_warning;
   const std::string codeset = TerminalCodeset(locale_warning);
-  StartTranslation();
-  MessageCodeset() = codeset;
-
   const FindCommandLine command =
       ParseFindCommandLine(std::span<char* const>(argv, static_cast<std::size_t>(argc)));
+  MessageCodeset() = TextsCodeset(command.options, codeset);
   switch (command.action) {
-    case FindAction::kHelp: WriteText(stdout, FindUsageText()); return command.status;
-    case FindAction::kVersion: WriteText(stdout, VersionText("zorgul-find")); return command.status;
+    case FindAction::kHelp: WriteText(stdout, FindUsageText(), MessageCodeset()); return command.status;
+    case FindAction::kVersion:
+      WriteText(stdout, VersionText("zorgul-find"), MessageCodeset());
+      return command.status;
     case FindAction::kRefuse: FailUsage(command.reason); return command.status;
     case FindAction::kLookup: break;
   }
+  // Output beyond a file size limit fails as on a full disk, with the
+  // message and status of a failed write, instead of ending the lookup.
+  IgnoreFileSizeLimitSignal();
   if (!locale_warning.empty()) Warn(locale_warning);
   return RunLookup(command.options, codeset);
 }

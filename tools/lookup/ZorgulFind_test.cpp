@@ -137,21 +137,6 @@ std::uint32_t WindowSave(const std::string& table_path, const Lookup& lookup, st
   bytes = sink.bytes;
   if (lookup.utf8) {
     bytes.clear();
-#ifdef _WIN32
-    // The locale's encoding of Windows, when the lookup names none: the
-    // code page that the test and its child share (a UTF-8 one, or each
-    // byte in its form there).
-    bool named = false;
-    for (const std::string& option : lookup.output) named |= option.find("utf8") != std::string::npos;
-    std::string warning;
-    const std::string codeset = TerminalCodeset(warning);
-    std::array<std::string, 256> forms;
-    if (!named && KindOfCodeset(codeset.c_str()) != CodesetKind::kUtf8) {
-      EXPECT_TRUE(CodesetFormsOfWindows1251(codeset.c_str(), forms)) << codeset;
-      for (const char byte : sink.bytes) bytes += forms[static_cast<std::uint8_t>(byte)];
-      return found;
-    }
-#endif
     AppendWindows1251AsUtf8(sink.bytes, bytes);
   }
   return found;
@@ -481,6 +466,61 @@ TEST_F(ZorgulFindTest, TheLocaleEncodingIsTheConsolesCodePage) {
   const ChildResult run = RunChild(kProgram, Arguments(lookup, Folder()), "", kUtf8Locale);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(run.out == expected) << codeset;
+}
+#endif
+
+#ifdef _WIN32
+// Whether text is whole UTF-8.
+bool IsUtf8(const std::string& text) {
+  std::string same;
+  std::size_t failed_at = 0;
+  return TextConverter("UTF-8", "UTF-8").Convert(text, same, failed_at);
+}
+
+// A file or a pipe (a pipe here) gets the rows, the usage and the messages of
+// both tools in one encoding, UTF-8 unless --encoding chooses another
+// (which Notepad and PowerShell read), whatever the system's language: the
+// test runs under a Russian one and an English one (scripts/test-windows.sh),
+// in the language that each gives. --encoding locale and saved choose the
+// console's code page (the ANSI one without a console) and the window's
+// Windows-1251 for all of them.
+TEST_F(ZorgulFindTest, FilesGetRowsUsageAndMessagesInOneEncoding) {
+  Lookup lookup = Make("Ив", {{kName, "Ив"}});
+  std::string expected;
+  ASSERT_GT(WindowSave(Table(), lookup, expected), 0u);
+  // The system's language, as a Windows user starts the tools.
+  const std::vector<std::string> system = {
+      "LC_ALL=",   "LC_MESSAGES=",      "LANG=",
+      "LANGUAGE=", "ZORGUL_DIRECTORY=", "XDG_CONFIG_HOME=/nonexistent/zorgul-tests"};
+  const ChildResult rows = RunChild(kProgram, Arguments(lookup, Folder()), "", system);
+  EXPECT_EQ(rows.status, 0) << rows.err;
+  EXPECT_TRUE(rows.out == expected);
+  const ChildResult usage = RunChild(kProgram, {"--help"}, "", system);
+  EXPECT_TRUE(IsUtf8(usage.out)) << usage.out;
+  EXPECT_NE(usage.out.find("«Сохранить»") + usage.out.find("\"Сохранить\""), 2 * std::string::npos)
+      << usage.out;
+  const std::vector<std::string> missing = {"-C", Folder() + "/нет_такой"};
+  const ChildResult refused = RunChild(kProgram, missing, "", system);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_TRUE(IsUtf8(refused.err)) << refused.err;
+  EXPECT_NE(refused.err.find("\\нет_такой\\phone.dbf: "), std::string::npos) << refused.err;
+  const ChildResult sample = RunChild(ZORGUL_SAMPLE_BINARY, {"--records", "Ж"}, "", system);
+  EXPECT_EQ(sample.status, 2);
+  EXPECT_TRUE(IsUtf8(sample.err)) << sample.err;
+  EXPECT_NE(sample.err.find("Ж"), std::string::npos) << sample.err;
+
+  std::string warning;
+  const std::string console = TerminalCodeset(warning);
+  for (const auto& [encoding, codeset] :
+       {std::pair<std::string, std::string>{"locale", console}, {"saved", "CP1251"}}) {
+    SCOPED_TRACE(encoding);
+    std::vector<std::string> args = {"--encoding", encoding};
+    const ChildResult help = RunChild(kProgram, {"--encoding", encoding, "--help"}, "", system);
+    EXPECT_TRUE(help.out == Utf8ToCodeset(usage.out, codeset.c_str())) << help.out;
+    args.insert(args.end(), missing.begin(), missing.end());
+    const ChildResult message = RunChild(kProgram, args, "", system);
+    EXPECT_TRUE(message.err == Utf8ToCodeset(refused.err, codeset.c_str())) << message.err;
+  }
 }
 #endif
 
@@ -1034,12 +1074,15 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
         "(phone, name, street,\n                  house and flat)",
         "a tab, LF, CR or backslash in a cell is written as\n"
         "                  \\t, \\n, \\r or \\\\\n",
-#ifndef _WIN32
+#ifdef _WIN32
+        "\n  zorgul-find.exe --encoding saved > list.txt\n"
+#else
         "locale (the default: the\n                  locale's, with ? for a character",
         "but in the locale's encoding\n"
         "(UTF-8 in the C or POSIX locale) and ended by LF, wherever they go,",
+        "\n  zorgul-find --encoding saved > list.txt\n"
 #endif
-        "\n  zorgul-find --encoding saved > list.txt\n"}) {
+       }) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part;
   }
   // What it says of the texts given and of the output's encoding, as the
@@ -1048,29 +1091,42 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
   // output's encoding is a file's or a pipe's, and no locale is spoken of.
   const std::string read = Unwrapped(run.out);
 #ifdef _WIN32
+  // Windows has no manual pages, no xargs and no ~/.config: the folder is
+  // the one that the window finds, -0 is for what splits at NUL, and a file
+  // or a pipe gets UTF-8 unless told otherwise.
   const std::vector<std::string> said = {
-      "Texts are taken as Windows gives them, in UTF-16, so that every character arrives whole "
+      "without -C in the directory's folder as the window finds it: ZORGUL_DIRECTORY,",
+      "else the folder remembered for the user or set at installation, else the current folder)",
+      "Texts are taken as Windows gives them, in UTF-16, so that every character arrives whole",
       "whatever the console's code page, and looked up in Windows-1251.",
-      "--encoding E the encoding of the output to a file or a pipe (a console is written in "
-      "characters, which it shows whatever its code page): locale (the default: the console's code "
-      "page, or the ANSI code page without a console, with ? for a character that it lacks)",
-      "A console gets them as characters, in the window's letters whatever its code page; a file or "
-      "a pipe gets them in the console's code page (the ANSI code page without a console)",
+      "for a program that splits its input at NUL, which no field can hold",
+      "--encoding E the encoding of the output, the usage and the messages to a file or a pipe",
+      "(a console is written in characters, which it shows whatever its code page): utf8 (the",
+      "default, which Notepad and PowerShell read, without a byte-order mark), locale (the",
+      "console's code page, or the ANSI code page without a console, with ? for a character",
+      "A console gets them as characters, in the window's letters whatever its code page;",
+      "a file or a pipe gets them in UTF-8, as it gets the usage and the messages.",
       "--encoding saved writes the saved file's own bytes (Windows-1251, CR LF) to a file or a pipe"};
-  const std::vector<std::string> unsaid = {"locale's", "C or POSIX", "terminal's encoding"};
+  const std::vector<std::string> unsaid = {
+      "locale's", "C or POSIX", "terminal's encoding", "xargs", "~/.config", "man ", "launcher"};
+  // It ends with the exit status: the usage is all the help there is.
+  const std::string last = "2 on an error.\n";
 #else
   const std::vector<std::string> said = {
+      "without -C in the directory's folder as the menu's launcher chooses it: ZORGUL_DIRECTORY, "
+      "else the first line of ~/.config/zorgul/directory, else the current folder)",
       "Texts are taken in the terminal's encoding (UTF-8 in the C or POSIX locale) and looked up in "
-      "Windows-1251."};
-  const std::vector<std::string> unsaid = {"UTF-16", "code page", "console"};
+      "Windows-1251.",
+      "for xargs -0"};
+  const std::vector<std::string> unsaid = {"UTF-16", "code page", "console", "Notepad"};
+  // It ends with where the manual is.
+  const std::string last = "\nThe manual: man zorgul-find\n";
 #endif
   for (const std::string& part : said)
     EXPECT_NE(read.find(part), std::string::npos) << part << "\n" << read;
   for (const std::string& part : unsaid) EXPECT_EQ(read.find(part), std::string::npos) << part;
-  // It ends with where the manual is.
-  const std::string manual = "\nThe manual: man zorgul-find\n";
-  ASSERT_GE(run.out.size(), manual.size());
-  EXPECT_EQ(run.out.substr(run.out.size() - manual.size()), manual);
+  ASSERT_GE(run.out.size(), last.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - last.size()), last);
   // Every line fits the width the usage is wrapped to.
   for (const std::string& line : Split(run.out, '\n')) {
     std::size_t characters = 0;

@@ -13,7 +13,9 @@
 #include "stream/TStreamFile.h"
 #include "tools/sample/SampleWords.h"
 #include "tools/sample/SplitMix64.h"
+#include "tools/terminal/FileErrorText.h"
 #include "tools/terminal/SystemPath.h"
+#include "tools/terminal/TextEncoding.h"
 #include "tools/terminal/Translation.h"
 
 namespace {
@@ -162,17 +164,17 @@ class RecordMaker {
   std::uint64_t made_ = 0;
 };
 
-// "<path>: <what>: <the reason>", of the part that failed: the file, or its
-// folder where no file could be made (or the copy of its old bytes), which
-// cannot be written; old bytes that could not be put back are named where
-// they stay.
+// "<path>: <what>: <the reason>", in the user's language, of the part that
+// failed: the file, or its folder where no file could be made (or the copy
+// of its old bytes), which cannot be written; old bytes that could not be
+// put back are named where they stay.
 std::string ReplacementError(const TFileReplacement& file, const char* what) {
-  std::string error = file.FailedPath() + ": " +
+  std::string error = SystemText(file.FailedPath()) + ": " +
                       (file.FailedPath() == file.Path() ? what : Translated("cannot be written")) + ": " +
-                      file.ErrorText().Data();
+                      FileErrorText(file.LastError());
   if (!file.KeptCopy().empty()) {
-    error += "\n" +
-             Substituted(Translated("%s: its old bytes are kept in %s"), {file.Path(), file.KeptCopy()});
+    error += "\n" + Substituted(Translated("%s: its old bytes are kept in %s"),
+                                {SystemText(file.Path()), SystemText(file.KeptCopy())});
   }
   return error;
 }
@@ -214,10 +216,9 @@ Reason WriteAll(TStreamFile& file, const void* data, std::size_t size, const std
   if (size == 0) return std::nullopt;
   if (file.Write(data, static_cast<std::uint32_t>(size)) == 0) return std::nullopt;
   // A write that the system stopped taking without an error is a full disk.
-  return file.LastError() != 0
-             ? path + ": " + Translated("cannot be written") + ": " + file.ErrorText().Data()
-             : path + ": " + Translated("cannot be written") + ": " +
-                   Translated("the disk took no more bytes");
+  return SystemText(path) + ": " + Translated("cannot be written") + ": " +
+         (file.LastError() != 0 ? FileErrorText(file.LastError())
+                                : std::string(Translated("the disk took no more bytes")));
 }
 
 Reason WriteTable(Replacement& table, const SampleOptions& options) {
@@ -282,7 +283,7 @@ Reason RefusedDirectory(const std::string& dir, const std::string& prefix) {
   const std::string what = held.size() == 1 ? held[0] : held[0] + Translated(" and ") + held[1];
   return Substituted(
       Translated("%s: holds %s already; --force replaces the directory with a made-up one"),
-      {dir.empty() ? std::string(".") : dir, what});
+      {dir.empty() ? std::string(".") : SystemText(dir), what});
 }
 
 }  // namespace
@@ -306,7 +307,8 @@ std::optional<std::string> WriteSampleDirectory(const std::string& given, const 
   // The name is UTF-8, as every file name of the program is.
   const std::filesystem::path folder(std::u8string(dir.begin(), dir.end()));
   std::filesystem::create_directories(folder, made);
-  if (made) return dir + ": " + Translated("cannot be made") + ": " + made.message();
+  if (made)
+    return SystemText(dir) + ": " + Translated("cannot be made") + ": " + SystemText(made.message());
   const std::string prefix = dir.empty() || dir.back() == kPathSeparator ? dir : dir + kPathSeparator;
   if (!options.replace) {
     if (Reason refused = RefusedDirectory(dir, prefix)) return refused;

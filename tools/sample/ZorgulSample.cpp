@@ -29,6 +29,21 @@ std::string OptionLine(const std::string& option, const char* help) {
   return line + WrappedItems(Words(help), kHelpColumn) + "\n";
 }
 
+// What follows the options: the table's date, and where the manual is.
+// Windows has no manual pages, and the date's variable is a build
+// machine's, which a person there never sets: the usage ends with the date.
+std::string Epilogue() {
+#ifdef _WIN32
+  return WrappedItems(Words(Translated("The table's date of last update is today's.")), 0) + "\n";
+#else
+  return WrappedItems(Words(Translated("The table's date of last update is today's, or the date of "
+                                       "SOURCE_DATE_EPOCH (seconds since 1970, UTC) when that is "
+                                       "set, so that repeated runs can give identical bytes.")),
+                      0) +
+         "\n\n" + Translated("The manual:") + " man zorgul-sample\n";
+#endif
+}
+
 // The usage, in the user's language. What it says of the table's fields
 // comes from the directory's field table; its paragraphs are wrapped as
 // their language makes them long, the street file's sentence on a line of
@@ -73,12 +88,7 @@ std::string UsageText() {
                                           "already; without it such a folder is refused, so that "
                                           "a real directory is never replaced by a made-up one")) +
          OptionLine("-h, --help", Translated("this text")) +
-         OptionLine("-V, --version", Translated("the version")) + "\n" +
-         WrappedItems(Words(Translated("The table's date of last update is today's, or the date of "
-                                       "SOURCE_DATE_EPOCH (seconds since 1970, UTC) when that is "
-                                       "set, so that repeated runs can give identical bytes.")),
-                      0) +
-         "\n\n" + Translated("The manual:") + " man zorgul-sample\n";
+         OptionLine("-V, --version", Translated("the version")) + "\n" + Epilogue();
 }
 
 // A whole decimal number of at most max; false for anything else.
@@ -90,28 +100,31 @@ bool ParseNumber(const char* text, unsigned long long max, unsigned long long& v
   return errno == 0 && *end == '\0' && value <= max;
 }
 
-// message with the control characters of the names in it (a folder, an
-// argument) escaped when standard error is a terminal. The terminal's
-// encoding is asked for only then: the maker itself takes no locale.
-std::string Shown(const std::string& message) {
-  if (!IsTerminal(stderr)) return message;
-  std::string warning;
-  return ShownName(stderr, message, TerminalCodeset(warning));
+// The encoding of the maker's texts (usage, version, messages) where they go
+// out as bytes: the locale's where it names the encoding of files (POSIX
+// systems), else UTF-8 (Terminal.h).
+const std::string& TextsCodeset() {
+  static const std::string kCodeset = [] {
+    std::string warning;
+    const std::string codeset = TerminalCodeset(warning);
+    return LocaleEncodesFiles() ? codeset : std::string("UTF-8");
+  }();
+  return kCodeset;
 }
 
+// The message on standard error, the control characters of the names in it
+// (a folder, an argument) escaped when that is a terminal.
 int Fail(const std::string& message) {
-  WriteText(stderr,
-            "zorgul-sample: " + Shown(message) + "\n" + Translated("Try 'zorgul-sample --help'.") + "\n");
+  WriteMessage(stderr, "zorgul-sample", message, TextsCodeset());
+  WriteText(stderr, std::string(Translated("Try 'zorgul-sample --help'.")) + "\n", TextsCodeset());
   return 2;
 }
 
 // The sample maker; main runs it inside the tools' outermost frame.
 int SampleMain(int argc, char** argv) {
   StartTerminal(argc, argv);
-  // The locale, for the messages' language.
-  std::string locale_warning;
-  TerminalCodeset(locale_warning);
-  StartTranslation();
+  // The locale, for the messages' language and encoding.
+  (void)TextsCodeset();
   // Long-only values from kFirstLongOption on, so that an error can tell them
   // from a short option's character.
   enum { kRecords = kFirstLongOption, kSeed, kForce, kHelp, kVersion };
@@ -130,27 +143,28 @@ int SampleMain(int argc, char** argv) {
       case kRecords:
         if (!ParseNumber(optarg, kMaxSampleRecords, value)) {
           return Fail(Substituted(Translated("--records wants a number from 0 to %s, not '%s'"),
-                                  {std::to_string(kMaxSampleRecords), optarg}));
+                                  {std::to_string(kMaxSampleRecords), SystemText(optarg)}));
         }
         options.records = static_cast<std::uint32_t>(value);
         break;
       case kSeed:
         if (!ParseNumber(optarg, ~0ull, value)) {
-          return Fail(Substituted(Translated("--seed wants a whole number, not '%s'"), {optarg}));
+          return Fail(
+              Substituted(Translated("--seed wants a whole number, not '%s'"), {SystemText(optarg)}));
         }
         options.seed = value;
         break;
       case kForce: options.replace = true; break;
       case kHelp:
-      case 'h': WriteText(stdout, UsageText()); return 0;
+      case 'h': WriteText(stdout, UsageText(), TextsCodeset()); return 0;
       case kVersion:
-      case 'V': WriteText(stdout, VersionText("zorgul-sample")); return 0;
+      case 'V': WriteText(stdout, VersionText("zorgul-sample"), TextsCodeset()); return 0;
       case ':':
         return Fail(Substituted(Translated("option %s wants a value"),
-                                {RefusedOption(optopt, argv[optind - 1])}));
+                                {SystemText(RefusedOption(optopt, argv[optind - 1]))}));
       default:
-        return Fail(
-            Substituted(Translated("unknown option %s"), {RefusedOption(optopt, argv[optind - 1])}));
+        return Fail(Substituted(Translated("unknown option %s"),
+                                {SystemText(RefusedOption(optopt, argv[optind - 1]))}));
     }
   }
   if (optind + 1 != argc) {
@@ -161,8 +175,8 @@ int SampleMain(int argc, char** argv) {
   if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
     unsigned long long seconds = 0;
     if (!ParseNumber(epoch, 253402300799ull, seconds)) {
-      return Fail(
-          Substituted(Translated("SOURCE_DATE_EPOCH must be seconds since 1970, not '%s'"), {epoch}));
+      return Fail(Substituted(Translated("SOURCE_DATE_EPOCH must be seconds since 1970, not '%s'"),
+                              {SystemText(epoch)}));
     }
     const std::time_t time = static_cast<std::time_t>(seconds);
     // One thread: the C library's own result is safe to read. The C runtime
@@ -180,7 +194,7 @@ int SampleMain(int argc, char** argv) {
   RemoveTemporariesOnEndingSignals();
   IgnoreFileSizeLimitSignal();
   if (const std::optional<std::string> error = WriteSampleDirectory(argv[optind], options)) {
-    WriteText(stderr, "zorgul-sample: " + Shown(*error) + "\n");
+    WriteMessage(stderr, "zorgul-sample", *error, TextsCodeset());
     return 2;
   }
   return 0;

@@ -174,15 +174,21 @@ TEST(ZorgulSampleTest, HelpDescribesTheTablesFields) {
   const std::string arguments =
       "DIR is taken as Windows gives it, in UTF-16, so that a folder's name in any letters arrives "
       "whole whatever the console's code page.";
+  // Windows has no manual pages, and the date's variable is a build
+  // machine's: the usage ends with the table's date.
 #ifdef _WIN32
   EXPECT_NE(read.find(arguments), std::string::npos) << run.out;
+  EXPECT_EQ(read.find("SOURCE_DATE_EPOCH"), std::string::npos) << run.out;
+  const std::string last = "\nThe table's date of last update is today's.\n";
 #else
   EXPECT_EQ(read.find("UTF-16"), std::string::npos) << run.out;
-#endif
+  EXPECT_NE(read.find("SOURCE_DATE_EPOCH (seconds since 1970, UTC)"), std::string::npos) << run.out;
   // It ends with where the manual is.
-  const std::string manual = "\nThe manual: man zorgul-sample\n";
-  ASSERT_GE(run.out.size(), manual.size());
-  EXPECT_EQ(run.out.substr(run.out.size() - manual.size()), manual);
+  const std::string last = "\nThe manual: man zorgul-sample\n";
+#endif
+  EXPECT_EQ(read.find("man zorgul-sample") == std::string::npos, last.find("man") == std::string::npos);
+  ASSERT_GE(run.out.size(), last.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - last.size()), last);
 }
 
 // A folder that holds a directory already (a real one, as a person keeps it)

@@ -89,7 +89,16 @@ std::string EscapedControls(std::string_view text, const char* codeset) {
   return out;
 }
 
-std::string ShownName(std::FILE* stream, std::string_view name, const std::string& codeset) {
-  if (!IsTerminal(stream)) return std::string(name);
-  return EscapedControls(name, TakesCharacters(stream) ? "UTF-8" : codeset.c_str());
+std::string ShownName(std::FILE* stream, std::string_view message) {
+  if (!IsTerminal(stream)) return std::string(message);
+  return EscapedControls(message, "UTF-8");
+}
+
+bool WriteMessage(std::FILE* stream, std::string_view program, std::string_view message,
+                  const std::string& codeset) {
+  std::string line(program);
+  line += ": ";
+  line += ShownName(stream, message);
+  line += '\n';
+  return WriteText(stream, line, codeset);
 }

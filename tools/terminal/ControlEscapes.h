@@ -24,7 +24,13 @@ std::string EscapedDirectoryControls(std::string_view bytes);
 // unassigned 0x98 counts as one).
 std::string EscapedControls(std::string_view text, const char* codeset);
 
-// name as a message on stream shows it: with EscapedControls when stream is
-// a terminal (in codeset, or in UTF-8 for a terminal that takes characters,
-// to which messages go as UTF-8), as it is elsewhere.
-std::string ShownName(std::FILE* stream, std::string_view name, const std::string& codeset);
+// A message (UTF-8, the names in it taken into UTF-8 by SystemText) as
+// stream shows it: with EscapedControls of UTF-8 when stream is a terminal,
+// as it is elsewhere.
+std::string ShownName(std::FILE* stream, std::string_view message);
+
+// Writes a message line of a tool on stream: program, a colon, a space and
+// message (UTF-8) as ShownName shows it, and a line end, in codeset as
+// WriteText writes. True when all of it arrived.
+bool WriteMessage(std::FILE* stream, std::string_view program, std::string_view message,
+                  const std::string& codeset);

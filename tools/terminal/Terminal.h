@@ -36,7 +36,17 @@ bool SameTerminal(int first, int second);
 // bytes: a Windows console. Never on POSIX.
 bool TakesCharacters(std::FILE* stream);
 
+// Whether the system's locale names the encoding in which files and pipes
+// are read, so that the tools' texts go there in it: on POSIX systems, where
+// every program reads text in the locale's character set, it does; on
+// Windows, where the console's code page belongs to the console alone, the
+// ANSI code page to the older programs, and Notepad and PowerShell read
+// UTF-8, it does not, and the tools write UTF-8 unless told otherwise.
+bool LocaleEncodesFiles();
+
 // Writes UTF-8 text to stream: as characters to a terminal that takes them
 // (after what the stream's buffer holds; a byte that is no UTF-8 shows as
-// U+FFFD), as bytes elsewhere. True when all of it arrived.
-bool WriteText(std::FILE* stream, std::string_view utf8);
+// U+FFFD), elsewhere as bytes in codeset (named as iconv knows it:
+// Utf8ToCodeset, "?" for a character that it lacks). True when all of it
+// arrived.
+bool WriteText(std::FILE* stream, std::string_view utf8, const std::string& codeset);

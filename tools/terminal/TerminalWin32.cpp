@@ -1,9 +1,9 @@
 // The terminal of Windows: the arguments from the system's wide command line,
 // and a console written in characters (WriteConsoleW), so that its code page
 // (866 or 1251 for Russian, or any other) never garbles a text. A stream
-// that is not a console (a file, a pipe) gets the bytes as they are; the
-// terminal's encoding, for the bytes that are to be read in it, is the
-// console's code page.
+// that is not a console (a file, a pipe) gets bytes, in UTF-8 unless the
+// tool was told otherwise; the terminal's encoding, for the bytes that are to
+// be read in the console's programs, is the console's code page.
 #include <windows.h>
 
 #include <fcntl.h>
@@ -62,10 +62,12 @@ std::string TerminalCodeset(std::string& warning) {
   warning.clear();
   // The console's output code page, in which what is written to it as bytes
   // is read; a program without a console has the system's ANSI code page.
-  UINT page = ::GetConsoleOutputCP();
-  if (page == 0) page = ::GetACP();
-  if (page == CP_UTF8) return "UTF-8";
-  return "CP" + std::to_string(page);
+  static const std::string kCodeset = [] {
+    UINT page = ::GetConsoleOutputCP();
+    if (page == 0) page = ::GetACP();
+    return page == CP_UTF8 ? std::string("UTF-8") : "CP" + std::to_string(page);
+  }();
+  return kCodeset;
 }
 
 std::string ArgumentCodeset(const std::string&) { return "UTF-8"; }
@@ -85,10 +87,15 @@ bool SameTerminal(int first, int second) {
 
 bool TakesCharacters(std::FILE* stream) { return ConsoleOf(stream) != nullptr; }
 
-bool WriteText(std::FILE* stream, std::string_view utf8) {
+bool LocaleEncodesFiles() { return false; }
+
+bool WriteText(std::FILE* stream, std::string_view utf8, const std::string& codeset) {
   if (utf8.empty()) return true;
   const HANDLE console = ConsoleOf(stream);
-  if (console == nullptr) return std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
+  if (console == nullptr) {
+    const std::string bytes = Utf8ToCodeset(utf8, codeset.c_str());
+    return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+  }
   // What the stream holds first, so that the order stays as written. A byte
   // that is no UTF-8 is shown as U+FFFD.
   std::fflush(stream);

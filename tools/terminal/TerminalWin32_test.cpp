@@ -118,9 +118,12 @@ TEST(TerminalWin32Test, FilesAndTheNulDeviceAreNoTerminals) {
   ASSERT_NE(file, nullptr);
   EXPECT_FALSE(IsTerminal(file));
   EXPECT_FALSE(TakesCharacters(file));
-  EXPECT_TRUE(WriteText(file, "Ж\n"));
+  // Bytes in the encoding given: UTF-8, then the console's code page 866.
+  EXPECT_TRUE(WriteText(file, "Ж\n", "UTF-8"));
+  EXPECT_TRUE(WriteText(file, "Ж\n", "CP866"));
   EXPECT_EQ(std::fclose(file), 0);
-  EXPECT_EQ(TestFolder::ReadBytes(folder.Path("out.txt")), (std::vector<std::uint8_t>{0xD0, 0x96, '\n'}));
+  EXPECT_EQ(TestFolder::ReadBytes(folder.Path("out.txt")),
+            (std::vector<std::uint8_t>{0xD0, 0x96, '\n', 0x86, '\n'}));
 
   std::FILE* nul = std::fopen("NUL", "wb");
   ASSERT_NE(nul, nullptr);

@@ -1,16 +1,68 @@
-// The terminal's texts to the directory's code page: straight through the
-// code page for UTF-8 and Windows-1251 terminals, through the system's
-// converter to UTF-8 first for any other.
+// The terminal's texts to the directory's code page, and the tools' own
+// texts to and from the terminal's encoding: straight through the code page
+// for UTF-8 and Windows-1251 terminals, through the system's converter (to
+// or from UTF-8) for any other.
 #include "tools/terminal/TextEncoding.h"
 
 #include <cctype>
 #include <cstdio>
+#include <utility>
 
 #include "core/FatalError.h"
 #include "core/Windows1251.h"
+#include "tools/terminal/Terminal.h"
 #include "tools/terminal/Translation.h"
 
 namespace {
+
+// The bytes of the UTF-8 sequence that starts at text[at] as its first byte
+// announces them, never beyond the end of text: what a converter that
+// refused a character there skips.
+std::size_t SequenceLength(std::string_view text, std::size_t at) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+  for (std::size_t i = 1; i < length; ++i) {
+    if (at + i >= text.size() || (static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return i;
+  }
+  return length;
+}
+
+// What a text of the program's writes for the character that starts at
+// utf8[at] (its sequence bytes long) where the set lacks it: an ASCII stand-in
+// for the typographic marks that the catalogue's texts use, which every set
+// has (« » as ", — as -), else "?".
+std::string StandIn(std::string_view utf8, std::size_t at, std::size_t length) {
+  static constexpr std::pair<std::string_view, std::string_view> kStandIns[] = {
+      {"«", "\""}, {"»", "\""}, {"„", "\""}, {"“", "\""},  {"”", "\""}, {"‘", "'"},
+      {"’", "'"},  {"—", "-"},  {"–", "-"},  {"…", "..."}, {"№", "No"}, {"\xC2\xA0", " "},
+  };
+  const std::string_view character = utf8.substr(at, length);
+  for (const auto& [mark, stand_in] : kStandIns) {
+    if (character == mark) return std::string(stand_in);
+  }
+  return "?";
+}
+
+// "\xNN" for a byte that is no text.
+std::string EscapedByte(char byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(byte)));
+  return text;
+}
+
+// The message for a character that the code page lacks, with the character
+// as the person gave it (UTF-8) where it can be shown: never a control
+// character, which a terminal would act on.
+std::string LacksWindows1251Text(char32_t character, std::string_view shown) {
+  char code_point[16];
+  std::snprintf(code_point, sizeof code_point, "U+%04X", static_cast<unsigned>(character));
+  const bool control = character < 0x20 || (character >= 0x7F && character <= 0x9F);
+  if (shown.empty() || control) {
+    return Substituted(Translated("the character %s has no Windows-1251 form"), {code_point});
+  }
+  return Substituted(Translated("the character \"%s\" (%s) has no Windows-1251 form"),
+                     {shown, code_point});
+}
 
 std::string NotValidText(std::string_view text, std::size_t at, const char* codeset) {
   char detail[64];
@@ -38,7 +90,7 @@ bool CodesetFormsOfWindows1251(const char* codeset, std::array<std::string, 256>
   if (!converter.Ok()) return false;
   std::string mark;
   std::size_t failed_at = 0;
-  if (!converter.Convert("?", mark, failed_at)) mark = "?";
+  if (!converter.Convert("?", mark, failed_at)) mark.assign(1, '?');
   for (int byte = 0; byte < 256; ++byte) {
     std::string utf8;
     AppendWindows1251AsUtf8(std::string_view(reinterpret_cast<const char*>(&byte), 1), utf8);
@@ -49,6 +101,70 @@ bool CodesetFormsOfWindows1251(const char* codeset, std::array<std::string, 256>
     if (!converter.Convert(utf8, form, failed_at)) form = mark;
   }
   return true;
+}
+
+std::string Utf8ToCodeset(std::string_view utf8, const char* codeset) {
+  const CodesetKind kind = KindOfCodeset(codeset);
+  if (kind == CodesetKind::kUtf8) return std::string(utf8);
+  std::string out;
+  if (kind == CodesetKind::kWindows1251) {
+    // A character at a time past the first one refused, so that the rest
+    // keeps its letters.
+    std::string piece;
+    Windows1251Refusal refusal;
+    for (std::size_t at = 0; at < utf8.size();) {
+      const std::string_view rest = utf8.substr(at);
+      if (Utf8ToWindows1251(rest, piece, refusal)) {
+        out += piece;
+        break;
+      }
+      // What comes before the refused character converts whole.
+      Windows1251Refusal before;
+      (void)Utf8ToWindows1251(rest.substr(0, refusal.position), piece, before);
+      out += piece;
+      out += StandIn(rest, refusal.position, refusal.length);
+      at += refusal.position + refusal.length;
+    }
+    return out;
+  }
+  TextConverter encode("UTF-8", codeset);
+  if (!encode.Ok()) return std::string(utf8);
+  for (std::size_t at = 0; at < utf8.size();) {
+    std::size_t failed_at = 0;
+    if (encode.Convert(utf8.substr(at), out, failed_at)) break;
+    const std::size_t length = SequenceLength(utf8, at + failed_at);
+    // The stand-in is ASCII, which a set that is no extension of ASCII may
+    // lack too: "?" then.
+    std::string converted;
+    std::size_t ignored = 0;
+    out += encode.Convert(StandIn(utf8, at + failed_at, length), converted, ignored) ? converted : "?";
+    at += failed_at + length;
+  }
+  return out;
+}
+
+std::string CodesetToUtf8(std::string_view text, const char* codeset) {
+  const CodesetKind kind = KindOfCodeset(codeset);
+  if (kind == CodesetKind::kUtf8) return std::string(text);
+  std::string out;
+  if (kind == CodesetKind::kWindows1251) {
+    AppendWindows1251AsUtf8(text, out);
+    return out;
+  }
+  TextConverter decode(codeset, "UTF-8");
+  if (!decode.Ok()) return std::string(text);
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t failed_at = 0;
+    if (decode.Convert(text.substr(at), out, failed_at)) break;
+    out += EscapedByte(text[at + failed_at]);
+    at += failed_at + 1;
+  }
+  return out;
+}
+
+std::string SystemText(std::string_view text) {
+  std::string warning;
+  return CodesetToUtf8(text, ArgumentCodeset(TerminalCodeset(warning)).c_str());
 }
 
 std::string Utf8ToDirectoryText(std::string_view text) {
@@ -84,17 +200,8 @@ std::optional<std::string> ToDirectoryText(std::string_view text, const char* co
   // Only a UTF-8 terminal's own text can be malformed here: the other paths
   // made their UTF-8 themselves. Its positions are those of text, then.
   if (refusal.malformed) return NotValidText(text, refusal.position, codeset);
-  // The character as it was typed, in the terminal's own encoding. A
+  // The character as it was typed, which the message (UTF-8) shows; a
   // Windows-1251 terminal has every character but NUL, which is named by its
   // code point alone.
-  const std::string_view character = utf8.substr(refusal.position, refusal.length);
-  std::string shown;
-  if (kind == CodesetKind::kUtf8) {
-    shown = character;
-  } else if (kind == CodesetKind::kOther) {
-    TextConverter back("UTF-8", codeset);
-    std::size_t failed_at = 0;
-    if (!back.Convert(character, shown, failed_at)) shown.clear();
-  }
-  return Windows1251LacksMessage(refusal.character, shown);
+  return LacksWindows1251Text(refusal.character, utf8.substr(refusal.position, refusal.length));
 }

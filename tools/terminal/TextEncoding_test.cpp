@@ -87,13 +87,13 @@ TEST(TextEncodingTest, TerminalTextsConvertOrNameWhatFails) {
       {"UTF-8 spelled otherwise", "Ёлкин", "utf8", true, kYolkin, {}},
       {"Cyrillic from KOI8-R", "\xE9\xD7\xC1\xCE\xCF\xD7\xC1 \xE1.\xF0.", "KOI8-R", true, kIvanova, {}},
       // KOI8-R's 0x80 is a box-drawing line, which Windows-1251 lacks: shown
-      // as it was typed, in KOI8-R.
+      // as it was typed, in the message's UTF-8.
       {"a KOI8-R sign that the code page lacks",
        "\xE9\x80",
        "KOI8-R",
        false,
        "",
-       {"the character \"\x80\" (U+2500) has no Windows-1251 form"}},
+       {"the character \"─\" (U+2500) has no Windows-1251 form"}},
       // A Windows-1251 terminal types the directory's own bytes, 0x98 too.
       {"a Windows-1251 terminal", kYolkin + "\x98\x88", "CP1251", true, kYolkin + "\x98\x88", {}},
       {"Windows-1251 spelled otherwise", "\xB9\x37", "windows-1251", true, "\xB9\x37", {}},
@@ -117,6 +117,51 @@ TEST(TextEncodingTest, TerminalTextsConvertOrNameWhatFails) {
       EXPECT_EQ(out, "");
       for (const std::string& part : c.in) EXPECT_NE(error.find(part), std::string::npos) << error;
     }
+  }
+}
+
+// The tools' own texts go out in the encoding they are read in: every
+// character in its form there, a stand-in for a typographic mark that the
+// set lacks, "?" for any other; and names come into a message as UTF-8, a
+// byte that is no text shown by its value.
+TEST(TextEncodingTest, ProgramTextsGoOutInTheirReadersEncodingAndNamesComeIn) {
+  struct Case {
+    const char* name;
+    const char* codeset;
+    std::string utf8;
+    std::string bytes;  // Utf8ToCodeset of utf8
+  };
+  const Case out[] = {
+      {"UTF-8 as it is", "UTF-8", "«Ёлкин» №5 中", "«Ёлкин» №5 中"},
+      {"Windows-1251 has the marks", "CP1251", "«Ёлкин» — №5",
+       "\xAB\xA8\xEB\xEA\xE8\xED\xBB \x97 \xB9"
+       "5"},
+      {"Windows-1251 lacks a character", "CP1251", "a中b", "a?b"},
+      {"KOI8-R lacks the marks", "KOI8-R", "«Ж» — №5…", "\"\xF6\" - No5..."},
+      {"KOI8-R lacks a character", "KOI8-R", "Ж中Ж", "\xF6?\xF6"},
+      {"a byte that is no UTF-8", "KOI8-R",
+       "a\xFF"
+       "b",
+       "a?b"},
+      {"ASCII", "ANSI_X3.4-1968", "«Иван»", "\"????\""},
+      {"a set that the system does not know", "NO-SUCH-SET", "Ж", "Ж"},
+  };
+  for (const Case& c : out) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Utf8ToCodeset(c.utf8, c.codeset), c.bytes);
+  }
+  const Case in[] = {
+      {"UTF-8 as it is, a byte that is no UTF-8 too", "UTF-8", "Ж\xFF", "Ж\xFF"},
+      {"Windows-1251, 0x98 as U+0098", "CP1251", "Ёж\xC2\x98", "\xA8\xE6\x98"},
+      {"KOI8-R", "KOI8-R", "Ёж", "\xB3\xD6"},
+      {"a byte that is no text", "ANSI_X3.4-1968", "a\\xD0b",
+       "a\xD0"
+       "b"},
+      {"a set that the system does not know", "NO-SUCH-SET", "a\xD0", "a\xD0"},
+  };
+  for (const Case& c : in) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CodesetToUtf8(c.bytes, c.codeset), c.utf8);
   }
 }
 

@@ -10,16 +10,19 @@
 // by the same variables when they are set, as GNU gettext does there, else
 // by the user's language of the system's texts (TranslationPosix.cpp,
 // TranslationWin32.cpp). Translations are
-// UTF-8, as every text of the program. Call StartTranslation once, after
-// TerminalCodeset set the locale and before any other thread runs; then
-// Translated is safe from any thread.
+// UTF-8, as every text of the program. The catalogue is looked for with the
+// first text that is translated, so that a run that translates none (the C
+// locale, --version in English) reads none; the locale must be set by then
+// (TerminalCodeset). Translated is safe from any thread.
 #pragma once
 
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
-// Opens the catalogue of the user's language, when there is one.
+// Looks for the catalogue of the user's language now rather than with the
+// first text, and makes it the program's default for the C library's own
+// gettext calls (the launcher's); the tools need not call it.
 void StartTranslation();
 
 // The user's language's text for the English text english (a literal that

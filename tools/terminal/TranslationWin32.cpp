@@ -4,6 +4,7 @@
 // chosen as GNU gettext chooses it on Windows: the environment's locale
 // (LC_ALL, LC_MESSAGES, LANG) and LANGUAGE when they are set, else the
 // user's language of the system's texts ("ru-RU" tried as ru_RU, then ru).
+// The file is read with the first text that is translated.
 #include <windows.h>
 
 #include <algorithm>
@@ -15,8 +16,6 @@
 #include "tools/terminal/Translation.h"
 
 namespace {
-
-MessageCatalogue g_catalogue;
 
 // The folder of the running program, as a wide path with its separator at
 // the end; empty when the system does not say.
@@ -103,26 +102,35 @@ bool ReadWhole(const std::wstring& path, std::string& bytes) {
   return ok && closed;
 }
 
-}  // namespace
-
-void StartTranslation() {
-  const std::wstring folder = ProgramFolder();
-  if (folder.empty()) return;
-  for (const std::wstring& language : Languages()) {
-    // English is the source: its "catalogue" is the texts themselves.
-    if (language == L"en" || language.rfind(L"en_", 0) == 0) return;
-    // Beside the programs, as the zip and the installer lay them out; else
-    // where the build writes it, beside the build's tools/ folder.
-    for (const wchar_t* base : {L"locale\\", L"..\\share\\locale\\"}) {
-      std::wstring path = folder;
-      path.append(base).append(language).append(L"\\LC_MESSAGES\\zorgul.mo");
-      std::string bytes;
-      if (ReadWhole(path, bytes) && g_catalogue.Read(bytes)) return;
+// The catalogue of the user's language, read on the first call; empty for
+// English and where none is found.
+const MessageCatalogue& Catalogue() {
+  static const MessageCatalogue kCatalogue = [] {
+    MessageCatalogue catalogue;
+    const std::wstring folder = ProgramFolder();
+    if (folder.empty()) return catalogue;
+    for (const std::wstring& language : Languages()) {
+      // English is the source: its "catalogue" is the texts themselves.
+      if (language == L"en" || language.rfind(L"en_", 0) == 0) return catalogue;
+      // Beside the programs, as the zip and the installer lay them out; else
+      // where the build writes it, beside the build's tools/ folder.
+      for (const wchar_t* base : {L"locale\\", L"..\\share\\locale\\"}) {
+        std::wstring path = folder;
+        path.append(base).append(language).append(L"\\LC_MESSAGES\\zorgul.mo");
+        std::string bytes;
+        if (ReadWhole(path, bytes) && catalogue.Read(bytes)) return catalogue;
+      }
     }
-  }
+    return catalogue;
+  }();
+  return kCatalogue;
 }
 
+}  // namespace
+
+void StartTranslation() { (void)Catalogue(); }
+
 const char* Translated(const char* english) {
-  const char* text = g_catalogue.Find(english);
+  const char* text = Catalogue().Find(english);
   return text != nullptr ? text : english;
 }

@@ -14,6 +14,7 @@
 
 #include "testing/MadeLocale.h"
 #include "testing/TestFolder.h"
+#include "tools/terminal/Translation.h"
 
 namespace {
 
@@ -32,10 +33,11 @@ class RussianLocale : public ::testing::Environment {
       setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
     }
     ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
-    // As StartTranslation binds the catalogue beside an installed program.
+    // The catalogue as StartTranslation binds it beside an installed
+    // program, then its folder moved to the build's catalogues (the test
+    // program's own folder holds none).
+    StartTranslation();
     bindtextdomain("zorgul", ZORGUL_CATALOGUE_DIR);
-    bind_textdomain_codeset("zorgul", "UTF-8");
-    textdomain("zorgul");
   }
   void TearDown() override { folder_.reset(); }
 
