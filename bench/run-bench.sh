@@ -56,10 +56,11 @@ sample=$build/tools/zorgul-sample
 find=$build/tools/zorgul-find
 window=$build/app/zorgul
 floor=$build/bench/bench_floor
+threaded_floor=$build/bench/bench_threaded_floor
 search=$build/bench/bench_search
 answer=$build/bench/bench_window_answer
 empty=$build/bench/bench_empty_dialog
-for program in "$sample" "$find" "$window" "$floor" "$search" "$answer" "$empty"; do
+for program in "$sample" "$find" "$window" "$floor" "$threaded_floor" "$search" "$answer" "$empty"; do
   [ -x "$program" ] || { echo "run-bench: $program is missing; make bench builds it" >&2; exit 2; }
 done
 if [ -n "$baseline" ]; then
@@ -203,6 +204,7 @@ lookups=(find-none find-none-1 find-none-8 find-common find-common-all find-stre
 declare -A label
 label[floor]="design's first floor (\`bench_floor\`, 16 records a read, no match)"
 label[cat]="\`cat phone.dbf > /dev/null\`"
+label[threaded-floor]="the scan's floor in C (\`bench_threaded_floor\`, 128 KiB reads on the lookup's threads, no match)"
 label[rg]="\`rg -c -a\` for the same bytes (no match)"
 label[find-none]="\`zorgul-find --name $none\` (no match: the full scan)"
 label[find-none-1]="the same with \`ZORGUL_THREADS=1\` (one thread)"
@@ -222,8 +224,8 @@ label[LookupSearch16]="the same with reads of 16 records (the control; before: a
 label[WindowSearch]="window's search in process, offscreen (\`bench_search\`, no match)"
 label[find-none-x]="\`zorgul-find --name $none\`, timed right before the window on Xvfb"
 label[window-x]="window's search on Xvfb, Enter to answer (\`bench_window_answer\`, no match)"
-lines=(floor cat rg find-none find-none-1 find-none-8 find-common find-common-all find-street-all find-common-sorted
-       find-none-anywhere find-phone-start sqlite-none sqlite-common
+lines=(floor cat threaded-floor rg find-none find-none-1 find-none-8 find-common find-common-all find-street-all
+       find-common-sorted find-none-anywhere find-phone-start sqlite-none sqlite-common
        cat-cold find-none-cold LookupSearch LookupSearch16 WindowSearch find-none-x window-x)
 label[cat-version]="\`cat --version\`"
 label[find-version]="\`zorgul-find --version\`"
@@ -326,7 +328,12 @@ for n in "${sizes[@]}"; do
   cat "$table" >/dev/null
   [ "$every" -eq 1 ] && cat "$dir/phone.sqlite" >/dev/null
   cached[$n]=$(vmtouch "$table" | awk '/Resident Pages/ { print $NF }')
-  hf=(-n cat "cat $table" -n rg "rg -c -a '$none_rg' $table")
+  # The threads that the lookup chooses for the table (DefaultScanThreads):
+  # the square root of its megabytes, one below 4, at most the cores.
+  threads=$(awk -v m=$(( $(stat -c %s "$table") >> 20 )) -v c="$(nproc)" \
+    'BEGIN { t = m < 4 ? 1 : int(sqrt(m)); if (t > c) t = c; print t }')
+  hf=(-n cat "cat $table" -n rg "rg -c -a '$none_rg' $table"
+      -n threaded-floor "$threaded_floor $table $none_hex $threads")
   [ "$every" -eq 1 ] && hf+=(-n floor "$floor $table $none_hex")
   for b in "${builds[@]}"; do
     f=${folder[$b]}/tools/zorgul-find
@@ -353,7 +360,7 @@ for n in "${sizes[@]}"; do
     hyperfine -N -i --style basic --warmup 1 --runs "$runs" --export-csv "$work/times.csv" "${hf[@]}" >&2
     read_round "$n" "$r"
   done
-  for key in floor cat rg sqlite-none sqlite-common; do settle "$n" "$key"; done
+  for key in floor cat threaded-floor rg sqlite-none sqlite-common; do settle "$n" "$key"; done
   for b in "${builds[@]}"; do for line in "${lookups[@]}" find-none-env; do settle "$n" "$b:$line"; done; done
 
   if [ "$every" -eq 1 ]; then
@@ -419,6 +426,7 @@ for n in "${sizes[@]}"; do
 
   # Peak memory of one run of each command.
   mem[$n,cat]=$(peak cat "$table")
+  mem[$n,threaded-floor]=$(peak "$threaded_floor" "$table" "$none_hex" "$threads")
   if [ "$every" -eq 1 ]; then
     mem[$n,floor]=$(peak "$floor" "$table" "$none_hex")
     mem[$n,sqlite-none]=$(peak sqlite3 "$dir/phone.sqlite" "SELECT count(*) FROM phone WHERE name LIKE '$none%';")
