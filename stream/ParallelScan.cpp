@@ -29,14 +29,11 @@
 namespace {
 
 // How many blocks, per thread, the threads may run ahead of the consumer.
-// A block without hits costs nothing but its slot, so the ring is long: a
-// thread held up for a while (another program took its core) holds up the
-// consumer, but not the other threads.
-constexpr std::uint32_t kSlotsPerThread = 16;
-// The most hits that the slots of a scan have room for together, unless a
-// ring of two slots per thread needs more: a ring of blocks of many short
-// records is shorter.
-constexpr std::size_t kMostHitRoom = std::size_t{1} << 20;
+// A block without hits costs nothing but its slot (a few bytes: its hits are
+// kept with its buffer), so the ring is long: a thread held up for a while
+// (another program took its core for its time slice, a few milliseconds)
+// holds up the consumer, but the others read on, as far as 16 MiB each.
+constexpr std::uint32_t kSlotsPerThread = 128;
 // Buffers per thread: one being read, one whose hits wait for the consumer.
 constexpr std::uint32_t kBuffersPerThread = 2;
 // What one more thread costs, in bytes read: making it and waking it (the
@@ -150,10 +147,10 @@ class ScanMemory {
   std::vector<HitTable> lent_;    // lent to scans
 };
 
-// The slots of a scan of threads threads over blocks of blockRecords records.
-std::size_t SlotsFor(std::uint32_t threads, std::uint32_t blockRecords) {
-  const std::size_t fit = kMostHitRoom / blockRecords;
-  return std::clamp<std::size_t>(fit, std::size_t{2} * threads, std::size_t{kSlotsPerThread} * threads);
+// The slots of a scan of threads threads over blocks blocks: no more than
+// the blocks, since the ring need not be longer than the scan.
+std::size_t SlotsFor(std::uint32_t threads, std::uint32_t blocks) {
+  return std::clamp<std::size_t>(blocks, 2, std::size_t{kSlotsPerThread} * threads);
 }
 
 }  // namespace
@@ -242,13 +239,12 @@ ParallelScan::ParallelScan(TFileSystem& fileSystem, const Layout& layout, std::u
   threads_ = threads;
   ScanMemory& memory = ScanMemory::Shared();
   try {
-    // Room for a whole block of hits in every slot, so that a thread never
-    // allocates (a failure there would have no one to tell).
-    slots_ = std::vector<Slot>(SlotsFor(threads, layout_.blockRecords));
-    hits_ = memory.TakeHits(slots_.size() * layout_.blockRecords);
-    for (std::size_t s = 0; s < slots_.size(); ++s) slots_[s].hits = hits_ + s * layout_.blockRecords;
+    slots_ = std::vector<Slot>(SlotsFor(threads, blocks_));
     const std::size_t buffers = static_cast<std::size_t>(threads) * kBuffersPerThread;
     memory.TakeBuffers(buffers, buffers_);
+    // Room for a whole block of hits beside every buffer, so that a thread
+    // never allocates (a failure there would have no one to tell).
+    hits_ = memory.TakeHits(buffers * layout_.blockRecords);
     held_ = std::make_unique<std::atomic<bool>[]>(buffers);
     sleepers_ = std::make_unique<Sleeper[]>(threads);
   } catch (const std::bad_alloc&) {
@@ -337,7 +333,7 @@ bool ParallelScan::ClaimAndTest(std::uint32_t thread) {
   // held it last was passed, or current_ would not have let it be claimed.
   Slot& slot = SlotOf(block);
   const std::uint32_t whole = ReadBlock(block, buffers_[buffer]);
-  slot.hit_count = test_(buffers_[buffer], whole, slot.hits);
+  slot.hit_count = test_(buffers_[buffer], whole, HitsOf(buffer));
   const bool ended = whole < RecordsOf(block);
   slot.whole = whole;
   slot.ended = ended;
@@ -457,18 +453,18 @@ ParallelScan::Outcome ParallelScan::Next(std::uint32_t from, std::uint32_t limit
     }
     const Slot& slot = SlotOf(current);
     const char* buffer = buffers_[slot.buffer];
-    while (cursor_ < slot.hit_count && blockFirst + slot.hits[cursor_] < from) ++cursor_;
+    const std::uint32_t* hits = HitsOf(slot.buffer);
+    while (cursor_ < slot.hit_count && blockFirst + hits[cursor_] < from) ++cursor_;
     if (cursor_ < slot.hit_count) {
-      const std::uint32_t found = blockFirst + slot.hits[cursor_];
+      const std::uint32_t found = blockFirst + hits[cursor_];
       if (found < limit) {
         hit = found;
-        std::memcpy(image, buffer + static_cast<std::size_t>(slot.hits[cursor_]) * layout_.recordLength,
+        std::memcpy(image, buffer + static_cast<std::size_t>(hits[cursor_]) * layout_.recordLength,
                     layout_.recordLength);
         // The block was read on another core: the next hit's bytes are asked
         // for now, so that they have arrived by the next call.
         if (cursor_ + 1 < slot.hit_count) {
-          const char* next =
-              buffer + static_cast<std::size_t>(slot.hits[cursor_ + 1]) * layout_.recordLength;
+          const char* next = buffer + static_cast<std::size_t>(hits[cursor_ + 1]) * layout_.recordLength;
           for (std::uint32_t at = 0; at < layout_.recordLength; at += 64) Prefetch(next + at);
           Prefetch(next + layout_.recordLength - 1);
         }

@@ -85,11 +85,12 @@ class ParallelScan {
     // 1 + the block whose test this slot holds complete, 0 for none: the
     // rest below is valid for that block.
     std::atomic<std::uint32_t> done{0};
-    std::uint32_t whole = 0;      // whole records that arrived
-    bool ended = false;           // fewer arrived than the block holds
-    std::uint32_t buffer = 0;     // the buffer of the block's bytes, kept while it has hits
-    std::uint32_t hit_count = 0;  // hits below, in the slot's part of hits_
-    std::uint32_t* hits = nullptr;
+    std::uint32_t whole = 0;  // whole records that arrived
+    bool ended = false;       // fewer arrived than the block holds
+    // The buffer of the block's bytes, kept with the hits beside it while
+    // there are any.
+    std::uint32_t buffer = 0;
+    std::uint32_t hit_count = 0;
   };
 
   // The work of the pool's thread of index thread (1 on).
@@ -122,6 +123,10 @@ class ParallelScan {
   std::uint32_t ReadBlock(std::uint32_t block, char* buffer) const;
   std::uint32_t RecordsOf(std::uint32_t block) const;
   Slot& SlotOf(std::uint32_t block) { return slots_[block % slots_.size()]; }
+  // The hit table kept beside buffer.
+  std::uint32_t* HitsOf(std::uint32_t buffer) const {
+    return hits_ + static_cast<std::size_t>(buffer) * layout_.blockRecords;
+  }
   // Gives back the buffer of the oldest block and moves on to the next one.
   void ReleaseCurrent();
 
@@ -166,7 +171,7 @@ class ParallelScan {
   // consumer's first; held says which ones a tested block with hits keeps.
   std::vector<char*> buffers_;
   std::unique_ptr<std::atomic<bool>[]> held_;
-  // The hit tables of every slot, blockRecords each, lent with the buffers.
+  // The hit tables of every buffer, blockRecords each, lent with them.
   std::uint32_t* hits_ = nullptr;
   std::uint32_t workers_ = 0;  // the pool's threads started
   // The consumer's own: the next hit of current_ to look at, the from of
