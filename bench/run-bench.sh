@@ -236,7 +236,7 @@ start_lines=(cat-version find-version empty-start window-start window-start-1mib
 
 # median: the times of each command, milliseconds; sd: its σ, of the round
 # in the middle; round: each round's median, by size, command and round.
-declare -A median sd mem cached round round_sd
+declare -A median sd mem cached round round_sd threads_of
 # The median of the numbers given.
 median_of() {
   printf '%s\n' "$@" | { grep -v '^$' || true; } | sort -g |
@@ -332,6 +332,7 @@ for n in "${sizes[@]}"; do
   # the square root of its megabytes, one below 4, at most the cores.
   threads=$(awk -v m=$(( $(stat -c %s "$table") >> 20 )) -v c="$(nproc)" \
     'BEGIN { t = m < 4 ? 1 : int(sqrt(m)); if (t > c) t = c; print t }')
+  threads_of[$n]=$threads
   hf=(-n cat "cat $table" -n rg "rg -c -a '$none_rg' $table"
       -n threaded-floor "$threaded_floor $table $none_hex $threads")
   [ "$every" -eq 1 ] && hf+=(-n floor "$floor $table $none_hex")
@@ -579,13 +580,25 @@ for n in "${sizes[@]}"; do
     check "$n: peak memory of \`zorgul-find\` ${line#find-}, MiB" "$(mib "${mem[$n,now:$line]}")" 12
   done
 done
-# Flat: from the smallest table of a million records or more to the largest.
+# Flat: from the smallest table of a million records or more to the largest,
+# on as many threads. A thread takes its buffers (two blocks of 128 KiB) and
+# its stack, so a line on the threads that the lookup chooses is held
+# against the smallest table on as many threads as the largest: its memory
+# grows with the threads, at most the cores, never with the records.
 large=()
 for n in "${sizes[@]}"; do [ "$n" -ge 1000000 ] && large+=("$n"); done
 if [ "${#large[@]}" -gt 1 ]; then
-  first=${large[0]}
   last=${large[-1]}
+  same=$last
+  for n in "${large[@]}"; do
+    if [ "${threads_of[$n]}" -eq "${threads_of[$last]}" ]; then
+      same=$n
+      break
+    fi
+  done
   for line in "${lookups[@]}"; do
+    first=${large[0]}
+    case $line in find-none-1 | find-none-8) ;; *) [ "$same" != "$last" ] && first=$same ;; esac
     growth=$(( ${mem[$last,now:$line]} - ${mem[$first,now:$line]} ))
     check "peak memory of \`zorgul-find\` ${line#find-}, $last minus $first records, KiB" "${growth#-}" 1024
   done
