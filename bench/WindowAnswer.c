@@ -10,7 +10,11 @@
  * event loop turns again, after the key's work (the search) and the drawing
  * that it left. The time is taken from the key to the second reply.
  *
- * Usage: bench_window_answer [--runs N] [--keys TEXT] [--title TITLE] -- PROGRAM [ARGUMENT...]
+ * With --start it times the start instead: from the program's start to the
+ * map of its window, once per run, each window closed (as below) before the
+ * next start.
+ *
+ * Usage: bench_window_answer [--runs N] [--keys TEXT] [--title TITLE] [--start] -- PROGRAM [ARGUMENT...]
  *   TITLE   the window is the one mapped with this title (_NET_WM_NAME),
  *           whoever maps it, rather than the one of the started process:
  *           for a program started through a runner (Wine), whose window
@@ -210,10 +214,106 @@ static int Compare(const void* a, const void* b) {
   return x < y ? -1 : x > y;
 }
 
+/* Starts the program of argv in a process group of its own and waits for
+ * its window: the one of its process, or the one mapped with title. Sets
+ * *window, and *took to the milliseconds from the start to the window's
+ * map. False, with the error said and the program ended, when it could not
+ * start, ended first, or mapped no window within a minute. */
+static int StartAndMap(char** argv, const char* title, Window* window, double* took) {
+  childEnded = 0;
+  const double started = Now();
+  child = fork();
+  if (child < 0) {
+    Fail("cannot start the program");
+    return 0;
+  }
+  if (child == 0) {
+    /* A process group of its own, which the end can stop whole. */
+    setpgid(0, 0);
+    execvp(argv[0], argv);
+    perror(argv[0]);
+    _exit(127);
+  }
+  setpgid(child, child);
+
+  *window = None;
+  const double windowDeadline = Now() + kWindowWaitMs;
+  while (*window == None) {
+    XEvent event;
+    if (!NextEvent(&event, windowDeadline)) {
+      if (!ChildEnded()) {
+        Fail("no window was mapped within a minute");
+        return 0;
+      }
+      char message[96];
+      snprintf(message, sizeof message, "the program ended (status %d) before its window was mapped",
+               WIFEXITED(childStatus) ? WEXITSTATUS(childStatus) : 128 + WTERMSIG(childStatus));
+      Fail(message);
+      return 0;
+    }
+    if (event.type != MapNotify) continue;
+    const double mapped = Now();
+    if (title != NULL) {
+      /* The title may come just after the map. */
+      const struct timespec pause = {0, 10000000};
+      for (int i = 0; i < 50 && !HasTitle(event.xmap.window, title); ++i) nanosleep(&pause, NULL);
+      if (HasTitle(event.xmap.window, title)) *window = event.xmap.window;
+    } else if (!event.xmap.override_redirect && WindowPid(event.xmap.window) == (long)child) {
+      *window = event.xmap.window;
+    }
+    *took = mapped - started;
+  }
+  return 1;
+}
+
+/* Closes the window as a person closes it, so that the program lets its
+ * table go before it is started again, and awaits the program; what still
+ * runs then is ended. */
+static void Close(Window window) {
+  SendProtocol(window, XInternAtom(display, "WM_DELETE_WINDOW", False), CurrentTime, 0);
+  if (!AwaitChild(10e3))
+    fputs("bench_window_answer: the window did not close; its program is ended\n", stderr);
+  EndChild();
+}
+
+/* Prints the median of count times, after "median". */
+static void PrintMedian(double* times, int count) {
+  qsort(times, (size_t)count, sizeof *times, Compare);
+  const double median = count % 2 == 1 ? times[count / 2] : (times[count / 2 - 1] + times[count / 2]) / 2;
+  printf("median %.2f\n", median);
+}
+
+/* The --start mode: runs starts of the program, each timed to the map of
+ * its window, which is then closed. */
+static int TimeStarts(char** argv, const char* title, int runs) {
+  double* times = calloc((size_t)runs, sizeof *times);
+  if (times == NULL) return Fail("out of memory");
+  for (int run = 0; run < runs; ++run) {
+    Window window = None;
+    if (!StartAndMap(argv, title, &window, &times[run])) {
+      free(times);
+      return 2;
+    }
+    /* Answered once, so that the window is whole before it is closed. */
+    if (!Ping(window)) {
+      free(times);
+      return Fail("the window did not answer within two minutes");
+    }
+    Close(window);
+    printf("%.2f\n", times[run]);
+    fflush(stdout);
+  }
+  PrintMedian(times, runs);
+  free(times);
+  XCloseDisplay(display);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   int runs = 10;
   const char* keys = "\tq";
   const char* title = NULL;
+  int start = 0;
   int first = 1;
   for (; first < argc; ++first) {
     if (strcmp(argv[first], "--runs") == 0 && first + 1 < argc) {
@@ -222,6 +322,8 @@ int main(int argc, char** argv) {
       keys = argv[++first];
     } else if (strcmp(argv[first], "--title") == 0 && first + 1 < argc) {
       title = argv[++first];
+    } else if (strcmp(argv[first], "--start") == 0) {
+      start = 1;
     } else if (strcmp(argv[first], "--") == 0) {
       ++first;
       break;
@@ -231,7 +333,8 @@ int main(int argc, char** argv) {
   }
   if (first >= argc || runs < 1) {
     fputs(
-        "usage: bench_window_answer [--runs N] [--keys TEXT] [--title TITLE] -- PROGRAM [ARGUMENT...]\n",
+        "usage: bench_window_answer [--runs N] [--keys TEXT] [--title TITLE] [--start] -- PROGRAM "
+        "[ARGUMENT...]\n",
         stderr);
     return 2;
   }
@@ -247,38 +350,10 @@ int main(int argc, char** argv) {
   XSelectInput(display, root, SubstructureNotifyMask | StructureNotifyMask);
   XSync(display, False);
 
-  child = fork();
-  if (child < 0) return Fail("cannot start the program");
-  if (child == 0) {
-    /* A process group of its own, which the end can stop whole. */
-    setpgid(0, 0);
-    execvp(argv[first], argv + first);
-    perror(argv[first]);
-    _exit(127);
-  }
-  setpgid(child, child);
-
+  if (start) return TimeStarts(argv + first, title, runs);
+  double took = 0;
   Window window = None;
-  const double windowDeadline = Now() + kWindowWaitMs;
-  while (window == None) {
-    XEvent event;
-    if (!NextEvent(&event, windowDeadline)) {
-      if (!ChildEnded()) return Fail("no window was mapped within a minute");
-      char message[96];
-      snprintf(message, sizeof message, "the program ended (status %d) before its window was mapped",
-               WIFEXITED(childStatus) ? WEXITSTATUS(childStatus) : 128 + WTERMSIG(childStatus));
-      return Fail(message);
-    }
-    if (event.type != MapNotify) continue;
-    if (title != NULL) {
-      /* The title may come just after the map. */
-      const struct timespec pause = {0, 10000000};
-      for (int i = 0; i < 50 && !HasTitle(event.xmap.window, title); ++i) nanosleep(&pause, NULL);
-      if (HasTitle(event.xmap.window, title)) window = event.xmap.window;
-    } else if (!event.xmap.override_redirect && WindowPid(event.xmap.window) == (long)child) {
-      window = event.xmap.window;
-    }
-  }
+  if (!StartAndMap(argv + first, title, &window, &took)) return 2;
   static const char kSilent[] = "the window did not answer within two minutes";
   if (!Ping(window)) return Fail(kSilent);
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
@@ -308,17 +383,10 @@ int main(int argc, char** argv) {
     printf("%.2f\n", times[run]);
     fflush(stdout);
   }
-  qsort(times, (size_t)runs, sizeof *times, Compare);
-  const double median = runs % 2 == 1 ? times[runs / 2] : (times[runs / 2 - 1] + times[runs / 2]) / 2;
-  printf("median %.2f\n", median);
+  PrintMedian(times, runs);
   free(times);
 
-  /* Closed as a person closes it, so that the program lets its table go
-   * before it is started again. */
-  SendProtocol(window, XInternAtom(display, "WM_DELETE_WINDOW", False), CurrentTime, 0);
-  if (!AwaitChild(10e3))
-    fputs("bench_window_answer: the window did not close; its program is ended\n", stderr);
-  EndChild();
+  Close(window);
   XCloseDisplay(display);
   return 0;
 }

@@ -6,9 +6,10 @@
 // gets its header written back when it is closed. The table owns one block of
 // records, which the search fills and keeps between calls, so that a hit and
 // the records after it are served from memory instead of being read again.
-// A search over more than one block of records is read and tested by worker
-// threads that the table starts and owns (ParallelScan), ahead of the calls;
-// the calls still see what one reader from the front would. The table itself
+// A search over a table of many blocks of records is read and tested by
+// worker threads that the table starts and owns (ParallelScan), ahead of the
+// calls and beside the calling thread; the calls still see what one reader
+// from the front would. The table itself
 // is not thread-safe: one thread calls it.
 #pragma once
 
@@ -103,8 +104,10 @@ class TStreamDbf : public TStreamFile {
   // Ends a search: the threads that read ahead for its next calls stop at
   // once. The kept block, with the last hit, stays.
   void EndSearch();
-  // How many threads a search over many records uses: threads (at least 1),
-  // or 0 for DefaultScanThreads(). With one, the calls read for themselves.
+  // How many threads, the calling one among them, a search over many records
+  // uses: threads (at least 1), or 0 for DefaultScanThreads() of the bytes
+  // of records from the search's start on (one thread for a small table).
+  // With one, the calls read for themselves and no thread is made.
   void SetSearchThreads(std::uint32_t threads);
 
   // Finds, from record on, the next record whose every field begins with the
@@ -117,12 +120,12 @@ class TStreamDbf : public TStreamFile {
   // them, the rest in one read (one per kMaxBlockBytes) that becomes the
   // kept block; the file is moved only when it does not already stand there,
   // and afterwards stands behind the last records read. With more, when more
-  // than a worker's block of records lies ahead, worker threads read on from
-  // record in blocks of about kMaxBlockBytes and test them, the calls take
-  // their hits in order, and the kept block holds the hit alone; the records
-  // from RecordsHeld on, as the file's size was when they started, are not
-  // read. Either way CurrentRecord holds the starting record afterwards, so
-  // a caller that wants the hit must Go to it.
+  // than a worker's block of records lies ahead, worker threads and the
+  // calls read on from record in blocks of up to ParallelScan::kBlockBytes
+  // and test them, the calls take their hits in order, and the kept block
+  // holds the hit alone; the records from RecordsHeld on, as the file's size
+  // was when they started, are not read. Either way CurrentRecord holds the
+  // starting record afterwards, so a caller that wants the hit must Go to it.
   bool Findvstrings(std::uint32_t& record, std::span<const TString> values);
   // Counts the records that match values among those that one call of
   // Findvstrings from record would test (at most 1,600), reading them as it
@@ -168,8 +171,8 @@ class TStreamDbf : public TStreamFile {
   // 1), a worker's read too, so that a benchmark can compare the search with
   // reads of 16 records and a test can cross many more block edges; 0
   // restores the default of kRecordsPerCall for a call's read (fewer for
-  // long records) and of about kMaxBlockBytes for a worker's. Forgets the
-  // kept block.
+  // long records) and of up to ParallelScan::kBlockBytes for a worker's
+  // (which never reads more). Forgets the kept block.
   void LimitRecordsPerRead(std::uint32_t records);
 
   // The image of record (its deletion flag first, RecordLength bytes) when

@@ -190,7 +190,7 @@ void TStreamDbf::SetSearchThreads(std::uint32_t threads) {
 
 std::uint32_t TStreamDbf::ScanBlockRecords() const {
   if (read_limit_ != 0) return read_limit_;
-  const std::uint32_t fit = kMaxBlockBytes / (RecordLength == 0 ? 1 : RecordLength);
+  const std::uint32_t fit = ParallelScan::kBlockBytes / (RecordLength == 0 ? 1 : RecordLength);
   return fit == 0 ? 1 : fit;
 }
 
@@ -222,7 +222,9 @@ bool TStreamDbf::ScanTestsQuery(bool matchable, std::uint32_t probeCount) const 
 bool TStreamDbf::EnsureScan(std::uint32_t record, bool matchable, std::uint32_t probeCount) {
   if (ScanTestsQuery(matchable, probeCount) && record >= scan_->FirstAvailable()) return true;
   StopScan();
-  const std::uint32_t threads = search_threads_ != 0 ? search_threads_ : DefaultScanThreads();
+  const std::uint32_t threads =
+      search_threads_ != 0 ? search_threads_
+                           : DefaultScanThreads(std::uint64_t{RecordCount - record} * RecordLength);
   // Threads pay for themselves only over more than one block.
   if (threads <= 1 || RecordCount - record <= ScanBlockRecords()) return false;
 
@@ -243,17 +245,18 @@ bool TStreamDbf::EnsureScan(std::uint32_t record, bool matchable, std::uint32_t 
   const std::uint32_t recordLength = RecordLength;
   const TDeletedRecords deleted = SearchDeleted;
   ParallelScan::BlockTest test = [probes, probeCount, recordLength, matchable, deleted](
-                                     const char* images, std::uint32_t count,
-                                     std::vector<std::uint32_t>& hits) {
-    if (!matchable) return;
+                                     const char* images, std::uint32_t count, std::uint32_t* hits) {
+    std::uint32_t found = 0;
+    if (!matchable) return found;
     for (std::uint32_t k = 0; k < count;) {
       const std::uint32_t rest = count - k;
       const std::uint32_t m = FirstMatch(images + static_cast<std::size_t>(k) * recordLength, rest,
                                          recordLength, probes, probeCount, deleted);
       if (m == rest) break;
-      hits.push_back(k + m);
+      hits[found++] = k + m;
       k += m + 1;
     }
+    return found;
   };
   // The records that the file holds whole now bound the scan: a table cut
   // or replaced since it was opened is read no further.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "stream/DbfWriter.h"
 #include "stream/FileSystem.h"
 #include "stream/TStreamDbf.h"
+#include "stream/WorkerPool.h"
 #include "testing/ChildProcess.h"
 #include "testing/TestFolder.h"
 
@@ -527,6 +529,25 @@ TEST_F(TStreamDbfSearchTest, ThreadedSearchesWhileAnotherProcessReadsTheFile) {
   watcher.join();
   EXPECT_EQ(reader.status, 0) << reader.err;
 #endif
+}
+
+// A table of a town's size is searched by the calling thread alone, as on
+// one thread: the search makes no thread, and finds what it finds there.
+TEST_F(TStreamDbfSearchTest, ASmallTableIsSearchedWithoutAThread) {
+  if (const char* set = std::getenv("ZORGUL_THREADS"); set != nullptr && *set != '\0') {
+    GTEST_SKIP() << "ZORGUL_THREADS sets the threads";
+  }
+  std::vector<int> marked;
+  for (int i = 5; i < 20000; i += 97) marked.push_back(i);
+  OpenDirectory(20000, marked);
+  const std::vector<TString> query = Query({"", "", "Marked"});
+  table_.SetSearchThreads(1);
+  const std::vector<std::uint32_t> alone = AllHits(query);
+  table_.SetSearchThreads(0);
+  const std::uint32_t before = WorkerPool::Shared().Threads();
+  EXPECT_EQ(AllHits(query), alone);
+  EXPECT_EQ(AllHits(Query({"", "Nobody"})), std::vector<std::uint32_t>{});
+  EXPECT_EQ(WorkerPool::Shared().Threads(), before);
 }
 
 }  // namespace
