@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/AboutCommand.h"
+#include "app/Version.h"
 #include "app/resources/Resources.h"
 #include "app/testing/DirectoryFixture.h"
 #include "win/Toolkit.h"
@@ -330,7 +331,9 @@ TEST_F(MainDialogTest, AboutBoxOpensFromItsButton) {
   ASSERT_EQ(watcher.seen().size(), 1u);
   const ModalWatcher::Seen& about = watcher.seen().front();
   EXPECT_EQ(about.title, "О программе");
-  EXPECT_EQ(about.labels, (std::vector<std::string>{"15 марта 2002", "Версия 0.1"}));
+  // The year and the version are those of the build, as the programs' file
+  // properties give them.
+  EXPECT_EQ(about.labels, (std::vector<std::string>{"© " ZORGUL_YEAR, "Версия " ZORGUL_VERSION}));
   EXPECT_EQ(about.buttons, std::vector<std::string>{"OK"});
   // The main dialog is still there and takes input again.
   EXPECT_TRUE(WindowDriver::IsVisible(*dialog_));
