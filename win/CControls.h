@@ -13,7 +13,8 @@
 
 // A one-line input. It accepts only characters that Windows-1251 has: one it
 // lacks is refused as it is typed or pasted, so an input never holds text that
-// could turn into another byte.
+// could turn into another byte; a letter given as its base and a combining
+// mark (И and U+0306, as the tools take it too) goes in as the one letter.
 class CEdit : public CWnd {};
 
 // A drop-down combo box: an input like CEdit and a list of entries kept in

@@ -22,7 +22,8 @@ QByteArray EncodeCp1251(const QString& text);
 // the characters the code page lacks do not.
 bool Cp1251CanEncode(const QString& text);
 
-// Makes edit accept only text that Cp1251CanEncode accepts: a typed or pasted
-// change that brings another character is undone and the bell sounds. The
-// validator is owned by edit.
+// Makes edit accept only text that Cp1251CanEncode accepts: a letter typed or
+// pasted as its base and a combining mark becomes the code page's one letter
+// (И and U+0306: Й), and a change that still brings another character is
+// undone and the bell sounds. The validator is owned by edit.
 void RestrictToCp1251(QLineEdit* edit);

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +59,16 @@ void PressKeyWith(CWnd& control, int virtualKey, int modifiers) {
   if (!widget) return;
   widget->setFocus();
   QTest::keyClick(widget, KeyOf(virtualKey), ModifiersOf(modifiers));
+  QApplication::processEvents();
+}
+
+void PasteText(CWnd& input, const char* utf8) {
+  QWidget* widget = WidgetOf(input);
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) widget = combo->lineEdit();
+  if (!widget) return;
+  QApplication::clipboard()->setText(QString::fromUtf8(utf8 ? utf8 : ""));
+  widget->setFocus();
+  QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
   QApplication::processEvents();
 }
 
