@@ -146,7 +146,8 @@ try:
 
     # The keyboard: click the title bar for the focus, Enter searches the
     # empty query (every record up to the limit); Tab five times to the list,
-    # Home and Down twice to row 3, Ctrl+C.
+    # Home (which selects the first row, current since the Tab), Ctrl+C; Down
+    # twice to row 3, Ctrl+C.
     wid = wait_for("the window on the display",
                    lambda: run("xdotool", "search", "--onlyvisible", "--name", "Зоргуль").split())[0]
     geometry = dict(line.split("=") for line in run("xdotool", "getwindowgeometry", "--shell", wid).split())
@@ -156,7 +157,13 @@ try:
     key("Return")
     time.sleep(1)
     set_clipboard("before")
-    key("Tab", "Tab", "Tab", "Tab", "Tab", "Home", "Down", "Down")
+    key("Tab", "Tab", "Tab", "Tab", "Tab", "Home")
+    key("ctrl+c")
+    got = clipboard_once(expected[0])
+    if got != expected[0]:
+        fail("Tab into the list, Home and Ctrl+C gave %r, not the first row %r" % (got, expected[0]))
+    print("desktop-check: Tab into the list, Home and Ctrl+C put the first row %r on the X clipboard" % got)
+    key("Down", "Down")
     key("ctrl+c")
     got = clipboard_once(expected[2])
     if got != expected[2]:

@@ -151,8 +151,9 @@ sleep 0.5
 
 # Copying, with the keyboard and the mouse, read back from the X clipboard,
 # to which Wine gives the window's Unicode text: back from "Сохранить" to the
-# list, Home and Down twice to row 3, Ctrl+C; then a right click on a row of
-# the list's middle, whose menu's second item copies that row's number.
+# list, Home (which selects the first row), Ctrl+C; Down twice to row 3,
+# Ctrl+C; then a right click on a row of the list's middle, whose menu's
+# second item copies that row's number.
 copy_failed=""
 if command -v xclip >/dev/null; then
   LC_ALL=C.UTF-8 "$linux/tools/zorgul-find" -C "$work" --name "Иванов" --tsv | tail -n +2 > "$work/rows.tsv" || true
@@ -161,13 +162,21 @@ if command -v xclip >/dev/null; then
   sleep 0.2
   xdotool key shift+Tab
   sleep 0.2
-  xdotool key Home Down Down
+  xdotool key Home
+  sleep 0.3
+  xdotool key ctrl+c
+  sleep 0.5
+  first="$(clip)"
+  if [ "$first" != "$(sed -n 1p "$work/rows.tsv")" ]; then
+    copy_failed="Home and Ctrl+C in the list gave '$first', not the first row"
+  fi
+  xdotool key Down Down
   sleep 0.3
   xdotool key ctrl+c
   sleep 0.5
   copied="$(clip)"
   if [ "$copied" != "$(sed -n 3p "$work/rows.tsv")" ]; then
-    copy_failed="Ctrl+C on row 3 gave '$copied'"
+    copy_failed="${copy_failed:+$copy_failed; }Ctrl+C on row 3 gave '$copied'"
   fi
   # The list spans 72 to 248 of the dialog's 261 units of height, below
   # the title bar; a point 40 % down the list lies on a row.
@@ -195,7 +204,7 @@ if command -v xclip >/dev/null; then
     copy_failed="${copy_failed:+$copy_failed; }«Копировать номер» gave '$number', not the phone of '$clicked'"
   fi
   if [ -z "$copy_failed" ]; then
-    echo "test-windows: Ctrl+C copied row 3 ('$copied'); a right click selected '$clicked', whose menu copied '$number'"
+    echo "test-windows: Home and Ctrl+C copied the first row ('$first'), Ctrl+C row 3 ('$copied'); a right click selected '$clicked', whose menu copied '$number'"
   fi
 else
   echo "test-windows: no xclip: the copying is not checked"

@@ -60,9 +60,16 @@ class CListCtrl : public CWnd {
   int GetItemTextLength(int row, int column) const;
   int GetItemCount() const;
   bool DeleteAllItems();
-  // The selected row, or -1; selecting a row, for tests and the keyboard.
+  // The selected row, or -1; selecting a row (which also makes it current),
+  // for tests and the keyboard.
   int GetSelectionMark() const;
   void SetSelectionMark(int row);
+  // The first row after item (-1: the first of all) in a state of flags:
+  // LVNI_FOCUSED the current row, the one that the keyboard's focus marks in
+  // the list, selected or not; LVNI_SELECTED the selected one. -1 for none.
+  // Tab into a list with rows makes its first row current, and Home, End and
+  // the arrows select the row they move to, Home also the current one.
+  int GetNextItem(int item, int flags) const;
 
   // The list's extended styles: LVS_EX_FULLROWSELECT shows a selected row
   // highlighted across every column. Sets the styles in mask to those of

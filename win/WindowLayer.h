@@ -19,10 +19,12 @@
 //                 IDCANCEL; BN_CLICKED, LVN_COLUMNCLICK; MB_OK, MB_ICONERROR,
 //                 MB_TASKMODAL; OFN_OVERWRITEPROMPT, OFN_HIDEREADONLY;
 //                 MF_STRING, MF_SEPARATOR; ICON_SMALL, ICON_BIG, SM_CXICON,
-//                 SM_CYICON and int GetSystemMetrics(int); LVCFMT_LEFT; the
-//                 window and control styles of the resources (WS_*,
-//                 WS_EX_APPWINDOW, DS_MODALFRAME, BS_*, SS_LEFT,
-//                 ES_AUTOHSCROLL, CBS_DROPDOWN, CBS_NOINTEGRALHEIGHT, LVS_*).
+//                 SM_CYICON and int GetSystemMetrics(int); LVCFMT_LEFT;
+//                 LVNI_FOCUSED and LVNI_SELECTED; the virtual keys (VK_*)
+//                 and GetKeyState; the window and control styles of the
+//                 resources (WS_*, WS_EX_APPWINDOW, DS_MODALFRAME, BS_*,
+//                 SS_LEFT, ES_AUTOHSCROLL, CBS_DROPDOWN,
+//                 CBS_NOINTEGRALHEIGHT, LVS_*).
 //                 The values are the system's, since the dialog templates are
 //                 written with them. win32/ includes <windows.h> with
 //                 <commctrl.h> and <commdlg.h>; qt/ defines each name itself,

@@ -216,6 +216,27 @@ void CListCtrl::SetSelectionMark(int row) {
   list->setCurrentItem(list->topLevelItem(row));
 }
 
+int CListCtrl::GetNextItem(int item, int flags) const {
+  const auto* list = qobject_cast<const QTreeWidget*>(WidgetOf(m_hWnd));
+  if (!list) return -1;
+  const int start = std::max(item + 1, 0);
+  if ((flags & LVNI_FOCUSED) != 0) {
+    QTreeWidgetItem* current = list->currentItem();
+    const int row = current ? list->indexOfTopLevelItem(current) : -1;
+    if (row < start || ((flags & LVNI_SELECTED) != 0 && !current->isSelected())) return -1;
+    return row;
+  }
+  if ((flags & LVNI_SELECTED) != 0) {
+    int found = -1;
+    for (QTreeWidgetItem* selected : list->selectedItems()) {
+      const int row = list->indexOfTopLevelItem(selected);
+      if (row >= start && (found < 0 || row < found)) found = row;
+    }
+    return found;
+  }
+  return start < list->topLevelItemCount() ? start : -1;
+}
+
 // --- CProgressCtrl ---------------------------------------------------------
 
 int CProgressCtrl::SetPos(int position) {

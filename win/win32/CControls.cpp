@@ -211,6 +211,12 @@ void CListCtrl::SetSelectionMark(int row) {
   ::SendMessageW(m_hWnd, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
 }
 
+int CListCtrl::GetNextItem(int item, int flags) const {
+  if (!m_hWnd) return -1;
+  return static_cast<int>(
+      ::SendMessageW(m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(item), static_cast<LPARAM>(flags)));
+}
+
 // --- CProgressCtrl ---------------------------------------------------------
 
 namespace {

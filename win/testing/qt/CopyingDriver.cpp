@@ -31,6 +31,10 @@ Qt::Key KeyOf(int virtualKey) {
   if (virtualKey >= 'A' && virtualKey <= 'Z') return static_cast<Qt::Key>(Qt::Key_A + (virtualKey - 'A'));
   switch (virtualKey) {
     case VK_INSERT: return Qt::Key_Insert;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_END: return Qt::Key_End;
+    case VK_UP: return Qt::Key_Up;
+    case VK_DOWN: return Qt::Key_Down;
     case VK_F10: return Qt::Key_F10;
     case VK_APPS: return Qt::Key_Menu;
     default: return Qt::Key_unknown;
