@@ -111,6 +111,9 @@ void PrepareWindowSystem();
 // owned by owner's window (null: none), and waits until it is closed. The
 // button pressed: IDOK.
 int ShowMessageBox(const MessageBoxCall& call, HWND owner);
+// Gives the fatal box what it needs to be shown once memory is exhausted
+// (on qt/ the address space held back for it from the start); any thread.
+void MakeRoomForTheFatalBox();
 // The control of a dialog window with that id, or null.
 HWND FindDialogItem(HWND dialog, int id);
 // The control class of a window made from a template; false for any other
@@ -124,8 +127,9 @@ CWnd* KeepTemporaryObject(HWND control, std::unique_ptr<CWnd> object);
 
 // Defined here, the same on every layer.
 
-// What the entry points do first: prepares the window system and registers
-// the fatal error box. AfxRunApplication calls it; so may a test's main().
+// What the entry points do first: prepares the window system, registers the
+// fatal error box and makes an uncaught std::bad_alloc a fatal error
+// (UncaughtExceptions.h). AfxRunApplication calls it; so may a test's main().
 void InitialiseWindowLayer();
 // The fatal error box for SetFatalBox: task modal, no owner, the error icon,
 // one OK button, through the test hook when one is set. It does not write to
