@@ -14,9 +14,10 @@ namespace {
 
 void OnCrash(int number) {
   if (AddressSpaceExhausted()) FatalErrorWithoutBox(FatalMessages[kOutOfMemory]);
-  // An abort's signal was sent by the process itself and is not raised
-  // again by a return, as a fault is.
-  if (number == SIGABRT) raise(number);
+  // An abort's signal, or GLib's breakpoint after a failed allocation, was
+  // raised by the process itself and is not raised again by a return, as a
+  // fault is.
+  if (number == SIGABRT || number == SIGTRAP) raise(number);
 }
 
 }  // namespace
@@ -26,5 +27,5 @@ void EndCrashesOfExhaustedMemoryAsFatal() {
   action.sa_handler = &OnCrash;
   action.sa_flags = SA_RESETHAND | SA_NODEFER;
   sigemptyset(&action.sa_mask);
-  for (const int number : {SIGSEGV, SIGBUS, SIGABRT}) sigaction(number, &action, nullptr);
+  for (const int number : {SIGSEGV, SIGBUS, SIGABRT, SIGTRAP}) sigaction(number, &action, nullptr);
 }
