@@ -75,8 +75,9 @@ class CDirectoryDlg : public CDialog {
   void OnCopyPhone();
 
  private:
-  // Adds the names of "streets.bin" to the street box in file order; a file
-  // that cannot be opened or is 4 GiB or larger ends the process.
+  // Adds the names of "streets.bin" to the street box in file order, in one
+  // go; a file that cannot be opened or is larger than a street list ends the
+  // process.
   void LoadStreets();
   // Puts that part of the selected row, or else of the current one, on the
   // clipboard; nothing without either, and a box when the clipboard refuses

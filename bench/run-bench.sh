@@ -41,7 +41,8 @@ window=$build/app/zorgul
 floor=$build/bench/bench_floor
 search=$build/bench/bench_search
 answer=$build/bench/bench_window_answer
-for program in "$sample" "$find" "$window" "$floor" "$search" "$answer"; do
+for program in "$sample" "$find" "$window" "$floor" "$search" "$answer" "$build/bench/bench_window_start" \
+  "$build/bench/bench_empty_dialog"; do
   [ -x "$program" ] || { echo "run-bench: $program is missing; make bench builds it" >&2; exit 2; }
 done
 if [ -n "$baseline" ]; then
@@ -260,6 +261,52 @@ for n in "${sizes[@]}"; do
   done
 done
 
+# The window's start, from the start of its program to its mapped window on
+# Xvfb (bench_window_start): in a folder with the sample's streets.bin and in
+# one with a street list of 1 MiB (the largest the window takes: 88,307
+# names), beside the same toolkit's empty dialog (bench_empty_dialog) and a
+# dialog of one label, the floor of any window with text. The commands take
+# turns in five rounds; each figure is the median of the round medians.
+window_start=$build/bench/bench_window_start
+empty_dialog=$build/bench/bench_empty_dialog
+starts=(empty-dialog label-dialog)
+declare -A start_label start_median
+start_label[empty-dialog]="an empty dialog of the toolkit (\`bench_empty_dialog\`)"
+start_label[label-dialog]="a dialog of one label (\`bench_empty_dialog --label\`)"
+if [ -x "$window_start" ] && [ -x "$empty_dialog" ]; then
+  for kind in sample 1mib; do
+    mkdir -p "$work/start-$kind"
+    "$sample" --records 1000 --seed 1 "$work/start-$kind" >/dev/null
+  done
+  # Names of a city's streets, each with its NUL, cut at exactly 1 MiB.
+  awk 'BEGIN { for (n = 0; n < 200000; n++) printf "Улица %d%c", n, 0 }' </dev/null |
+    iconv -f UTF-8 -t WINDOWS-1251 >"$work/streets.all"
+  head -c 1048576 "$work/streets.all" >"$work/start-1mib/streets.bin"
+  for b in "${builds[@]}"; do
+    for kind in sample 1mib; do
+      starts+=("$b:window-$kind")
+      start_label[$b:window-$kind]="$b: \`zorgul\`, $( [ $kind = sample ] && echo "the sample's streets.bin ($(stat -c %s "$work/start-sample/streets.bin") bytes)" || echo "a streets.bin of 1 MiB")"
+    done
+  done
+  declare -A start_rounds=()
+  for round in 1 2 3 4 5; do
+    echo "timing the window's start, round $round" >&2
+    for what in "${starts[@]}"; do
+      case $what in
+        empty-dialog) command=("$empty_dialog"); folder_of=$work ;;
+        label-dialog) command=("$empty_dialog" --label); folder_of=$work ;;
+        *:window-*) command=("${folder[${what%%:*}]}/app/zorgul"); folder_of=$work/start-${what##*-} ;;
+      esac
+      m=$(cd "$folder_of" && DISPLAY=$display QT_QPA_PLATFORM=xcb \
+          "$window_start" --runs "$runs" -- "${command[@]}" 2>/dev/null | awk '/^median/ { print $2 }')
+      start_rounds[$what]+="$m "
+    done
+  done
+  for what in "${starts[@]}"; do
+    start_median[$what]=$(echo "${start_rounds[$what]}" | tr ' ' '\n' | grep -v '^$' | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+  done
+fi
+
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a != "" && b > 0) printf "%.2f", a / b; else print "—" }'; }
 mib() { [ -n "$1" ] && awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }' || echo "—"; }
 # The value of line $2 for build $3 on size $1: lines that belong to no build
@@ -304,6 +351,17 @@ for n in "${sizes[@]}"; do
   done
 done
 
+if [ -n "${start_median[empty-dialog]:-}" ]; then
+  echo
+  echo "The window's start to its mapped window on Xvfb, medians of five round medians in milliseconds:"
+  echo
+  echo "| start | ms | × empty dialog |"
+  echo "|---|---:|---:|"
+  for what in "${starts[@]}"; do
+    echo "| ${start_label[$what]} | ${start_median[$what]} | $(ratio "${start_median[$what]}" "${start_median[empty-dialog]}") |"
+  done
+fi
+
 # The targets, on every size.
 verdicts=()
 check() {  # description, value, limit
@@ -347,6 +405,14 @@ if [ "${#sizes[@]}" -gt 1 ]; then
     growth=$(( ${mem[$last,now:$line]} - ${mem[$first,now:$line]} ))
     check "peak memory of \`zorgul-find\` ${line#find-}, $last minus $first records, KiB" "${growth#-}" 1024
   done
+fi
+if [ -n "${start_median[empty-dialog]:-}" ]; then
+  check "the window's start, the sample's streets.bin ÷ an empty dialog" \
+    "$(ratio "${start_median[now:window-sample]}" "${start_median[empty-dialog]}")" 1.1
+  check "the window's start, a streets.bin of 1 MiB ÷ an empty dialog" \
+    "$(ratio "${start_median[now:window-1mib]}" "${start_median[empty-dialog]}")" 1.2
+  check "the window's start, a streets.bin of 1 MiB ÷ the sample's" \
+    "$(ratio "${start_median[now:window-1mib]}" "${start_median[now:window-sample]}")" 1.1
 fi
 case " ${verdicts[*]} " in *" MISSED "*) exit 1 ;; esac
 exit 0

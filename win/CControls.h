@@ -4,8 +4,8 @@
 // bytes. Single-threaded.
 #pragma once
 
-#include <span>
 #include <string>
+#include <string_view>
 
 #include "win/CWnd.h"
 #include "win/DrawThrottle.h"
@@ -24,9 +24,13 @@ class CComboBox : public CWnd {
  public:
   // Adds text at the end of the list (no sort); returns its index.
   int AddString(const char* text);
-  // Adds texts at the end of the list in their order, as AddString does each,
-  // but in one go: the list is built and drawn once however long it is.
-  void AddStrings(std::span<const char* const> texts);
+  // Adds entries at the end of the list in their order, as AddString does
+  // each, but in one go: entries holds them back to back, each ended by its
+  // NUL (two NULs in a row give an empty entry). The list is built and drawn
+  // once however long it is, with no cost of its own per entry where the
+  // toolkit allows (Qt's box keeps the block and makes an entry's text when
+  // it is shown).
+  void AddStrings(std::string_view entries);
   int GetCount() const;
   // The length in bytes of entry index, or -1 when there is none.
   int GetLBTextLen(int index) const;

@@ -69,14 +69,16 @@ class Cp1251Validator final : public QValidator {
 
 }  // namespace
 
-QString DecodeCp1251(const QByteArray& bytes) {
-  QString text(bytes.size(), Qt::Uninitialized);
+QString DecodeCp1251(const char* bytes, qsizetype size) {
+  QString text(size, Qt::Uninitialized);
   QChar* out = text.data();
-  for (const char c : bytes) {
-    *out++ = QChar(Windows1251Character(static_cast<std::uint8_t>(c)));
+  for (qsizetype i = 0; i < size; ++i) {
+    *out++ = QChar(Windows1251Character(static_cast<std::uint8_t>(bytes[i])));
   }
   return text;
 }
+
+QString DecodeCp1251(const QByteArray& bytes) { return DecodeCp1251(bytes.constData(), bytes.size()); }
 
 QString DecodeCp1251(const char* text) { return DecodeCp1251(QByteArray(text ? text : "")); }
 
