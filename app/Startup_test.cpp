@@ -3,6 +3,7 @@
 // 1 before any window is shown; a normal run ends with exit code 0.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -338,6 +339,66 @@ TEST(StartupTest, ProgramReportsAMissingTableOnStandardError) {
   options.seconds = 20;
   const ChildResult run = RunChild(ZORGUL_BINARY, {}, options);
   EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+}
+
+// One window per folder, with the program itself in two processes: started
+// again in the folder of its open window, it brings that window to the front
+// and ends with exit code 0, without a box (where the first window holds the
+// table, the box would say the table cannot be used); started in another
+// folder, it opens a window of its own there. (That the window comes to the
+// front on a display is looked at by scripts/desktop-check.py and the Wine
+// run of scripts/test-windows.sh.)
+TEST(StartupTest, ASecondStartInTheFolderOfAnOpenWindowBringsItForward) {
+  WorkingFolder first;
+  ASSERT_TRUE(first.Ok());
+  ASSERT_NO_FATAL_FAILURE(WriteGoodTable());
+  ASSERT_NO_FATAL_FAILURE(WriteStreets());
+  WorkingFolder other;
+  ASSERT_TRUE(other.Ok());
+  ASSERT_NO_FATAL_FAILURE(WriteGoodTable());
+  ASSERT_NO_FATAL_FAILURE(WriteStreets());
+  const std::string brought = "it was brought to the front";
+  const std::string box = "Ошибка";  // of every box's caption or text, as standard error echoes it
+
+  ChildOptions windowOptions;
+  windowOptions.cwd = first.Root();
+  // Ended below; should it not end, once its time is over.
+  windowOptions.seconds = 60;
+  ChildProcess window(ZORGUL_BINARY, {}, windowOptions);
+  ASSERT_TRUE(window.Started());
+  // A start before the first window is made is told so and ends too; the
+  // next one finds the window.
+  ChildResult second;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    ChildOptions options;
+    options.cwd = first.Root();
+    options.seconds = 30;
+    second = RunChild(ZORGUL_BINARY, {}, options);
+    if (second.status != 0 || second.err.find(brought) != std::string::npos) break;
+  }
+  EXPECT_FALSE(second.killed) << second.err;
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_NE(second.err.find(brought), std::string::npos) << second.err;
+  EXPECT_EQ(second.err.find(box), std::string::npos) << second.err;
+
+  // In another folder: a window of its own, which runs until it is ended.
+  ChildOptions otherOptions;
+  otherOptions.cwd = other.Root();
+  otherOptions.seconds = 3;
+  const ChildResult own = RunChild(ZORGUL_BINARY, {}, otherOptions);
+  EXPECT_TRUE(own.killed) << own.err;
+  EXPECT_EQ(own.err.find("brought to the front"), std::string::npos) << own.err;
+  EXPECT_EQ(own.err.find(box), std::string::npos) << own.err;
+
+  // The first window is ended: on Windows as its close box ends it,
+  // elsewhere by the signal of a session's end.
+#ifdef _WIN32
+  if (const HWND open = ::FindWindowW(nullptr, L"Зоргуль")) ::PostMessageW(open, WM_CLOSE, 0, 0);
+#else
+  window.Signal(SIGTERM);
+#endif
+  const ChildResult firstRun = window.Wait();
+  EXPECT_EQ(firstRun.err.find(box), std::string::npos) << firstRun.err;
 }
 
 #ifndef _WIN32

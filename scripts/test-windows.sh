@@ -210,8 +210,55 @@ else
   echo "test-windows: no xclip: the copying is not checked"
 fi
 
+# One window per folder: the window of another folder opens beside the
+# first and takes the focus with a click on its title; a start in the first
+# window's folder then ends with 0 and no box, and the first window has the
+# focus again. (A start that Wine drops before it has run, with status 1 and
+# no word, is started again, at most twice.)
+front_failed=""
+mkdir -p "$work/other"
+cp "$work/phone.dbf" "$work/streets.bin" "$work/other/"
+(cd "$work/other" && exec "$runner" "$packed/zorgul.exe") &
+other_program=$!
+other=""
+for _ in $(seq 600); do
+  other="$(xdotool search --onlyvisible --name 'Зоргуль' 2>/dev/null | grep -vx "$main" | head -1 || true)"
+  [ -n "$other" ] && break
+  sleep 0.1
+done
+if [ -z "$other" ]; then
+  front_failed="the other folder's window did not appear"
+else
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$other")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click 1
+  sleep 0.5
+  [ "$(xdotool getwindowfocus)" = "$other" ] || front_failed="the other folder's window did not take the focus"
+  for attempt in 1 2 3; do
+    status=0
+    (cd "$work" && exec "$runner" "$packed/zorgul.exe") 2>"$work/second.err" </dev/null || status=$?
+    [ "$status" -ne 1 ] || [ -s "$work/second.err" ] && break
+  done
+  if [ "$status" -ne 0 ] || ! grep -q "brought to the front" "$work/second.err" || grep -q "Ошибка" "$work/second.err"; then
+    front_failed="${front_failed:+$front_failed; }a second start in the folder ended with $status: $(tr '\n' ' ' < "$work/second.err")"
+  fi
+  for _ in $(seq 50); do [ "$(xdotool getwindowfocus)" = "$main" ] && break; sleep 0.1; done
+  if [ "$(xdotool getwindowfocus)" != "$main" ]; then
+    front_failed="${front_failed:+$front_failed; }after a second start the focus is not in the folder's window"
+  fi
+  xdotool key --window "$other" Escape || true
+fi
+wait "$other_program" 2>/dev/null || true
+if [ -z "$front_failed" ]; then
+  echo "test-windows: a start in the folder of the open window ended with 0 and brought that window to the front, over the other folder's window"
+fi
+
 xdotool key --window "$main" Escape || true
 wait "$program" 2>/dev/null || true
+if [ -n "$front_failed" ]; then
+  echo "test-windows: one window per folder: $front_failed"
+  exit 1
+fi
 if [ -n "$copy_failed" ]; then
   echo "test-windows: copying: $copy_failed"
   exit 1

@@ -97,8 +97,11 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "win/CWnd.h"
+#include "win/RunningWindow.h"
 #include "win/WinHooks.h"
 #include "win/WinResources.h"
 
@@ -114,6 +117,21 @@ int ShowMessageBox(const MessageBoxCall& call, HWND owner);
 // Gives the fatal box what it needs to be shown once memory is exhausted
 // (on qt/ the address space held back for it from the start); any thread.
 void MakeRoomForTheFatalBox();
+// One running window per folder (RunningWindow.h). The canonical path of
+// the current folder (UTF-8; on a system whose names ignore case, in one
+// case), or "" when it cannot be had.
+std::string CanonicalCurrentFolder();
+// Takes name for this process for as long as it runs, with folder the
+// canonical path it stands for: true when taken, or when the system gives no
+// way to tell (the start then opens its own window); false when another
+// process has it.
+bool ClaimRunningWindow(const std::string& name, std::string_view folder);
+// Asks the process that has name to bring its window for folder to the
+// front, waiting a few seconds for it.
+RunningWindowAnswer AskRunningWindow(const std::string& name, std::string_view folder);
+// Makes window, the main window of a process that took its name, the one
+// that the question brings to the front; nothing when no name was taken.
+void PublishRunningWindow(HWND window);
 // The control of a dialog window with that id, or null.
 HWND FindDialogItem(HWND dialog, int id);
 // The control class of a window made from a template; false for any other
