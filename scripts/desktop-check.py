@@ -225,13 +225,21 @@ try:
     wid2 = wait_for("the other folder's window", lambda: [w for w in run(
         "xdotool", "search", "--onlyvisible", "--name", "^Зоргуль$").split() if w != wid])[0]
     geometry = dict(line.split("=") for line in run("xdotool", "getwindowgeometry", "--shell", wid2).split())
-    run("xdotool", "mousemove", str(int(geometry["X"]) + int(geometry["WIDTH"]) // 2),
-        str(int(geometry["Y"]) + 8), "click", "1")
-    wait_for("the focus in the other folder's window", lambda: focused() == wid2, 5)
+
+    def click_other_title():
+        """Whether the other window has the focus, after a click on its title
+        when it has not: a window still being mapped may miss the first."""
+        if focused() == wid2:
+            return True
+        run("xdotool", "mousemove", str(int(geometry["X"]) + int(geometry["WIDTH"]) // 2),
+            str(int(geometry["Y"]) + 8), "click", "1")
+        return False
+
+    wait_for("the focus in the other folder's window", click_other_title)
     second = subprocess.run([zorgul], cwd=data, env=env, capture_output=True, text=True, timeout=60)
     if second.returncode != 0 or "brought to the front" not in second.stderr or "Ошибка" in second.stderr:
         fail("a second start in the folder ended with %d: %r" % (second.returncode, second.stderr))
-    wait_for("after a second start, the focus in the folder's window", lambda: focused() == wid, 5)
+    wait_for("after a second start, the focus in the folder's window", lambda: focused() == wid)
     order = [w for w in (int(line.split()[0], 16) for line in run("xwininfo", "-root", "-children").splitlines()
                          if '"Зоргуль"' in line)]
     if order[:1] != [int(wid)]:

@@ -5,7 +5,8 @@
 # a sample directory made by the zip's zorgul-sample.exe, through the X
 # server as a person works it: type a Cyrillic surname, Enter, save, and
 # compare the saved file with what the zorgul-find of both builds prints for
-# the same query. An X server (Xvfb) of its own serves the run; it and the Wine server
+# the same query; copy rows; start it again in its folder, beside the window
+# of another folder, and see it come to the front. An X server (Xvfb) of its own serves the run; it and the Wine server
 # are ended by their own ids when the script ends.
 #   scripts/test-windows.sh BUILD_WINDOWS [BUILD_LINUX] [JOBS]
 set -euo pipefail
