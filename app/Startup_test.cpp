@@ -3,6 +3,7 @@
 // 1 before any window is shown; a normal run ends with exit code 0.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -23,7 +25,9 @@
 #include "testing/ChildProcess.h"
 #include "testing/TestFolder.h"
 #include "win/CWinApp.h"
+#include "win/RunningWindow.h"
 #include "win/WinHooks.h"
+#include "win/WindowLayer.h"
 #include "win/testing/WindowDriver.h"
 
 namespace {
@@ -353,6 +357,8 @@ TEST(StartupTest, ASecondStartInTheFolderOfAnOpenWindowBringsItForward) {
   ASSERT_TRUE(first.Ok());
   ASSERT_NO_FATAL_FAILURE(WriteGoodTable());
   ASSERT_NO_FATAL_FAILURE(WriteStreets());
+  const std::string firstFolder = CanonicalCurrentFolder();
+  ASSERT_FALSE(firstFolder.empty());
   WorkingFolder other;
   ASSERT_TRUE(other.Ok());
   ASSERT_NO_FATAL_FAILURE(WriteGoodTable());
@@ -366,16 +372,22 @@ TEST(StartupTest, ASecondStartInTheFolderOfAnOpenWindowBringsItForward) {
   windowOptions.seconds = 60;
   ChildProcess window(ZORGUL_BINARY, {}, windowOptions);
   ASSERT_TRUE(window.Started());
-  // A start before the first window is made is told so and ends too; the
-  // next one finds the window.
-  ChildResult second;
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    ChildOptions options;
-    options.cwd = first.Root();
-    options.seconds = 30;
-    second = RunChild(ZORGUL_BINARY, {}, options);
-    if (second.status != 0 || second.err.find(brought) != std::string::npos) break;
+  // Until the first process has taken the folder, a start there would take
+  // it instead (and the first would bring that one forward): the second
+  // start waits until the folder's window answers as a later start is
+  // answered. Up to 30 s for the window system under a loaded machine.
+  const std::string name = RunningWindowName(firstFolder);
+  RunningWindowAnswer answer = RunningWindowAnswer::kGone;
+  for (int round = 0; round < 300 && answer != RunningWindowAnswer::kBroughtForward; ++round) {
+    answer = AskRunningWindow(name, firstFolder);
+    if (answer != RunningWindowAnswer::kBroughtForward)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+  ASSERT_EQ(answer, RunningWindowAnswer::kBroughtForward);
+  ChildOptions secondOptions;
+  secondOptions.cwd = first.Root();
+  secondOptions.seconds = 30;
+  const ChildResult second = RunChild(ZORGUL_BINARY, {}, secondOptions);
   EXPECT_FALSE(second.killed) << second.err;
   EXPECT_EQ(second.status, 0) << second.err;
   EXPECT_NE(second.err.find(brought), std::string::npos) << second.err;
