@@ -247,15 +247,39 @@ else
   if [ "$(xdotool getwindowfocus)" != "$main" ]; then
     front_failed="${front_failed:+$front_failed; }after a second start the focus is not in the folder's window"
   fi
-  xdotool key --window "$other" Escape || true
 fi
-wait "$other_program" 2>/dev/null || true
 if [ -z "$front_failed" ]; then
   echo "test-windows: a start in the folder of the open window ended with 0 and brought that window to the front, over the other folder's window"
 fi
 
-xdotool key --window "$main" Escape || true
-wait "$program" 2>/dev/null || true
+# Ends a window as a person does: a click on its title bar gives it the
+# keyboard, and Esc closes it. (Wine takes no key sent to a window that it
+# has not made active itself, as xdotool's --window does for a window
+# without the focus.) The first window lies over the other folder's, at the
+# same place: it is ended first. A window that is not ended within 10 s is
+# killed, and the run fails.
+end_failed=""
+end_window() {
+  local window=$1 pid=$2
+  if [ -n "$window" ] && xdotool getwindowgeometry "$window" >/dev/null 2>&1; then
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click 1
+    sleep 0.3
+    xdotool key Escape || true
+  fi
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then
+    end_failed="a window did not end with Esc within 10 s, and was killed"
+    kill "$pid" 2>/dev/null || true
+  fi
+  wait "$pid" 2>/dev/null || true
+}
+end_window "$main" "$program"
+end_window "$other" "$other_program"
+if [ -n "$end_failed" ]; then
+  echo "test-windows: $end_failed"
+  exit 1
+fi
 if [ -n "$front_failed" ]; then
   echo "test-windows: one window per folder: $front_failed"
   exit 1
