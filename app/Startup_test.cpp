@@ -402,10 +402,24 @@ TEST(StartupTest, ASecondStartInTheFolderOfAnOpenWindowBringsItForward) {
   EXPECT_EQ(own.err.find("brought to the front"), std::string::npos) << own.err;
   EXPECT_EQ(own.err.find(box), std::string::npos) << own.err;
 
-  // The first window is ended: on Windows as its close box ends it,
-  // elsewhere by the signal of a session's end.
+  // The first window is ended: on Windows as its close box ends it (the
+  // window that carries the folder's name, not another test's dialog of the
+  // same caption), elsewhere by the signal of a session's end.
 #ifdef _WIN32
-  if (const HWND open = ::FindWindowW(nullptr, L"Зоргуль")) ::PostMessageW(open, WM_CLOSE, 0, 0);
+  struct Search {
+    std::wstring mark;
+    HWND found = nullptr;
+  } search{std::wstring(name.begin(), name.end())};  // the name is ASCII
+  ::EnumWindows(
+      [](HWND each, LPARAM data) -> BOOL {
+        auto* wanted = reinterpret_cast<Search*>(data);
+        if (::GetPropW(each, wanted->mark.c_str()) == nullptr) return TRUE;
+        wanted->found = each;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  EXPECT_NE(search.found, nullptr);
+  if (search.found != nullptr) ::PostMessageW(search.found, WM_CLOSE, 0, 0);
 #else
   window.Signal(SIGTERM);
 #endif
