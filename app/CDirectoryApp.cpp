@@ -6,6 +6,9 @@
 CDirectoryApp::CDirectoryApp() : CWinApp(nullptr) {}
 
 bool CDirectoryApp::InitInstance() {
+  // A start in a folder whose window is open brings that window to the front
+  // and ends, with exit code 0: that window holds the folder's table.
+  if (BringRunningWindowForward()) return false;
   // A save beyond a limit on the size of files fails as on a full disk,
   // with its box, instead of ending the window with the list; and an
   // interrupt takes an unfinished saved file with it.

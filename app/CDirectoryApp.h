@@ -10,7 +10,8 @@ class CDirectoryApp : public CWinApp {
  public:
   CDirectoryApp();
 
-  // Runs the main dialog until the user ends it; false, so that no message
-  // loop follows and the process ends.
+  // Runs the main dialog until the user ends it, unless the folder's window
+  // is open in another process, which is brought to the front instead;
+  // false, so that no message loop follows and the process ends.
   bool InitInstance() override;
 };

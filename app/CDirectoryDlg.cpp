@@ -6,12 +6,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <type_traits>
-#include <vector>
 
 #include "app/AboutCommand.h"
 #include "app/CAboutDlg.h"
@@ -157,30 +155,19 @@ void CDirectoryDlg::LoadStreets() {
     ExitProcess(1);
   }
   const auto count = static_cast<std::uint32_t>(size);
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[count]);
-  if (buffer == nullptr) FatalError(FatalMessages[kOutOfMemory]);
-  // The split uses only the bytes that arrived, should the file be shorter
-  // than its size said.
-  const std::uint32_t arrived = streets.ReadUpTo(buffer.get(), count);
-  // The names, each with its NUL, one after another, and where each begins:
-  // the box takes them all in one go.
-  std::string names;
-  std::vector<std::size_t> starts;
-  std::vector<const char*> texts;
+  // The file's bytes are the box's entries as they are, each name ended by
+  // its NUL: the box takes them in one go, with nothing made per name. Room
+  // for one more byte, the NUL of a last name without one.
+  std::string entries;
   try {
-    names.reserve(static_cast<std::size_t>(arrived) + 1);
-    SplitStreets(buffer.get(), arrived, [&](const char* name) {
-      starts.push_back(names.size());
-      names.append(name);
-      names.push_back('\0');
-    });
-    buffer.reset();
-    texts.reserve(starts.size());
+    entries.resize(static_cast<std::size_t>(count) + 1);
   } catch (const std::bad_alloc&) {
     FatalError(FatalMessages[kOutOfMemory]);
   }
-  for (const std::size_t start : starts) texts.push_back(names.data() + start);
-  m_Street.AddStrings(texts);
+  // Only the bytes that arrived are entries, should the file be shorter
+  // than its size said.
+  entries.resize(streets.ReadUpTo(entries.data(), count));
+  m_Street.AddStrings(StreetEntries(entries));
 }
 
 void CDirectoryDlg::OnSysCommand(UINT id, LPARAM /*parameter*/) {

@@ -62,22 +62,26 @@ class CDirectoryDlg : public CDialog {
   void OnColumnClickResults(NMHDR* header, LRESULT* result);
   // "Сохранить": writes the rows to a text file the user chooses.
   void OnSave();
-  // Ctrl+C and Ctrl+Insert in the result list: the selected row to the
-  // clipboard. Sets *result to 0; the list goes on with the key as usual.
+  // Ctrl+C and Ctrl+Insert in the result list: the selected row (or else the
+  // current one) to the clipboard. Sets *result to 0; the list goes on with
+  // the key as usual.
   void OnKeyDownResults(NMHDR* header, LRESULT* result);
   // The result list's context menu, at a right-clicked row (selected first)
-  // or, from the keyboard, at the selected row; none over an empty place.
+  // or, from the keyboard, at the selected row (or else the current one,
+  // selected first); none over an empty place.
   void OnContextMenu(CWnd* window, POINT point);
   // The context menu's «Копировать строку» and «Копировать номер».
   void OnCopyRow();
   void OnCopyPhone();
 
  private:
-  // Adds the names of "streets.bin" to the street box in file order; a file
-  // that cannot be opened or is 4 GiB or larger ends the process.
+  // Adds the names of "streets.bin" to the street box in file order, in one
+  // go; a file that cannot be opened or is larger than a street list ends the
+  // process.
   void LoadStreets();
-  // Puts that part of the selected row on the clipboard; nothing without one,
-  // and a box when the clipboard refuses the text.
+  // Puts that part of the selected row, or else of the current one, on the
+  // clipboard; nothing without either, and a box when the clipboard refuses
+  // the text.
   void CopySelected(CopyPart part);
   // A query input: the id of its control and the member attached to it (an
   // edit, or the street box whose edit part holds the street).

@@ -1,9 +1,11 @@
 // The copy commands of the main dialog: Ctrl+C or Ctrl+Insert in the result
 // list, and the list's context menu («Копировать строку», «Копировать
 // номер»), put the selected row, or its phone, on the clipboard as one line
-// of tab-separated cells (CopyRow.h). Without a selected row nothing changes
-// on the clipboard, and the context menu does not appear; a clipboard that
-// another program holds is shown in a box.
+// of tab-separated cells (CopyRow.h); without a selected row they act on the
+// current one, which the keyboard's focus marks (Tab into the list makes its
+// first row current). Without either nothing changes on the clipboard, and
+// the context menu does not appear; a clipboard that another program holds
+// is shown in a box.
 #include "app/CDirectoryDlg.h"
 #include "app/ClipboardSink.h"
 #include "app/ListRowStore.h"
@@ -14,6 +16,13 @@
 namespace {
 
 bool KeyDown(int virtualKey) { return GetKeyState(virtualKey) < 0; }
+
+// The row that the copy commands act on: the selected one, or else the
+// current one; -1 for none.
+int RowActedOn(const CListCtrl& list) {
+  const int selected = list.GetSelectionMark();
+  return selected >= 0 ? selected : list.GetNextItem(-1, LVNI_FOCUSED);
+}
 
 }  // namespace
 
@@ -28,10 +37,12 @@ void CDirectoryDlg::OnContextMenu(CWnd* window, POINT point) {
   if (window == nullptr || window->GetSafeHwnd() != m_Results.GetSafeHwnd()) return;
   int row = -1;
   if (point.x == -1 && point.y == -1) {
-    // From the keyboard: at the selected row, if there is one.
-    row = m_Results.GetSelectionMark();
+    // From the keyboard: at the row that the copy acts on, if there is one,
+    // selected first, as a right click selects its row.
+    row = RowActedOn(m_Results);
     RECT rect;
     if (row < 0 || !m_Results.GetItemRect(row, &rect)) return;
+    if (m_Results.GetSelectionMark() != row) m_Results.SetSelectionMark(row);
     point = POINT{rect.left + 8, rect.bottom};
     m_Results.ClientToScreen(&point);
   } else {
@@ -54,7 +65,7 @@ void CDirectoryDlg::OnCopyRow() { CopySelected(CopyPart::kRow); }
 void CDirectoryDlg::OnCopyPhone() { CopySelected(CopyPart::kPhone); }
 
 void CDirectoryDlg::CopySelected(CopyPart part) {
-  const int selected = m_Results.GetSelectionMark();
+  const int selected = RowActedOn(m_Results);
   if (selected < 0) return;
   const ListRowStore rows(m_Results);
   ClipboardSink clipboard(*this);

@@ -66,6 +66,8 @@ class CopyTest : public testing::Test {
     ASSERT_TRUE(table.WriteTo("phone.dbf"));
     dialog_ = std::make_unique<CDirectoryDlg>(nullptr);
     ASSERT_TRUE(dialog_->Create());
+    // Shown and active, with the focus in its first input.
+    WindowDriver::ProcessEvents();
     WindowDriver::PressKey(*dialog_->GetDlgItem(IDC_NAME), WindowDriver::Key::Enter);
     ASSERT_EQ(List().GetItemCount(), static_cast<int>(records.size()));
     ASSERT_TRUE(SetClipboardText(*dialog_, kBefore));
@@ -73,6 +75,17 @@ class CopyTest : public testing::Test {
   }
 
   CListCtrl& List() const { return dialog_->m_Results; }
+
+  // Moves the keyboard's focus with Tab, as a user does, until the list has
+  // it.
+  void TabIntoTheList() {
+    for (int i = 0; i < 12 && WindowDriver::FocusedControl(*dialog_) != IDC_RESULTS; ++i) {
+      const int focused = WindowDriver::FocusedControl(*dialog_);
+      CWnd* from = focused != 0 ? dialog_->GetDlgItem(focused) : dialog_->GetDlgItem(IDC_PHONE);
+      WindowDriver::PressKey(*from, WindowDriver::Key::Tab);
+    }
+    ASSERT_EQ(WindowDriver::FocusedControl(*dialog_), IDC_RESULTS);
+  }
 
   // Runs open (which shows a context menu, or should not), choosing item of
   // the menu once it is shown (-1 dismisses it); the items shown, or nothing
@@ -131,9 +144,16 @@ TEST_F(CopyTest, CtrlCAndCtrlInsertCopyTheSelectedRowAsTabSeparatedCells) {
   EXPECT_EQ(boxes_, 0);
 }
 
-TEST_F(CopyTest, WithoutASelectedRowTheClipboardStaysAsItWas) {
+TEST_F(CopyTest, WithoutACurrentRowTheClipboardStaysAsItWas) {
   OpenAndSearch(kRecords);
-  ASSERT_EQ(List().GetSelectionMark(), -1);
+  // A search that finds nothing leaves the list without rows.
+  CWnd& name = *dialog_->GetDlgItem(IDC_NAME);
+  WindowDriver::TypeText(name, "Нет такого");
+  WindowDriver::PressKey(name, WindowDriver::Key::Enter);
+  ASSERT_EQ(List().GetItemCount(), 0);
+  ASSERT_TRUE(SetClipboardText(*dialog_, kBefore));
+  TabIntoTheList();
+  EXPECT_EQ(List().GetNextItem(-1, LVNI_FOCUSED), -1);
   WindowDriver::PressKeyWith(List(), 'C', WindowDriver::kControl);
   WindowDriver::PressKeyWith(List(), VK_INSERT, WindowDriver::kControl);
   EXPECT_EQ(ClipboardTextUtf8(), kBefore);
@@ -141,6 +161,52 @@ TEST_F(CopyTest, WithoutASelectedRowTheClipboardStaysAsItWas) {
   EXPECT_EQ(WithMenu(0, [this] { WindowDriver::PressKeyWith(List(), VK_F10, WindowDriver::kShift); }),
             std::nullopt);
   EXPECT_EQ(ClipboardTextUtf8(), kBefore);
+}
+
+// Tab into the list makes its first row current, not selected, as a list
+// shows it with the focus; Ctrl+C copies that row. Home, End and the arrows
+// select the row they move to, Home also the one that is current already,
+// and the menu key opens the menu at the row it acts on.
+TEST_F(CopyTest, TheCurrentRowIsCopiedAndTheKeysThatMoveSelectTheirRow) {
+  OpenAndSearch(kRecords);
+  TabIntoTheList();
+  EXPECT_EQ(List().GetNextItem(-1, LVNI_FOCUSED), 0);
+  EXPECT_EQ(List().GetSelectionMark(), -1);
+  WindowDriver::PressKeyWith(List(), 'C', WindowDriver::kControl);
+  EXPECT_EQ(ClipboardTextUtf8(), TabLine(kRecords[0]));
+  struct Case {
+    int key;
+    int row;  // the selected row after it
+  };
+  const Case cases[] = {{VK_HOME, 0}, {VK_END, 3},  {VK_UP, 2},  {VK_HOME, 0},
+                        {VK_UP, 0},   {VK_DOWN, 1}, {VK_END, 3}, {VK_DOWN, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "key " << c.key);
+    WindowDriver::PressKeyWith(List(), c.key, WindowDriver::kNoModifier);
+    EXPECT_EQ(List().GetSelectionMark(), c.row);
+    EXPECT_EQ(List().GetNextItem(-1, LVNI_FOCUSED), c.row);
+  }
+  WindowDriver::PressKeyWith(List(), VK_UP, WindowDriver::kNoModifier);
+  WindowDriver::PressKeyWith(List(), VK_INSERT, WindowDriver::kControl);
+  EXPECT_EQ(ClipboardTextUtf8(), TabLine(kRecords[2]));
+  EXPECT_EQ(
+      WithMenu(1, [this] { WindowDriver::PressKeyWith(List(), VK_APPS, WindowDriver::kNoModifier); }),
+      kMenu);
+  EXPECT_EQ(ClipboardTextUtf8(), "3333");
+  EXPECT_EQ(boxes_, 0);
+}
+
+// The menu key on the current row that is not selected selects it and opens
+// its menu there, as a right click does on a row.
+TEST_F(CopyTest, TheMenuKeyOnTheCurrentRowSelectsItForItsMenu) {
+  OpenAndSearch(kRecords);
+  TabIntoTheList();
+  ASSERT_EQ(List().GetSelectionMark(), -1);
+  EXPECT_EQ(
+      WithMenu(0, [this] { WindowDriver::PressKeyWith(List(), VK_APPS, WindowDriver::kNoModifier); }),
+      kMenu);
+  EXPECT_EQ(List().GetSelectionMark(), 0);
+  EXPECT_EQ(ClipboardTextUtf8(), TabLine(kRecords[0]));
 }
 
 TEST_F(CopyTest, ARightClickSelectsTheRowAndItsMenuCopiesTheRowOrTheNumber) {

@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "app/AboutCommand.h"
+#include "app/Version.h"
 #include "app/resources/Resources.h"
 #include "app/testing/DirectoryFixture.h"
+#include "core/Windows1251.h"
 #include "win/Toolkit.h"
+#include "win/testing/CopyingDriver.h"
 #include "win/testing/WindowDriver.h"
 
 namespace {
@@ -323,6 +326,63 @@ TEST_F(MainDialogTest, InputsRefuseCharactersThatWindows1251Lacks) {
   }
 }
 
+// A letter given as its base and a combining mark (И and U+0306, as some
+// keyboards type it and as macOS names give it) is taken as the code page's
+// one letter, typed or pasted, and searched for as that letter. A text that
+// stays without a Windows-1251 form is refused whole: the input keeps what it
+// held.
+TEST_F(MainDialogTest, InputsComposeALetterGivenAsItsBaseAndAMark) {
+  Open();
+  struct Case {
+    const char* given;
+    const char* held;
+  };
+  const Case cases[] = {
+      {"И\u0306ванов", "Йванов"},
+      {"Фе\u0308доров", "Фёдоров"},
+      {"Е\u0308лкина и\u0306 Ў", "Ёлкина й Ў"},
+      {"\u0423\u0306 \u0433\u0301 \u041A\u0301 \u0456\u0308", "Ў ѓ Ќ ї"},
+  };
+  for (const int id : {IDC_NAME, IDC_STREET}) {
+    for (const bool pasted : {false, true}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "control " << id << (pasted ? ", pasted: " : ", typed: ") << c.given);
+        CWnd& input = Control(id);
+        WindowDriver::ClearText(input);
+        if (pasted) {
+          WindowDriver::PasteText(input, c.given);
+        } else {
+          WindowDriver::TypeText(input, c.given);
+        }
+        std::string held;
+        Windows1251Refusal refusal;
+        ASSERT_TRUE(Utf8ToWindows1251(c.held, held, refusal));
+        EXPECT_EQ(std::string(GetControlText(input).Data()), held);
+      }
+    }
+  }
+  WindowDriver::ClearText(Control(IDC_STREET));
+  // Refused: a mark after a letter that it does not compose with in the code
+  // page (а with an acute), alone or inside a pasted text.
+  CWnd& name = Control(IDC_NAME);
+  WindowDriver::ClearText(name);
+  WindowDriver::TypeText(name, "Ива\u0301");
+  EXPECT_EQ(std::string(GetControlText(name).Data()), Cp1251("Ива"));
+  WindowDriver::PasteText(name, "н\u0430\u0301");
+  EXPECT_EQ(std::string(GetControlText(name).Data()), Cp1251("Ива"));
+  // The composed letter is what the search looks for: «Фёдоров» is in no
+  // record, so no row is listed (not every row, as an empty input would).
+  WindowDriver::ClearText(name);
+  WindowDriver::PasteText(name, "Фе\u0308доров");
+  WindowDriver::PressKey(name, Key::Enter);
+  EXPECT_EQ(dialog_->m_Results.GetItemCount(), 0);
+  WindowDriver::ClearText(name);
+  WindowDriver::PasteText(name, "Ив");
+  WindowDriver::PressKey(name, Key::Enter);
+  EXPECT_EQ(dialog_->m_Results.GetItemCount(), 1);
+}
+
 TEST_F(MainDialogTest, AboutBoxOpensFromItsButton) {
   Open();
   ModalWatcher watcher(dialog_.get());
@@ -330,7 +390,9 @@ TEST_F(MainDialogTest, AboutBoxOpensFromItsButton) {
   ASSERT_EQ(watcher.seen().size(), 1u);
   const ModalWatcher::Seen& about = watcher.seen().front();
   EXPECT_EQ(about.title, "О программе");
-  EXPECT_EQ(about.labels, (std::vector<std::string>{"15 марта 2002", "Версия 0.1"}));
+  // The year and the version are those of the build, as the programs' file
+  // properties give them.
+  EXPECT_EQ(about.labels, (std::vector<std::string>{"© " ZORGUL_YEAR, "Версия " ZORGUL_VERSION}));
   EXPECT_EQ(about.buttons, std::vector<std::string>{"OK"});
   // The main dialog is still there and takes input again.
   EXPECT_TRUE(WindowDriver::IsVisible(*dialog_));

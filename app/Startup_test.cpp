@@ -3,12 +3,15 @@
 // 1 before any window is shown; a normal run ends with exit code 0.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -22,7 +25,9 @@
 #include "testing/ChildProcess.h"
 #include "testing/TestFolder.h"
 #include "win/CWinApp.h"
+#include "win/RunningWindow.h"
 #include "win/WinHooks.h"
+#include "win/WindowLayer.h"
 #include "win/testing/WindowDriver.h"
 
 namespace {
@@ -338,6 +343,88 @@ TEST(StartupTest, ProgramReportsAMissingTableOnStandardError) {
   options.seconds = 20;
   const ChildResult run = RunChild(ZORGUL_BINARY, {}, options);
   EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+}
+
+// One window per folder, with the program itself in two processes: started
+// again in the folder of its open window, it brings that window to the front
+// and ends with exit code 0, without a box (where the first window holds the
+// table, the box would say the table cannot be used); started in another
+// folder, it opens a window of its own there. (That the window comes to the
+// front on a display is looked at by scripts/desktop-check.py and the Wine
+// run of scripts/test-windows.sh.)
+TEST(StartupTest, ASecondStartInTheFolderOfAnOpenWindowBringsItForward) {
+  WorkingFolder first;
+  ASSERT_TRUE(first.Ok());
+  ASSERT_NO_FATAL_FAILURE(WriteGoodTable());
+  ASSERT_NO_FATAL_FAILURE(WriteStreets());
+  const std::string firstFolder = CanonicalCurrentFolder();
+  ASSERT_FALSE(firstFolder.empty());
+  WorkingFolder other;
+  ASSERT_TRUE(other.Ok());
+  ASSERT_NO_FATAL_FAILURE(WriteGoodTable());
+  ASSERT_NO_FATAL_FAILURE(WriteStreets());
+  const std::string brought = "it was brought to the front";
+  const std::string box = "Ошибка";  // of every box's caption or text, as standard error echoes it
+
+  ChildOptions windowOptions;
+  windowOptions.cwd = first.Root();
+  // Ended below; should it not end, once its time is over.
+  windowOptions.seconds = 60;
+  ChildProcess window(ZORGUL_BINARY, {}, windowOptions);
+  ASSERT_TRUE(window.Started());
+  // Until the first process has taken the folder, a start there would take
+  // it instead (and the first would bring that one forward): the second
+  // start waits until the folder's window answers as a later start is
+  // answered. Up to 30 s for the window system under a loaded machine.
+  const std::string name = RunningWindowName(firstFolder);
+  RunningWindowAnswer answer = RunningWindowAnswer::kGone;
+  for (int round = 0; round < 300 && answer != RunningWindowAnswer::kBroughtForward; ++round) {
+    answer = AskRunningWindow(name, firstFolder);
+    if (answer != RunningWindowAnswer::kBroughtForward)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(answer, RunningWindowAnswer::kBroughtForward);
+  ChildOptions secondOptions;
+  secondOptions.cwd = first.Root();
+  secondOptions.seconds = 30;
+  const ChildResult second = RunChild(ZORGUL_BINARY, {}, secondOptions);
+  EXPECT_FALSE(second.killed) << second.err;
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_NE(second.err.find(brought), std::string::npos) << second.err;
+  EXPECT_EQ(second.err.find(box), std::string::npos) << second.err;
+
+  // In another folder: a window of its own, which runs until it is ended.
+  ChildOptions otherOptions;
+  otherOptions.cwd = other.Root();
+  otherOptions.seconds = 3;
+  const ChildResult own = RunChild(ZORGUL_BINARY, {}, otherOptions);
+  EXPECT_TRUE(own.killed) << own.err;
+  EXPECT_EQ(own.err.find("brought to the front"), std::string::npos) << own.err;
+  EXPECT_EQ(own.err.find(box), std::string::npos) << own.err;
+
+  // The first window is ended: on Windows as its close box ends it (the
+  // window that carries the folder's name, not another test's dialog of the
+  // same caption), elsewhere by the signal of a session's end.
+#ifdef _WIN32
+  struct Search {
+    std::wstring mark;
+    HWND found = nullptr;
+  } search{std::wstring(name.begin(), name.end())};  // the name is ASCII
+  ::EnumWindows(
+      [](HWND each, LPARAM data) -> BOOL {
+        auto* wanted = reinterpret_cast<Search*>(data);
+        if (::GetPropW(each, wanted->mark.c_str()) == nullptr) return TRUE;
+        wanted->found = each;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  EXPECT_NE(search.found, nullptr);
+  if (search.found != nullptr) ::PostMessageW(search.found, WM_CLOSE, 0, 0);
+#else
+  window.Signal(SIGTERM);
+#endif
+  const ChildResult firstRun = window.Wait();
+  EXPECT_EQ(firstRun.err.find(box), std::string::npos) << firstRun.err;
 }
 
 #ifndef _WIN32

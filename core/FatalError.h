@@ -14,8 +14,12 @@ inline constexpr const char* kFatalCaption = "Fatal error";
 
 // Writes "Fatal error: <message>" to standard error, shows the registered box
 // (if any), then ends the process with exit code 1. Never returns. A fatal
-// error raised inside the box itself ends the process without a second box.
+// error raised inside the box itself, or on another thread while the box is
+// shown, ends the process without a second box.
 [[noreturn]] void FatalError(const char* message);
+// The same line and end without the box: for a failure of the window system
+// itself, which leaves nothing that could show one.
+[[noreturn]] void FatalErrorWithoutBox(const char* message);
 
 // A modal error box with one OK button and the error icon, supplied by the
 // window layer; the core itself knows no window toolkit. It returns when the

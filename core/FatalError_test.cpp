@@ -111,6 +111,7 @@ TEST(FatalErrorTest, WritesExactlyTheLineAndTheBoxThenExits) {
     const char* message;
     FatalBoxFunction box;
     const char* expected;
+    void (*end)(const char*) = FatalError;
   };
   const Case cases[] = {
       {"out of memory, no box", FatalMessages[kOutOfMemory], nullptr, "Fatal error: Out of memory\n"},
@@ -123,6 +124,8 @@ TEST(FatalErrorTest, WritesExactlyTheLineAndTheBoxThenExits) {
       {"box that fails itself is not shown twice", "Out of memory", FailingBox,
        "Fatal error: Out of memory\nbox caption=Fatal error message=Out of memory\n"
        "Fatal error: nested\n"},
+      {"without the box, one being registered", "Out of memory", RecordingBox,
+       "Fatal error: Out of memory\n", FatalErrorWithoutBox},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,7 +133,7 @@ TEST(FatalErrorTest, WritesExactlyTheLineAndTheBoxThenExits) {
       if (std::atexit(ShowExitHandler) != 0) WriteRaw("atexit failed\n");
       ShowsDestruction local;
       SetFatalBox(c.box);
-      FatalError(c.message);
+      c.end(c.message);
     });
     EXPECT_TRUE(outcome.exited);
     EXPECT_EQ(outcome.exitCode, 1);

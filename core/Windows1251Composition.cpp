@@ -38,3 +38,19 @@ char32_t Windows1251Composed(char32_t base, char32_t mark) {
   }
   return 0;
 }
+
+std::u16string Windows1251ComposedText(std::u16string_view text) {
+  std::u16string composed;
+  composed.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i + 1 < text.size()) {
+      if (const char32_t letter = Windows1251Composed(text[i], text[i + 1]); letter != 0) {
+        composed.push_back(static_cast<char16_t>(letter));
+        ++i;
+        continue;
+      }
+    }
+    composed.push_back(text[i]);
+  }
+  return composed;
+}

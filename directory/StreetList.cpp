@@ -27,3 +27,8 @@ void SplitStreets(const char* bytes, std::uint32_t size,
     position += static_cast<std::uint32_t>(static_cast<const char*>(end) - name) + 1;
   }
 }
+
+std::string_view StreetEntries(std::string& bytes) {
+  if (!bytes.empty() && bytes.back() != '\0') bytes.push_back('\0');
+  return bytes;
+}

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 
 // The largest street list file that is shown. The street names of the
 // largest cities take about a tenth of it; a larger file is not a street list
@@ -21,3 +23,9 @@ inline bool StreetFileFits(std::uint64_t size) { return size <= kMaxStreetFileBy
 // name. Each text is valid only during its call of add.
 void SplitStreets(const char* bytes, std::uint32_t size,
                   const std::function<void(const char* name)>& add);
+
+// Makes bytes, what arrived of a street list file, into the entries that a
+// list takes in one go: each name ended by its NUL, back to back, the names
+// that SplitStreets gives. A last name without its NUL gets one; no bytes
+// give no entry. Returns the entries, which are bytes as it now is.
+std::string_view StreetEntries(std::string& bytes);

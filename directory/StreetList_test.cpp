@@ -51,6 +51,22 @@ TEST(SplitStreetsTest, GivesTheNamesInFileOrder) {
   }
 }
 
+// The entries for a list in one go are the names of the split, each ended
+// by its NUL: the same names, a missing last NUL added.
+TEST(SplitStreetsTest, TheEntriesInOneGoAreTheNamesOfTheSplit) {
+  using std::string_literals::operator""s;
+  const std::string files[] = {""s,       "Oak\0"s, "A\0\0BC\0\0"s, "\0"s,
+                               "\0\0\0"s, "A\0BC"s, "Elm"s,         "\xCB\xE5\0\xCC"s};
+  for (const std::string& file : files) {
+    SCOPED_TRACE(testing::PrintToString(file));
+    std::string bytes = file;
+    const std::string_view entries = StreetEntries(bytes);
+    std::string expected;
+    for (const std::string& name : Split(file)) expected += name + '\0';
+    EXPECT_EQ(std::string(entries), expected);
+  }
+}
+
 TEST(SplitStreetsTest, UsesOnlyTheBytesThatArrived) {
   using std::string_literals::operator""s;
   const std::string file = "AB\0CD\0EF\0"s;

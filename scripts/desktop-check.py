@@ -3,12 +3,14 @@ would, and checks what they get: the rows copied to the X clipboard with the
 keyboard (Ctrl+C, Ctrl+Insert) and with the mouse (a right click on a row, then
 «Копировать номер» in its menu), read back with xclip; and the accessibility
 tree that the window gives over AT-SPI (pyatspi), where every input must bear
-the text of its label. Started by scripts/test-desktop.sh inside its own X
-server and D-Bus session:
+the text of its label; and that a second start in the window's folder brings
+that window to the front, over the window of another folder, and ends.
+Started by scripts/test-desktop.sh inside its own X server and D-Bus session:
     desktop-check.py ZORGUL ZORGUL_FIND DATA_DIR
 Prints what it checked; exits 1 at the first difference."""
 
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -112,6 +114,13 @@ if lookup.returncode != 0:
     fail("zorgul-find ended with %d: %s" % (lookup.returncode, lookup.stderr))
 expected = lookup.stdout.split("\n")[1:]
 program = subprocess.Popen([zorgul], cwd=data, env=env)
+others = []
+
+
+def focused():
+    return run("xdotool", "getwindowfocus").strip()
+
+
 try:
     desktop = pyatspi.Registry.getDesktop(0)
     app = wait_for("the window's accessible application", lambda: find(
@@ -146,7 +155,8 @@ try:
 
     # The keyboard: click the title bar for the focus, Enter searches the
     # empty query (every record up to the limit); Tab five times to the list,
-    # Home and Down twice to row 3, Ctrl+C.
+    # Home (which selects the first row, current since the Tab), Ctrl+C; Down
+    # twice to row 3, Ctrl+C.
     wid = wait_for("the window on the display",
                    lambda: run("xdotool", "search", "--onlyvisible", "--name", "Зоргуль").split())[0]
     geometry = dict(line.split("=") for line in run("xdotool", "getwindowgeometry", "--shell", wid).split())
@@ -156,7 +166,13 @@ try:
     key("Return")
     time.sleep(1)
     set_clipboard("before")
-    key("Tab", "Tab", "Tab", "Tab", "Tab", "Home", "Down", "Down")
+    key("Tab", "Tab", "Tab", "Tab", "Tab", "Home")
+    key("ctrl+c")
+    got = clipboard_once(expected[0])
+    if got != expected[0]:
+        fail("Tab into the list, Home and Ctrl+C gave %r, not the first row %r" % (got, expected[0]))
+    print("desktop-check: Tab into the list, Home and Ctrl+C put the first row %r on the X clipboard" % got)
+    key("Down", "Down")
     key("ctrl+c")
     got = clipboard_once(expected[2])
     if got != expected[2]:
@@ -196,7 +212,43 @@ try:
     if clipboard() != "before":
         fail("a double click on a row changed the clipboard")
     print("desktop-check: a double click on a row left the clipboard as it was")
+
+    # One window per folder: the window of another folder opens beside this
+    # one and takes the focus; a start in this window's folder then ends at
+    # once with 0 and no box, and this window is in front again, with the
+    # focus (xwininfo lists the root's children from the top down).
+    other_folder = os.path.join(data, "other folder")
+    os.makedirs(other_folder, exist_ok=True)
+    for name in ("phone.dbf", "streets.bin"):
+        shutil.copyfile(os.path.join(data, name), os.path.join(other_folder, name))
+    others.append(subprocess.Popen([zorgul], cwd=other_folder, env=env, stderr=subprocess.DEVNULL))
+    wid2 = wait_for("the other folder's window", lambda: [w for w in run(
+        "xdotool", "search", "--onlyvisible", "--name", "^Зоргуль$").split() if w != wid])[0]
+    geometry = dict(line.split("=") for line in run("xdotool", "getwindowgeometry", "--shell", wid2).split())
+
+    def click_other_title():
+        """Whether the other window has the focus, after a click on its title
+        when it has not: a window still being mapped may miss the first."""
+        if focused() == wid2:
+            return True
+        run("xdotool", "mousemove", str(int(geometry["X"]) + int(geometry["WIDTH"]) // 2),
+            str(int(geometry["Y"]) + 8), "click", "1")
+        return False
+
+    wait_for("the focus in the other folder's window", click_other_title)
+    second = subprocess.run([zorgul], cwd=data, env=env, capture_output=True, text=True, timeout=60)
+    if second.returncode != 0 or "brought to the front" not in second.stderr or "Ошибка" in second.stderr:
+        fail("a second start in the folder ended with %d: %r" % (second.returncode, second.stderr))
+    wait_for("after a second start, the focus in the folder's window", lambda: focused() == wid)
+    order = [w for w in (int(line.split()[0], 16) for line in run("xwininfo", "-root", "-children").splitlines()
+                         if '"Зоргуль"' in line)]
+    if order[:1] != [int(wid)]:
+        fail("after a second start the window on top is %r, not the folder's window %s" % (order[:1], wid))
+    print("desktop-check: a start in the folder of the open window ended with 0 and brought that window "
+          "to the front, over the other folder's window")
 finally:
+    for started in others:
+        started.terminate()
     program.terminate()
     try:
         program.wait(5)

@@ -5,7 +5,8 @@
 # a sample directory made by the zip's zorgul-sample.exe, through the X
 # server as a person works it: type a Cyrillic surname, Enter, save, and
 # compare the saved file with what the zorgul-find of both builds prints for
-# the same query. An X server (Xvfb) of its own serves the run; it and the Wine server
+# the same query; copy rows; start it again in its folder, beside the window
+# of another folder, and see it come to the front. An X server (Xvfb) of its own serves the run; it and the Wine server
 # are ended by their own ids when the script ends.
 #   scripts/test-windows.sh BUILD_WINDOWS [BUILD_LINUX] [JOBS]
 set -euo pipefail
@@ -151,8 +152,9 @@ sleep 0.5
 
 # Copying, with the keyboard and the mouse, read back from the X clipboard,
 # to which Wine gives the window's Unicode text: back from "Сохранить" to the
-# list, Home and Down twice to row 3, Ctrl+C; then a right click on a row of
-# the list's middle, whose menu's second item copies that row's number.
+# list, Home (which selects the first row), Ctrl+C; Down twice to row 3,
+# Ctrl+C; then a right click on a row of the list's middle, whose menu's
+# second item copies that row's number.
 copy_failed=""
 if command -v xclip >/dev/null; then
   LC_ALL=C.UTF-8 "$linux/tools/zorgul-find" -C "$work" --name "Иванов" --tsv | tail -n +2 > "$work/rows.tsv" || true
@@ -161,13 +163,21 @@ if command -v xclip >/dev/null; then
   sleep 0.2
   xdotool key shift+Tab
   sleep 0.2
-  xdotool key Home Down Down
+  xdotool key Home
+  sleep 0.3
+  xdotool key ctrl+c
+  sleep 0.5
+  first="$(clip)"
+  if [ "$first" != "$(sed -n 1p "$work/rows.tsv")" ]; then
+    copy_failed="Home and Ctrl+C in the list gave '$first', not the first row"
+  fi
+  xdotool key Down Down
   sleep 0.3
   xdotool key ctrl+c
   sleep 0.5
   copied="$(clip)"
   if [ "$copied" != "$(sed -n 3p "$work/rows.tsv")" ]; then
-    copy_failed="Ctrl+C on row 3 gave '$copied'"
+    copy_failed="${copy_failed:+$copy_failed; }Ctrl+C on row 3 gave '$copied'"
   fi
   # The list spans 72 to 248 of the dialog's 261 units of height, below
   # the title bar; a point 40 % down the list lies on a row.
@@ -195,14 +205,85 @@ if command -v xclip >/dev/null; then
     copy_failed="${copy_failed:+$copy_failed; }«Копировать номер» gave '$number', not the phone of '$clicked'"
   fi
   if [ -z "$copy_failed" ]; then
-    echo "test-windows: Ctrl+C copied row 3 ('$copied'); a right click selected '$clicked', whose menu copied '$number'"
+    echo "test-windows: Home and Ctrl+C copied the first row ('$first'), Ctrl+C row 3 ('$copied'); a right click selected '$clicked', whose menu copied '$number'"
   fi
 else
   echo "test-windows: no xclip: the copying is not checked"
 fi
 
-xdotool key --window "$main" Escape || true
-wait "$program" 2>/dev/null || true
+# One window per folder: the window of another folder opens beside the
+# first and takes the focus with a click on its title; a start in the first
+# window's folder then ends with 0 and no box, and the first window has the
+# focus again. (A start that Wine drops before it has run, with status 1 and
+# no word, is started again, at most twice.)
+front_failed=""
+mkdir -p "$work/other"
+cp "$work/phone.dbf" "$work/streets.bin" "$work/other/"
+(cd "$work/other" && exec "$runner" "$packed/zorgul.exe") &
+other_program=$!
+other=""
+for _ in $(seq 600); do
+  other="$(xdotool search --onlyvisible --name 'Зоргуль' 2>/dev/null | grep -vx "$main" | head -1 || true)"
+  [ -n "$other" ] && break
+  sleep 0.1
+done
+if [ -z "$other" ]; then
+  front_failed="the other folder's window did not appear"
+else
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$other")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click 1
+  sleep 0.5
+  [ "$(xdotool getwindowfocus)" = "$other" ] || front_failed="the other folder's window did not take the focus"
+  for attempt in 1 2 3; do
+    status=0
+    (cd "$work" && exec "$runner" "$packed/zorgul.exe") 2>"$work/second.err" </dev/null || status=$?
+    [ "$status" -ne 1 ] || [ -s "$work/second.err" ] && break
+  done
+  if [ "$status" -ne 0 ] || ! grep -q "brought to the front" "$work/second.err" || grep -q "Ошибка" "$work/second.err"; then
+    front_failed="${front_failed:+$front_failed; }a second start in the folder ended with $status: $(tr '\n' ' ' < "$work/second.err")"
+  fi
+  for _ in $(seq 50); do [ "$(xdotool getwindowfocus)" = "$main" ] && break; sleep 0.1; done
+  if [ "$(xdotool getwindowfocus)" != "$main" ]; then
+    front_failed="${front_failed:+$front_failed; }after a second start the focus is not in the folder's window"
+  fi
+fi
+if [ -z "$front_failed" ]; then
+  echo "test-windows: a start in the folder of the open window ended with 0 and brought that window to the front, over the other folder's window"
+fi
+
+# Ends a window as a person does: a click on its title bar gives it the
+# keyboard, and Esc closes it. (Wine takes no key sent to a window that it
+# has not made active itself, as xdotool's --window does for a window
+# without the focus.) The first window lies over the other folder's, at the
+# same place: it is ended first. A window that is not ended within 10 s is
+# killed, and the run fails.
+end_failed=""
+end_window() {
+  local window=$1 pid=$2
+  if [ -n "$window" ] && xdotool getwindowgeometry "$window" >/dev/null 2>&1; then
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click 1
+    sleep 0.3
+    xdotool key Escape || true
+  fi
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then
+    end_failed="a window did not end with Esc within 10 s, and was killed"
+    kill "$pid" 2>/dev/null || true
+  fi
+  wait "$pid" 2>/dev/null || true
+}
+end_window "$main" "$program"
+end_window "$other" "$other_program"
+if [ -n "$end_failed" ]; then
+  echo "test-windows: $end_failed"
+  exit 1
+fi
+if [ -n "$front_failed" ]; then
+  echo "test-windows: one window per folder: $front_failed"
+  exit 1
+fi
 if [ -n "$copy_failed" ]; then
   echo "test-windows: copying: $copy_failed"
   exit 1

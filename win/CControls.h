@@ -4,8 +4,8 @@
 // bytes. Single-threaded.
 #pragma once
 
-#include <span>
 #include <string>
+#include <string_view>
 
 #include "win/CWnd.h"
 #include "win/DrawThrottle.h"
@@ -13,7 +13,8 @@
 
 // A one-line input. It accepts only characters that Windows-1251 has: one it
 // lacks is refused as it is typed or pasted, so an input never holds text that
-// could turn into another byte.
+// could turn into another byte; a letter given as its base and a combining
+// mark (И and U+0306, as the tools take it too) goes in as the one letter.
 class CEdit : public CWnd {};
 
 // A drop-down combo box: an input like CEdit and a list of entries kept in
@@ -23,9 +24,13 @@ class CComboBox : public CWnd {
  public:
   // Adds text at the end of the list (no sort); returns its index.
   int AddString(const char* text);
-  // Adds texts at the end of the list in their order, as AddString does each,
-  // but in one go: the list is built and drawn once however long it is.
-  void AddStrings(std::span<const char* const> texts);
+  // Adds entries at the end of the list in their order, as AddString does
+  // each, but in one go: entries holds them back to back, each ended by its
+  // NUL (two NULs in a row give an empty entry). The list is built and drawn
+  // once however long it is, with no cost of its own per entry where the
+  // toolkit allows (Qt's box keeps the block and makes an entry's text when
+  // it is shown).
+  void AddStrings(std::string_view entries);
   int GetCount() const;
   // The length in bytes of entry index, or -1 when there is none.
   int GetLBTextLen(int index) const;
@@ -59,9 +64,16 @@ class CListCtrl : public CWnd {
   int GetItemTextLength(int row, int column) const;
   int GetItemCount() const;
   bool DeleteAllItems();
-  // The selected row, or -1; selecting a row, for tests and the keyboard.
+  // The selected row, or -1; selecting a row (which also makes it current),
+  // for tests and the keyboard.
   int GetSelectionMark() const;
   void SetSelectionMark(int row);
+  // The first row after item (-1: the first of all) in a state of flags:
+  // LVNI_FOCUSED the current row, the one that the keyboard's focus marks in
+  // the list, selected or not; LVNI_SELECTED the selected one. -1 for none.
+  // Tab into a list with rows makes its first row current, and Home, End and
+  // the arrows select the row they move to, Home also the current one.
+  int GetNextItem(int item, int flags) const;
 
   // The list's extended styles: LVS_EX_FULLROWSELECT shows a selected row
   // highlighted across every column. Sets the styles in mask to those of

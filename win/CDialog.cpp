@@ -8,6 +8,7 @@
 
 #include "core/FatalError.h"
 #include "win/CControls.h"
+#include "win/CWinApp.h"
 #include "win/WindowLayer.h"
 
 namespace {
@@ -29,8 +30,17 @@ const MessageMap kEmptyMap{nullptr, {}};
 }  // namespace
 
 bool CDialog::RunInitDialog() {
-  HandlerGuard guard(m_handling);
-  return OnInitDialog();
+  bool focusFirst = true;
+  {
+    HandlerGuard guard(m_handling);
+    focusFirst = OnInitDialog();
+  }
+  // The application's main window is the one that a later start in its
+  // folder brings to the front.
+  if (const CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this && m_hWnd != nullptr) {
+    PublishRunningWindow(m_hWnd);
+  }
+  return focusFirst;
 }
 
 bool CDialog::OnInitDialog() {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/FatalError.h"
+#include "win/UncaughtExceptions.h"
 #include "win/WindowLayer.h"
 
 namespace {
@@ -31,6 +32,7 @@ CWinApp* AfxGetApp() { return g_application; }
 
 void InitialiseWindowLayer() {
   SetFatalBox(&ShowFatalBox);
+  EndUncaughtOutOfMemoryAsFatal();
   PrepareWindowSystem();
 }
 

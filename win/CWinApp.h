@@ -22,6 +22,13 @@ class CWinApp {
   virtual bool InitInstance();
   // Three-dimensional controls are what every layer draws anyway; true.
   bool Enable3dControls();
+  // One window per folder (RunningWindow.h): when this program's window for
+  // the current folder is open in another process of the same user, asks it
+  // to come to the front and returns true, and the start ends (with exit code
+  // 0). Otherwise false: this process is the folder's from now on, and its
+  // main window, once made, is the one that later starts bring forward. Call
+  // it once, first in InitInstance.
+  bool BringRunningWindowForward();
 
   CWnd* m_pMainWnd = nullptr;
 };

@@ -20,6 +20,7 @@ int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
 }
 
 void ShowFatalBox(const char* caption, const char* message) {
+  MakeRoomForTheFatalBox();
   MessageBoxCall call;
   call.text = message ? message : "";
   call.caption = caption ? caption : "Fatal error";

@@ -19,10 +19,12 @@
 //                 IDCANCEL; BN_CLICKED, LVN_COLUMNCLICK; MB_OK, MB_ICONERROR,
 //                 MB_TASKMODAL; OFN_OVERWRITEPROMPT, OFN_HIDEREADONLY;
 //                 MF_STRING, MF_SEPARATOR; ICON_SMALL, ICON_BIG, SM_CXICON,
-//                 SM_CYICON and int GetSystemMetrics(int); LVCFMT_LEFT; the
-//                 window and control styles of the resources (WS_*,
-//                 WS_EX_APPWINDOW, DS_MODALFRAME, BS_*, SS_LEFT,
-//                 ES_AUTOHSCROLL, CBS_DROPDOWN, CBS_NOINTEGRALHEIGHT, LVS_*).
+//                 SM_CYICON and int GetSystemMetrics(int); LVCFMT_LEFT;
+//                 LVNI_FOCUSED and LVNI_SELECTED; the virtual keys (VK_*)
+//                 and GetKeyState; the window and control styles of the
+//                 resources (WS_*, WS_EX_APPWINDOW, DS_MODALFRAME, BS_*,
+//                 SS_LEFT, ES_AUTOHSCROLL, CBS_DROPDOWN,
+//                 CBS_NOINTEGRALHEIGHT, LVS_*).
 //                 The values are the system's, since the dialog templates are
 //                 written with them. win32/ includes <windows.h> with
 //                 <commctrl.h> and <commdlg.h>; qt/ defines each name itself,
@@ -95,8 +97,11 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "win/CWnd.h"
+#include "win/RunningWindow.h"
 #include "win/WinHooks.h"
 #include "win/WinResources.h"
 
@@ -109,6 +114,24 @@ void PrepareWindowSystem();
 // owned by owner's window (null: none), and waits until it is closed. The
 // button pressed: IDOK.
 int ShowMessageBox(const MessageBoxCall& call, HWND owner);
+// Gives the fatal box what it needs to be shown once memory is exhausted
+// (on qt/ the address space held back for it from the start); any thread.
+void MakeRoomForTheFatalBox();
+// One running window per folder (RunningWindow.h). The canonical path of
+// the current folder (UTF-8; on a system whose names ignore case, in one
+// case), or "" when it cannot be had.
+std::string CanonicalCurrentFolder();
+// Takes name for this process for as long as it runs, with folder the
+// canonical path it stands for: true when taken, or when the system gives no
+// way to tell (the start then opens its own window); false when another
+// process has it.
+bool ClaimRunningWindow(const std::string& name, std::string_view folder);
+// Asks the process that has name to bring its window for folder to the
+// front, waiting a few seconds for it.
+RunningWindowAnswer AskRunningWindow(const std::string& name, std::string_view folder);
+// Makes window, the main window of a process that took its name, the one
+// that the question brings to the front; nothing when no name was taken.
+void PublishRunningWindow(HWND window);
 // The control of a dialog window with that id, or null.
 HWND FindDialogItem(HWND dialog, int id);
 // The control class of a window made from a template; false for any other
@@ -122,8 +145,9 @@ CWnd* KeepTemporaryObject(HWND control, std::unique_ptr<CWnd> object);
 
 // Defined here, the same on every layer.
 
-// What the entry points do first: prepares the window system and registers
-// the fatal error box. AfxRunApplication calls it; so may a test's main().
+// What the entry points do first: prepares the window system, registers the
+// fatal error box and makes an uncaught std::bad_alloc a fatal error
+// (UncaughtExceptions.h). AfxRunApplication calls it; so may a test's main().
 void InitialiseWindowLayer();
 // The fatal error box for SetFatalBox: task modal, no owner, the error icon,
 // one OK button, through the test hook when one is set. It does not write to

@@ -43,9 +43,9 @@ constexpr DialogItemTemplate kMainItems[] = {
 
 constexpr DialogItemTemplate kAboutItems[] = {
     {IDOK, ControlClass::Button, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 66, 10, 50, 14},
-    {-1, ControlClass::Static, "15 марта 2002", kLabelStyle, 7, 7, 54, 8},
-    // The project's one version, as every program's file properties and
-    // --version give it.
+    // The version's year and the project's one version, as every program's
+    // file properties and --version give them.
+    {-1, ControlClass::Static, "© " ZORGUL_YEAR, kLabelStyle, 7, 7, 54, 8},
     {-1, ControlClass::Static, "Версия " ZORGUL_VERSION, kLabelStyle, 7, 18, 38, 8},
 };
 

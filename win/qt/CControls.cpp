@@ -8,13 +8,13 @@
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QStringList>
-#include <QStringListModel>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <cstring>
 
 #include "win/qt/Cp1251.h"
+#include "win/qt/EntryBlockModel.h"
 
 namespace {
 
@@ -70,19 +70,21 @@ int CComboBox::AddString(const char* text) {
   return combo->count() - 1;
 }
 
-void CComboBox::AddStrings(std::span<const char* const> texts) {
+void CComboBox::AddStrings(std::string_view entries) {
   auto* combo = qobject_cast<QComboBox*>(WidgetOf(m_hWnd));
-  if (!combo || texts.empty()) return;
-  QStringList names;
-  names.reserve(static_cast<qsizetype>(texts.size()));
-  for (const char* text : texts) names.append(DecodeCp1251(text ? text : ""));
+  if (!combo || entries.empty()) return;
   KeepingTheInput(combo, [&] {
     if (combo->count() == 0) {
-      // A list model of plain strings, made at once, instead of an item of
-      // the toolkit's own model per entry: a fraction of the time and the
-      // memory for a long list. The combo box owns it and drops the old one.
-      combo->setModel(new QStringListModel(names, combo));
+      // The block as the model of the box, made at once, instead of an item
+      // of the toolkit's own model per entry. The combo box owns it and
+      // drops the old one.
+      combo->setModel(new EntryBlockModel(entries, combo));
+    } else if (auto* block = dynamic_cast<EntryBlockModel*>(combo->model())) {
+      block->Append(entries);
     } else {
+      QStringList names;
+      const EntryBlockModel more(entries, nullptr);
+      for (int row = 0; row < more.rowCount(); ++row) names.append(more.index(row, 0).data().toString());
       combo->addItems(names);
     }
   });
@@ -214,6 +216,27 @@ void CListCtrl::SetSelectionMark(int row) {
     return;
   }
   list->setCurrentItem(list->topLevelItem(row));
+}
+
+int CListCtrl::GetNextItem(int item, int flags) const {
+  const auto* list = qobject_cast<const QTreeWidget*>(WidgetOf(m_hWnd));
+  if (!list) return -1;
+  const int start = std::max(item + 1, 0);
+  if ((flags & LVNI_FOCUSED) != 0) {
+    QTreeWidgetItem* current = list->currentItem();
+    const int row = current ? list->indexOfTopLevelItem(current) : -1;
+    if (row < start || ((flags & LVNI_SELECTED) != 0 && !current->isSelected())) return -1;
+    return row;
+  }
+  if ((flags & LVNI_SELECTED) != 0) {
+    int found = -1;
+    for (QTreeWidgetItem* selected : list->selectedItems()) {
+      const int row = list->indexOfTopLevelItem(selected);
+      if (row >= start && (found < 0 || row < found)) found = row;
+    }
+    return found;
+  }
+  return start < list->topLevelItemCount() ? start : -1;
 }
 
 // --- CProgressCtrl ---------------------------------------------------------

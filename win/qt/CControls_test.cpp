@@ -126,10 +126,10 @@ TEST_F(ControlsTest, ListRowsAndColumnsAreAddressedByPosition) {
 TEST_F(ControlsTest, StreetBoxFilledInOneGoHoldsTheSameEntries) {
   CComboBox& street = dialog.m_Street;
   const std::string names[] = {CyrillicStreet(), "", "A", AllBytes()};
-  std::vector<const char*> texts;
-  for (const std::string& name : names) texts.push_back(name.c_str());
-  street.AddStrings(texts);
-  street.AddStrings(std::span<const char* const>(texts).first(2));
+  std::string entries;
+  for (const std::string& name : names) entries += name + '\0';
+  street.AddStrings(entries);
+  street.AddStrings(std::string_view(entries).substr(0, names[0].size() + 2));
   EXPECT_EQ(street.AddString("B"), 6);
   const std::vector<std::string> expected = {names[0], names[1], names[2], names[3],
                                              names[0], names[1], "B"};

@@ -7,9 +7,14 @@
 #include <QByteArray>
 #include <QLineEdit>
 #include <QString>
+#include <QStringView>
 #include <QValidator>
 
+#include <string>
+#include <string_view>
+
 #include "core/Windows1251.h"
+#include "core/Windows1251Composition.h"
 
 namespace {
 
@@ -34,27 +39,46 @@ void ForEachCharacter(const QString& text, Take take) {
   }
 }
 
-// Accepts a text only when all of its characters are in the code page. It
-// never says Intermediate, so a refused change is undone at once.
+// The text with each letter and the mark after it that compose to a letter
+// of the code page (И and U+0306) as that letter.
+QString Composed(const QString& text) {
+  const QStringView units(text);
+  const std::u16string composed =
+      Windows1251ComposedText(std::u16string_view(units.utf16(), static_cast<std::size_t>(units.size())));
+  return QString(reinterpret_cast<const QChar*>(composed.data()),
+                 static_cast<qsizetype>(composed.size()));
+}
+
+// Accepts a text only when all of its characters are in the code page, once
+// a letter given as its base and a mark is taken as the one letter (the
+// edit then holds that letter, the cursor after it). It never says
+// Intermediate, so a refused change is undone at once.
 class Cp1251Validator final : public QValidator {
  public:
   explicit Cp1251Validator(QObject* parent) : QValidator(parent) {}
 
-  State validate(QString& input, int& /*position*/) const override {
-    return Cp1251CanEncode(input) ? Acceptable : Invalid;
+  State validate(QString& input, int& position) const override {
+    if (Cp1251CanEncode(input)) return Acceptable;
+    const QString composed = Composed(input);
+    if (composed.size() == input.size() || !Cp1251CanEncode(composed)) return Invalid;
+    position = static_cast<int>(Composed(input.left(position)).size());
+    input = composed;
+    return Acceptable;
   }
 };
 
 }  // namespace
 
-QString DecodeCp1251(const QByteArray& bytes) {
-  QString text(bytes.size(), Qt::Uninitialized);
+QString DecodeCp1251(const char* bytes, qsizetype size) {
+  QString text(size, Qt::Uninitialized);
   QChar* out = text.data();
-  for (const char c : bytes) {
-    *out++ = QChar(Windows1251Character(static_cast<std::uint8_t>(c)));
+  for (qsizetype i = 0; i < size; ++i) {
+    *out++ = QChar(Windows1251Character(static_cast<std::uint8_t>(bytes[i])));
   }
   return text;
 }
+
+QString DecodeCp1251(const QByteArray& bytes) { return DecodeCp1251(bytes.constData(), bytes.size()); }
 
 QString DecodeCp1251(const char* text) { return DecodeCp1251(QByteArray(text ? text : "")); }
 

@@ -5,6 +5,8 @@
 // the code page's rule refuses. Stateless: any thread may convert.
 #pragma once
 
+#include <QtGlobal>
+
 class QByteArray;
 class QLineEdit;
 class QString;
@@ -13,6 +15,8 @@ class QString;
 // unassigned 0x98 included (U+0098), so EncodeCp1251 gives the bytes back.
 QString DecodeCp1251(const QByteArray& bytes);
 QString DecodeCp1251(const char* text);
+// The text of size bytes at bytes, NUL included (as U+0000).
+QString DecodeCp1251(const char* bytes, qsizetype size);
 
 // The bytes of text. Exact only when Cp1251CanEncode(text) holds; otherwise
 // each character the code page lacks (and NUL) becomes the byte 0x1A.
@@ -22,7 +26,8 @@ QByteArray EncodeCp1251(const QString& text);
 // the characters the code page lacks do not.
 bool Cp1251CanEncode(const QString& text);
 
-// Makes edit accept only text that Cp1251CanEncode accepts: a typed or pasted
-// change that brings another character is undone and the bell sounds. The
-// validator is owned by edit.
+// Makes edit accept only text that Cp1251CanEncode accepts: a letter typed or
+// pasted as its base and a combining mark becomes the code page's one letter
+// (И and U+0306: Й), and a change that still brings another character is
+// undone and the bell sounds. The validator is owned by edit.
 void RestrictToCp1251(QLineEdit* edit);

@@ -68,6 +68,20 @@ class EnterToDefaultButton final : public QObject {
   std::function<void(int)> m_command;
 };
 
+// Whether a key moves a list's current row without a modifier.
+bool IsMovingKey(const QKeyEvent& key) {
+  if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  switch (key.key()) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: return true;
+    default: return false;
+  }
+}
+
 // The virtual key of a toolkit key, or 0 for one that a list does not report.
 int VirtualKeyOf(int key) {
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
@@ -86,7 +100,11 @@ int VirtualKeyOf(int key) {
 // cell never replaces the dialog's); the menu key and Shift+F10 ask for the
 // context menu from the keyboard, a right click at its point. Enter goes on
 // to the dialog, which presses the default button, and a double click does
-// nothing: a row has no action of its own.
+// nothing: a row has no action of its own. Home, End, the arrows and the page
+// keys select the row they move to, as the Windows list does: the toolkit
+// selects it only when the current row changes, and the focus coming into the
+// list makes the first row current without selecting it, so Home there would
+// select nothing.
 class ListInput final : public QObject {
  public:
   ListInput(QTreeWidget* list, int id, const DialogCallbacks& callbacks)
@@ -126,6 +144,16 @@ class ListInput final : public QObject {
 
  private:
   bool KeyPressed(QKeyEvent* key) {
+    if (IsMovingKey(*key)) {
+      // Selected now, the row stays selected when the key does not move (Home
+      // on the first row); when it moves, the toolkit selects the new row.
+      const QModelIndex current = m_list->currentIndex();
+      if (current.isValid() && !m_list->selectionModel()->isSelected(current)) {
+        m_list->selectionModel()->select(current,
+                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+      }
+      return false;
+    }
     const int virtualKey = VirtualKeyOf(key->key());
     if (virtualKey == 0) return false;
     bool handled = false;

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "core/FatalError.h"
@@ -108,6 +113,44 @@ TEST_F(MessageBoxTest, WithoutAHookTheBoxIsShownUntilOkIsPressed) {
     EXPECT_EQ(icon, c.icon);
     EXPECT_EQ(buttons, 1);
   }
+}
+
+// A box asked for on another thread, as a fatal error on one of the
+// toolkit's own threads asks for it, is shown by the toolkit's thread in its
+// loop, and the asking thread waits until it has been closed.
+TEST_F(MessageBoxTest, ABoxAskedForOnAnotherThreadIsShownByTheToolkitsThread) {
+  SetMessageBoxHook(nullptr);
+  std::atomic<bool> returned{false};
+  QString caption;
+  bool onToolkitThread = false;
+  bool askerWaited = false;
+  QObject context;
+  std::function<void()> answer = [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      QTimer::singleShot(10, &context, answer);
+      return;
+    }
+    caption = box->windowTitle();
+    onToolkitThread = box->thread() == QThread::currentThread();
+    askerWaited = !returned;
+    box->button(QMessageBox::Ok)->click();
+  };
+  QTimer::singleShot(0, &context, answer);
+  const MessageBoxCall call{"Out of memory", kFatalCaption, MB_OK | MB_ICONERROR | MB_TASKMODAL, false};
+  std::thread asker([&] {
+    ShowMessageBox(call, nullptr);
+    returned = true;
+  });
+  // The toolkit's thread goes on with its loop, as the window's does.
+  QElapsedTimer waited;
+  waited.start();
+  while (!returned && waited.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  asker.join();
+  EXPECT_TRUE(returned);
+  EXPECT_EQ(caption, QString::fromUtf8(kFatalCaption));
+  EXPECT_TRUE(onToolkitThread);
+  EXPECT_TRUE(askerWaited);
 }
 
 }  // namespace

@@ -119,6 +119,10 @@ inline constexpr UINT LVN_KEYDOWN = static_cast<UINT>(-155);
 inline constexpr int VK_SHIFT = 0x10;
 inline constexpr int VK_CONTROL = 0x11;
 inline constexpr int VK_MENU = 0x12;
+inline constexpr int VK_END = 0x23;
+inline constexpr int VK_HOME = 0x24;
+inline constexpr int VK_UP = 0x26;
+inline constexpr int VK_DOWN = 0x28;
 inline constexpr int VK_INSERT = 0x2D;
 inline constexpr int VK_APPS = 0x5D;
 inline constexpr int VK_F10 = 0x79;
@@ -130,3 +134,7 @@ short GetKeyState(int virtualKey);
 
 // The list's extended styles.
 inline constexpr std::uint32_t LVS_EX_FULLROWSELECT = 0x20u;
+
+// The states of a list's row that CListCtrl::GetNextItem looks for.
+inline constexpr int LVNI_FOCUSED = 0x1;
+inline constexpr int LVNI_SELECTED = 0x2;

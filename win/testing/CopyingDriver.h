@@ -1,6 +1,7 @@
 // What tests need to work the result list's copying as a user does, on every
 // layer: keys with modifiers, right and double clicks on the list, the shown
-// context menu, the clipboard and the names that assistive technology reads.
+// context menu, a paste from the clipboard and the names that assistive
+// technology reads.
 // Each layer implements it over its own windows, beside its WindowDriver.
 // Tests only; not thread-safe.
 #pragma once
@@ -21,6 +22,10 @@ enum Modifiers { kNoModifier = 0, kShift = 1, kControl = 2 };
 // modifiers held while control has the keyboard focus; returns once the
 // window has handled it (and a menu that it showed has closed).
 void PressKeyWith(CWnd& control, int virtualKey, int modifiers);
+// Puts text (UTF-8) on the clipboard as Unicode text, as another program
+// copies it, and pastes it into input with Ctrl+V; returns once the input
+// has handled the keys.
+void PasteText(CWnd& input, const char* utf8);
 // A click of the right mouse button on a row, and on the list's empty place
 // below its last row.
 void RightClickRow(CListCtrl& list, int row);

@@ -76,22 +76,22 @@ int CComboBox::AddString(const char* text) {
   return index < 0 ? -1 : static_cast<int>(index);
 }
 
-void CComboBox::AddStrings(std::span<const char* const> texts) {
-  if (!m_hWnd || texts.empty()) return;
-  std::vector<std::wstring> entries;
-  entries.reserve(texts.size());
-  std::size_t characters = 0;
-  for (const char* text : texts) {
-    entries.push_back(WideFromCp1251(text ? text : ""));
-    characters += entries.back().size() + 1;
-  }
+void CComboBox::AddStrings(std::string_view entries) {
+  if (!m_hWnd || entries.empty()) return;
+  // The whole block decoded at once; each entry ends at its NUL, which the
+  // control's message takes as the end of its text.
+  const std::wstring text = WideFromCp1251(entries.data(), entries.size());
+  const std::size_t count = static_cast<std::size_t>(std::count(text.begin(), text.end(), L'\0'));
   // The list is not drawn while it grows, and its room is reserved once
   // instead of growing entry by entry.
   ::SendMessageW(m_hWnd, WM_SETREDRAW, FALSE, 0);
-  ::SendMessageW(m_hWnd, CB_INITSTORAGE, static_cast<WPARAM>(entries.size()),
-                 static_cast<LPARAM>(characters * sizeof(wchar_t)));
-  for (const std::wstring& entry : entries) {
-    ::SendMessageW(m_hWnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+  ::SendMessageW(m_hWnd, CB_INITSTORAGE, static_cast<WPARAM>(count),
+                 static_cast<LPARAM>(text.size() * sizeof(wchar_t)));
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find(L'\0', start);
+    if (end == std::wstring::npos) break;
+    ::SendMessageW(m_hWnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str() + start));
+    start = end + 1;
   }
   ::SendMessageW(m_hWnd, WM_SETREDRAW, TRUE, 0);
   ::InvalidateRect(m_hWnd, nullptr, TRUE);
@@ -209,6 +209,12 @@ void CListCtrl::SetSelectionMark(int row) {
   if (row < 0 || row >= GetItemCount()) return;
   state.state = LVIS_SELECTED | LVIS_FOCUSED;
   ::SendMessageW(m_hWnd, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+}
+
+int CListCtrl::GetNextItem(int item, int flags) const {
+  if (!m_hWnd) return -1;
+  return static_cast<int>(
+      ::SendMessageW(m_hWnd, LVM_GETNEXTITEM, static_cast<WPARAM>(item), static_cast<LPARAM>(flags)));
 }
 
 // --- CProgressCtrl ---------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "win/win32/DefaultHandling.h"
 #include "win/win32/DialogFont.h"
 #include "win/win32/DroppedRows.h"
+#include "win/win32/ListCurrentRow.h"
 #include "win/win32/Text.h"
 #include "win/win32/WindowRegistry.h"
 
@@ -206,6 +207,7 @@ class DialogWindow {
       if (cls == ControlClass::Edit || cls == ControlClass::ComboBox)
         RestrictToCp1251(KeyTargetOf(child));
       if (cls == ControlClass::ComboBox) ShowRowsWhenDropped(child, kDroppedRows);
+      if (cls == ControlClass::ListView) KeepCurrentRow(child);
     }
     Centre(window);
     const bool focusFirst = dialog.RunInitDialog();

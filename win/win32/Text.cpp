@@ -4,6 +4,8 @@
 // for it, whatever the system's tables say.
 #include "win/win32/Text.h"
 
+#include <cstring>
+
 #include "core/Windows1251.h"
 
 std::wstring WideFromUtf8(const char* utf8) {
@@ -27,10 +29,13 @@ std::string Utf8FromWide(const wchar_t* text, std::size_t length) {
 }
 
 std::wstring WideFromCp1251(const char* bytes) {
-  std::wstring wide;
-  if (!bytes) return wide;
-  for (const char* p = bytes; *p; ++p) {
-    wide += static_cast<wchar_t>(Windows1251Character(static_cast<std::uint8_t>(*p)));
+  return bytes ? WideFromCp1251(bytes, std::strlen(bytes)) : std::wstring();
+}
+
+std::wstring WideFromCp1251(const char* bytes, std::size_t size) {
+  std::wstring wide(size, L'\0');
+  for (std::size_t i = 0; i < size; ++i) {
+    wide[i] = static_cast<wchar_t>(Windows1251Character(static_cast<std::uint8_t>(bytes[i])));
   }
   return wide;
 }

@@ -18,6 +18,8 @@ inline std::string Utf8FromWide(const std::wstring& text) {
 // Directory text: every byte 0x01 to 0xFF gives exactly one character, the
 // unassigned 0x98 as U+0098, so Cp1251FromWide gives the bytes back.
 std::wstring WideFromCp1251(const char* bytes);
+// The same for size bytes at bytes, NUL included (as U+0000).
+std::wstring WideFromCp1251(const char* bytes, std::size_t size);
 // The bytes of text; exact when Cp1251CanEncode(text) holds, otherwise a
 // character that the code page lacks becomes '?'.
 std::string Cp1251FromWide(const wchar_t* text, std::size_t length);

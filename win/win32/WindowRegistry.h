@@ -15,6 +15,7 @@ void DetachTree(HWND window);
 // The window that takes the keys of control: the edit part of a drop-down
 // combo box, or the control itself.
 HWND KeyTargetOf(HWND control);
-// Makes an edit accept only characters that Windows-1251 has: one that it
-// lacks, typed or pasted, is refused with the bell.
+// Makes an edit accept only characters that Windows-1251 has: a letter typed
+// or pasted as its base and a combining mark goes in as the code page's one
+// letter, and a character that it still lacks is refused with the bell.
 void RestrictToCp1251(HWND edit);

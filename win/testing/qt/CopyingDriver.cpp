@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +31,10 @@ Qt::Key KeyOf(int virtualKey) {
   if (virtualKey >= 'A' && virtualKey <= 'Z') return static_cast<Qt::Key>(Qt::Key_A + (virtualKey - 'A'));
   switch (virtualKey) {
     case VK_INSERT: return Qt::Key_Insert;
+    case VK_HOME: return Qt::Key_Home;
+    case VK_END: return Qt::Key_End;
+    case VK_UP: return Qt::Key_Up;
+    case VK_DOWN: return Qt::Key_Down;
     case VK_F10: return Qt::Key_F10;
     case VK_APPS: return Qt::Key_Menu;
     default: return Qt::Key_unknown;
@@ -58,6 +63,16 @@ void PressKeyWith(CWnd& control, int virtualKey, int modifiers) {
   if (!widget) return;
   widget->setFocus();
   QTest::keyClick(widget, KeyOf(virtualKey), ModifiersOf(modifiers));
+  QApplication::processEvents();
+}
+
+void PasteText(CWnd& input, const char* utf8) {
+  QWidget* widget = WidgetOf(input);
+  if (auto* combo = qobject_cast<QComboBox*>(widget)) widget = combo->lineEdit();
+  if (!widget) return;
+  QApplication::clipboard()->setText(QString::fromUtf8(utf8 ? utf8 : ""));
+  widget->setFocus();
+  QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
   QApplication::processEvents();
 }
 

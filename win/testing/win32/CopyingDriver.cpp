@@ -6,9 +6,13 @@
 
 #include <oleacc.h>
 
+#include <algorithm>
+#include <string>
+
 #include "win/CControls.h"
 #include "win/testing/WindowDriver.h"
 #include "win/win32/Text.h"
+#include "win/win32/WindowRegistry.h"
 
 namespace WindowDriver {
 namespace {
@@ -76,6 +80,33 @@ void PressKeyWith(CWnd& control, int virtualKey, int modifiers) {
     ::PostMessageW(target, WM_KEYDOWN, static_cast<WPARAM>(virtualKey), 1);
     ::PostMessageW(target, WM_KEYUP, static_cast<WPARAM>(virtualKey), static_cast<LPARAM>(0xC0000001u));
   }
+  ProcessEvents();
+}
+
+void PasteText(CWnd& input, const char* utf8) {
+  const HWND target = KeyTargetOf(input.GetSafeHwnd());
+  if (!target) return;
+  const std::wstring text = WideFromUtf8(utf8 ? utf8 : "");
+  HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  if (!memory) return;
+  if (auto* units = static_cast<wchar_t*>(::GlobalLock(memory))) {
+    std::copy(text.begin(), text.end(), units);
+    units[text.size()] = L'\0';
+    ::GlobalUnlock(memory);
+  }
+  if (!::OpenClipboard(target)) {
+    ::GlobalFree(memory);
+    return;
+  }
+  ::EmptyClipboard();
+  if (!::SetClipboardData(CF_UNICODETEXT, memory)) ::GlobalFree(memory);
+  ::CloseClipboard();
+  // Ctrl+V as the keyboard gives it: the key's character (0x16) is what the
+  // edit pastes on.
+  ::SetFocus(target);
+  HeldModifiers held(kControl);
+  ::PostMessageW(target, WM_KEYDOWN, 'V', 1);
+  ::PostMessageW(target, WM_KEYUP, 'V', static_cast<LPARAM>(0xC0000001u));
   ProcessEvents();
 }
 
