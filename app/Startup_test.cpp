@@ -17,6 +17,7 @@
 
 #include "app/CDirectoryApp.h"
 #include "app/CDirectoryDlg.h"
+#include "app/CommandLineAnswer.h"
 #include "app/testing/DirectoryFixture.h"
 #include "stream/TStreamFile.h"
 #include "testing/ChildProcess.h"
@@ -353,6 +354,27 @@ TEST(StartupTest, ProgramReportsAMissingTableOnStandardError) {
   const std::size_t at = run.err.find(box);
   ASSERT_NE(at, std::string::npos) << run.err;
   EXPECT_NE(run.err.find(reason, at), std::string::npos) << run.err;
+}
+
+// --version and --help are answered on standard output, with status 0, in
+// a folder without a table and without a display: neither the table nor the
+// toolkit is opened, and no box appears. (On Windows the output caught in a
+// file gets the bytes of the UTF-8 text.)
+TEST(StartupTest, VersionAndHelpAreWrittenWithoutATableOrADisplay) {
+  const std::vector<std::vector<std::string>> commands = {{"--version"}, {"--help"}, {"-V"}};
+  for (const std::vector<std::string>& arguments : commands) {
+    SCOPED_TRACE(arguments[0]);
+    WorkingFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    ChildOptions options;
+    options.cwd = folder.Root();
+    options.env = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=xcb"};
+    options.seconds = 20;
+    const ChildResult run = RunChild(ZORGUL_BINARY, arguments, options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, CommandLineAnswer(arguments).value_or("(none)"));
+    EXPECT_EQ(run.err, "");
+  }
 }
 
 #ifndef _WIN32
