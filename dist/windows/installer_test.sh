@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The installer as an administrator deploys it, in a Wine prefix of its own:
 # a silent install with DATADIR, the files under Program Files, the
-# Start-menu shortcut «Зоргуль» and its working folder, the program started
-# there (its window comes up on the directory), the uninstaller's entry;
+# Start-menu shortcut «Зоргуль» and its working folder, the lookup without
+# -C in DATADIR, the program started there (its window comes up on the directory), the uninstaller's entry;
 # then a silent uninstall that leaves nothing of the program and keeps the
 # directory's files; and once more without DATADIR, for the default folder.
 #   installer_test.sh zorgul-V-x64.msi zorgul-sample.exe VERSION
@@ -89,6 +89,11 @@ workdir="${fields#*|}"
 case "$target" in *'Program Files\Зоргуль\zorgul.exe') ;; *) fail "the shortcut points to «$target»" ;; esac
 [ "${workdir%\\}" = 'C:\Справочник' ] || fail "the shortcut starts in «$workdir», not in DATADIR"
 installed_programs | grep -q 'Зоргуль' || fail "no uninstaller entry «Зоргуль»"
+# The lookup without -C searches DATADIR, the folder that the installer
+# keeps in the registry, whatever folder it is started in.
+rows="$(cd "$prefix/drive_c" && env -u ZORGUL_DIRECTORY "$runner" "$installed/zorgul-find.exe" --limit 3 </dev/null)" ||
+  fail "the installed zorgul-find.exe without -C failed: $rows"
+[ "$(printf '%s\n' "$rows" | grep -c .)" = 3 ] || fail "zorgul-find.exe without -C did not search DATADIR: $rows"
 
 # The program started as the shortcut starts it: in its working folder.
 if [ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null; then

@@ -74,6 +74,9 @@ std::string LaunchFaultText(const TDirectoryFolderChoice& choice, const std::str
     case TDirectoryFolderSource::kConfigFile:
       text += Substituted(Translated("This folder was named by the configuration file %s."), {file});
       break;
+    case TDirectoryFolderSource::kInstalledFolder:
+      text += Translated("This folder was given to the installer.");
+      break;
     case TDirectoryFolderSource::kCurrentFolder:
       text += Substituted(Translated("This is the current folder: neither the environment variable "
                                      "ZORGUL_DIRECTORY nor the configuration file %s named another."),
