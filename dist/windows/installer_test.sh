@@ -8,7 +8,7 @@
 # directory's files; and once more without DATADIR, for the default folder
 # and the first start that asks for a folder and remembers it.
 #   installer_test.sh zorgul-V-x64.msi zorgul-sample.exe VERSION
-# Needs an X server (DISPLAY) for the window, as the Windows tests do.
+# Needs an X server for the window: its own Xvfb, else DISPLAY.
 set -euo pipefail
 msi="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 sample="$2"
@@ -20,12 +20,18 @@ scratch="$(mktemp -d)"
 export ZORGUL_WINE_BUILD="$scratch"
 prefix="$scratch/wine-prefix"
 program=""
+# An X server of the test's own where Xvfb is installed: the first start
+# types into the launcher's box and the folder picker, and keys typed on a
+# display that other tests' windows share would reach theirs.
+source "$here/../../scripts/xvfb.sh"
 cleanup() {
   if [ -n "$program" ]; then kill "$program" 2>/dev/null || true; fi
   WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+  stop_xvfb
   rm -rf "$scratch"
 }
 trap cleanup EXIT
+if command -v Xvfb >/dev/null; then start_xvfb 160; fi
 fail() { echo "installer_test: $*" >&2; exit 1; }
 run() { "$runner" "$@" </dev/null; }
 # The programs that the uninstaller lists, in UTF-8: it writes in the
@@ -189,16 +195,31 @@ if [ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null; then
     done
     return 1
   }
+  # Focuses the box $shown through a click on its title bar.
+  focus_box() {
+    sleep 1
+    eval "$(xdotool getwindowgeometry --shell "$shown")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click 1
+    sleep 0.3
+  }
+  # «Выход» (the next button after «Выбрать папку…») ends with status 1
+  # and remembers nothing.
+  start_launcher "$scratch/quit.err" '^Зоргуль$' || fail "the first start showed no box: $(cat "$scratch/quit.err")"
+  focus_box
+  xdotool key Tab Return
+  status=0
+  await_launcher || status=$?
+  [ "$status" = 1 ] || fail "«Выход» ended the launcher with $status, not 1"
+  if find "$prefix/drive_c/users" -path '*AppData/Roaming/Зоргуль/directory' | grep -q .; then
+    fail "«Выход» remembered a folder"
+  fi
+
   start_launcher "$scratch/first.err" '^Зоргуль$' || fail "the first start showed no box: $(cat "$scratch/first.err")"
   grep -q 'C:\\ProgramData\\Зоргуль' "$scratch/first.err" || fail "the box does not name the folder: $(cat "$scratch/first.err")"
   grep -q 'В папке справочника нет файлов phone.dbf и streets.bin' "$scratch/first.err" ||
     fail "the box does not say why: $(cat "$scratch/first.err")"
-  # «Выбрать папку…» is the box's default button; the keyboard goes to the
-  # box through a click on its title bar.
-  sleep 1
-  eval "$(xdotool getwindowgeometry --shell "$shown")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click 1
-  sleep 0.3
+  # «Выбрать папку…» is the box's default button.
+  focus_box
   xdotool key Return
   picker="$(await_window '^Папка справочника$')"
   [ -n "$picker" ] || fail "«Выбрать папку…» showed no folder picker"
