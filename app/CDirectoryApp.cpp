@@ -1,9 +1,16 @@
 #include "app/CDirectoryApp.h"
 
 #include "app/CDirectoryDlg.h"
+#include "app/CommandLineAnswer.h"
 #include "stream/FileSystem.h"
 
 CDirectoryApp::CDirectoryApp() : CWinApp(nullptr) {}
+
+std::optional<int> CDirectoryApp::AnswerCommandLine(const std::vector<std::string>& arguments) {
+  const std::optional<std::string> text = CommandLineAnswer(arguments);
+  if (!text) return std::nullopt;
+  return AfxWriteCommandLineText(*text) ? 0 : 1;
+}
 
 bool CDirectoryApp::InitInstance() {
   // A start in a folder whose window is open brings that window to the front

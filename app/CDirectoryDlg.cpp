@@ -14,8 +14,10 @@
 #include "app/AboutCommand.h"
 #include "app/CAboutDlg.h"
 #include "app/IconPlacement.h"
+#include "app/MainWindowTitle.h"
 #include "app/resources/Resources.h"
 #include "core/FatalError.h"
+#include "core/NumberText.h"
 #include "directory/DirectoryFields.h"
 #include "directory/SearchCommand.h"
 #include "directory/StreetList.h"
@@ -30,12 +32,12 @@ namespace {
 constexpr const char* kFatalStartCaption = "Фатальная ошибка";
 constexpr const char* kTableName = "phone.dbf";
 
-// Ends the process after a start-up failure's box, with the reason on
-// standard error in one line ("<file>: <reason>") for whoever looks there:
-// the box names no cause.
-[[noreturn]] void ExitWithReason(const TString& file, const TString& reason) {
-  std::fprintf(stderr, "%s: %s\n", file.Data(), reason.Data());
-  std::fflush(stderr);
+// Shows a start-up failure's box and ends the process: the box's own words,
+// then on a second line the reason, "<file>: <reason>", as standard error
+// gets it with the box (a window started from a menu has no standard error).
+[[noreturn]] void ExitWithReason(CWnd& owner, const char* text, const TString& file,
+                                 const TString& reason) {
+  owner.MessageBox((TString(text) + "\n" + file + ": " + reason).Data(), kFatalStartCaption, MB_OK);
   ExitProcess(1);
 }
 
@@ -49,11 +51,11 @@ CDirectoryDlg::CDirectoryDlg(CWnd* parent) : CDialog(IDD_MAIN, parent) {
   const TString table(kTableName);
   if (const std::optional<TDirectoryRefusal> refusal = OpenDirectoryTable(m_Table, table)) {
     // The window does not exist yet, so the box has no owner.
-    MessageBox("Ошибка базы phone.dbf", kFatalStartCaption, MB_OK);
-    ExitWithReason(table, refusal->Text());
+    ExitWithReason(*this, "Ошибка базы phone.dbf", table, refusal->Text());
   }
   // A table cut short opens as it is, and its search ends where the file
-  // ends; whoever looks at standard error learns that the rest is missing.
+  // ends; standard error and the window's title say that the rest is
+  // missing.
   m_HeldRecords = m_Table.RecordCount;
   WarnIfCut();
 }
@@ -66,6 +68,12 @@ void CDirectoryDlg::WarnIfCut() {
     std::fprintf(stderr, "warning: %s: %s\n", kTableName, cut->Text().Data());
     std::fflush(stderr);
   }
+  // Before OnInitDialog there is no window yet, which then takes the title.
+  if (GetSafeHwnd() != nullptr) ShowTableInTitle();
+}
+
+void CDirectoryDlg::ShowTableInTitle() {
+  SetWindowText(MainWindowTitle(m_HeldRecords, m_Table.RecordCount).Data());
 }
 
 CDirectoryDlg::~CDirectoryDlg() = default;
@@ -137,6 +145,7 @@ bool CDirectoryDlg::OnInitDialog() {
   m_Results.SetExtendedStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
   SetAccessibleName(m_Results, "Результаты поиска");
   SetAccessibleName(m_Progress, "Ход поиска");
+  ShowTableInTitle();
 
   LoadStreets();
   return true;
@@ -146,13 +155,14 @@ void CDirectoryDlg::LoadStreets() {
   const TString name("streets.bin");
   TStreamFile streets;
   if (streets.OpenRead(name) != 0) {
-    MessageBox("Немогу открыть файл streets.bin", kFatalStartCaption, MB_OK);
-    ExitWithReason(name, "cannot be opened: " + streets.ErrorText());
+    ExitWithReason(*this, "Немогу открыть файл streets.bin", name,
+                   "cannot be opened: " + streets.ErrorText());
   }
   const std::uint64_t size = streets.GetSize();
   if (!StreetFileFits(size)) {
-    MessageBox("Слишком большой файл streets.bin", kFatalStartCaption, MB_OK);
-    ExitProcess(1);
+    ExitWithReason(*this, "Слишком большой файл streets.bin", name,
+                   "is " + DecString(size) + " bytes long; a street file holds at most " +
+                       DecString(kMaxStreetFileBytes));
   }
   const auto count = static_cast<std::uint32_t>(size);
   // The file's bytes are the box's entries as they are, each name ended by

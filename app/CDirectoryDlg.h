@@ -93,11 +93,13 @@ class CDirectoryDlg : public CDialog {
   // index of each is its field's index. DoDataExchange attaches them and
   // OnSearch reads them from here alone.
   std::array<QueryInputSlot, TSubscriber::kFieldCount> QueryInputs();
-  // Says on standard error that the table is cut when the records that its
-  // file holds whole are fewer than its header counts and, since the last
-  // time it was said, their number changed: the table may be cut by another
-  // program while the window is open.
+  // Says on standard error and in the window's title that the table is cut
+  // when the records that its file holds whole are fewer than its header
+  // counts and, since the last time it was said, their number changed: the
+  // table may be cut by another program while the window is open.
   void WarnIfCut();
+  // Sets the window's title from the records held (MainWindowTitle.h).
+  void ShowTableInTitle();
   // The records that the file held whole when that was last looked at.
   std::uint32_t m_HeldRecords = 0;
 };

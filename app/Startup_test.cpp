@@ -20,6 +20,7 @@
 
 #include "app/CDirectoryApp.h"
 #include "app/CDirectoryDlg.h"
+#include "app/CommandLineAnswer.h"
 #include "app/testing/DirectoryFixture.h"
 #include "stream/TStreamFile.h"
 #include "testing/ChildProcess.h"
@@ -91,9 +92,10 @@ void WriteGoodTable() {
 
 void WriteStreets() { ASSERT_TRUE(WriteBytes("streets.bin", Cp1251("Ленина") + '\0')); }
 
-// After the box, the reason of the failure follows on standard error in one
-// line, the file's name first; the box itself names no cause.
-TEST(StartupDeathTest, EachFailureShowsItsBoxWritesItsReasonAndExitsWithCode1) {
+// The box gives the reason of the failure on its second line, in the words
+// of the line on standard error, the file's name first: a window started
+// from a menu has no standard error to read.
+TEST(StartupDeathTest, EachFailureShowsItsBoxWithItsReasonAndExitsWithCode1) {
   // The system's words for a missing file depend on the locale: one line of
   // any text. (GoogleTest's simple expressions on Windows have no brackets;
   // their dot holds no line end.)
@@ -102,25 +104,25 @@ TEST(StartupDeathTest, EachFailureShowsItsBoxWritesItsReasonAndExitsWithCode1) {
 #else
   const std::string systemWords = "[^\n]+";
 #endif
-  const std::string tableBox =
-      R"(\[box Фатальная ошибка \| Ошибка базы phone\.dbf \| owner 0 \| visible 0\])";
+  const std::string tableBox = R"(Ошибка базы phone\.dbf)";
   const std::string misfit =
       R"(phone\.dbf: does not fit the directory's five character fields \(phone, name, street, house, flat\): )";
   struct Case {
     const char* what;
     std::function<void()> makeFiles;
-    std::string box;     // the expected description of the box
-    std::string reason;  // the line that follows it
+    std::string box;     // the box's first line
+    std::string reason;  // its second line
+    int owner;           // whether the main window owns the box
   };
   const Case cases[] = {
-      {"no table", [] { WriteStreets(); }, tableBox, "phone\\.dbf: cannot be opened: " + systemWords},
+      {"no table", [] { WriteStreets(); }, tableBox, "phone\\.dbf: cannot be opened: " + systemWords, 0},
       {"a damaged table",
        [] {
          ASSERT_TRUE(WriteBytes("phone.dbf", std::string("\x03\x66\x01\x01\xFF\xFF", 6)));
          WriteStreets();
        },
        tableBox,
-       R"(phone\.dbf: is damaged: it ends after 6 bytes, before the 32 bytes of a dBase III header)"},
+       R"(phone\.dbf: is damaged: it ends after 6 bytes, before the 32 bytes of a dBase III header)", 0},
       {"a table with six fields",
        [] {
          DbfWriter table({{"PHONE", 'C', 8},
@@ -133,7 +135,7 @@ TEST(StartupDeathTest, EachFailureShowsItsBoxWritesItsReasonAndExitsWithCode1) {
          ASSERT_TRUE(table.WriteTo("phone.dbf"));
          WriteStreets();
        },
-       tableBox, misfit + "it has 6 fields"},
+       tableBox, misfit + "it has 6 fields", 0},
       {"a table with a numeric field",
        [] {
          DbfWriter table({{"PHONE", 'N', 8},
@@ -145,13 +147,12 @@ TEST(StartupDeathTest, EachFailureShowsItsBoxWritesItsReasonAndExitsWithCode1) {
          ASSERT_TRUE(table.WriteTo("phone.dbf"));
          WriteStreets();
        },
-       tableBox, misfit + R"(field 1 \(PHONE\) is of type 'N', not a character field)"},
+       tableBox, misfit + R"(field 1 \(PHONE\) is of type 'N', not a character field)", 0},
       // The table is tested first: with neither file, only its box appears.
-      {"no files at all", [] {}, tableBox, "phone\\.dbf: cannot be opened: " + systemWords},
+      {"no files at all", [] {}, tableBox, "phone\\.dbf: cannot be opened: " + systemWords, 0},
       // The main window exists (it owns the box) but is never shown.
-      {"no street file", [] { WriteGoodTable(); },
-       R"(\[box Фатальная ошибка \| Немогу открыть файл streets\.bin \| owner 1 \| visible 0\])",
-       "streets\\.bin: cannot be opened: " + systemWords},
+      {"no street file", [] { WriteGoodTable(); }, R"(Немогу открыть файл streets\.bin)",
+       "streets\\.bin: cannot be opened: " + systemWords, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -159,12 +160,14 @@ TEST(StartupDeathTest, EachFailureShowsItsBoxWritesItsReasonAndExitsWithCode1) {
     ASSERT_TRUE(folder.Ok());
     ASSERT_NO_FATAL_FAILURE(c.makeFiles());
     EXPECT_EXIT(RunApplication(folder.Root()), testing::ExitedWithCode(1),
-                c.box + "\n" + c.reason + "\n");
+                R"(\[box Фатальная ошибка \| )" + c.box + "\n" + c.reason + R"( \| owner )" +
+                    std::to_string(c.owner) + R"( \| visible 0\])");
   }
 }
 
 // The window holds its table alone, so it does not start while a lookup
-// reads the table (holding it shared, as zorgul-find does).
+// reads the table (holding it shared, as zorgul-find does); its box says
+// why.
 TEST(StartupDeathTest, ATableThatALookupReadsIsRefused) {
   WorkingFolder folder;
   ASSERT_TRUE(folder.Ok());
@@ -173,8 +176,9 @@ TEST(StartupDeathTest, ATableThatALookupReadsIsRefused) {
   TStreamFile lookup;
   ASSERT_EQ(lookup.OpenShared(TString("phone.dbf")), 0u);
   EXPECT_EXIT(RunApplication(folder.Root()), testing::ExitedWithCode(1),
-              R"(\[box Фатальная ошибка \| Ошибка базы phone\.dbf \| owner 0 \| visible 0\])"
-              "\nphone\\.dbf: cannot be opened: it is held by another program\n");
+              R"(\[box Фатальная ошибка \| Ошибка базы phone\.dbf)"
+              "\n"
+              R"(phone\.dbf: cannot be opened: it is held by another program \| owner 0 \| visible 0\])");
 }
 
 TEST(StartupDeathTest, StreetFileOf4GiBIsRefused) {
@@ -187,8 +191,12 @@ TEST(StartupDeathTest, StreetFileOf4GiBIsRefused) {
   std::filesystem::resize_file("streets.bin", std::uintmax_t{1} << 32, error);
   const bool grown = !error;
   if (!grown) GTEST_SKIP() << "the file system holds no 4 GiB file";
-  EXPECT_EXIT(RunApplication(folder.Root()), testing::ExitedWithCode(1),
-              R"(\[box Фатальная ошибка \| Слишком большой файл streets\.bin \| owner 1 \| visible 0\])");
+  EXPECT_EXIT(
+      RunApplication(folder.Root()), testing::ExitedWithCode(1),
+      R"(\[box Фатальная ошибка \| Слишком большой файл streets\.bin)"
+      "\n"
+      R"(streets\.bin: is 4294967296 bytes long; a street file holds at most 1048576 \| owner 1 \| )"
+      R"(visible 0\])");
 }
 
 // Street names of a city, Windows-1251, each followed by its NUL, with an
@@ -228,11 +236,13 @@ std::string StreetFileOf(std::size_t size, int& count) {
   RunApplication(folder);
 }
 
-// Runs the application; once the main window is shown, reports it with the
-// entries of its street box and closes it.
+// Runs the application; once the main window is shown, reports it with its
+// title and the entries of its street box and closes it.
 [[noreturn]] void RunApplicationAndClose(const std::string& folder) {
   RunApplicationWithUser(folder, [](CWnd& window) {
-    std::fprintf(stderr, "[shown with %d streets]\n", StreetEntries());
+    char title[256];
+    window.GetWindowText(title, sizeof title);
+    std::fprintf(stderr, "[shown «%s» with %d streets]\n", title, StreetEntries());
     WindowDriver::Close(window);
   });
 }
@@ -250,7 +260,8 @@ TEST(StartupDeathTest, StreetFileOfUpTo1MiBIsShownAndALargerOneRefused) {
     ASSERT_TRUE(WriteBytes("streets.bin", std::string(kMiB + 1, '\0')));
     EXPECT_EXIT(RunApplicationAndClose(folder.Root()), testing::ExitedWithCode(1),
                 R"(\[streets 0\]
-\[box Фатальная ошибка \| Слишком большой файл streets\.bin \| owner 1 \| visible 0\])");
+\[box Фатальная ошибка \| Слишком большой файл streets\.bin
+streets\.bin: is 1048577 bytes long; a street file holds at most 1048576 \| owner 1 \| visible 0\])");
   }
   {
     SCOPED_TRACE("exactly 1 MiB");
@@ -262,14 +273,15 @@ TEST(StartupDeathTest, StreetFileOfUpTo1MiBIsShownAndALargerOneRefused) {
     ASSERT_EQ(streets.size(), kMiB);
     ASSERT_TRUE(WriteBytes("streets.bin", streets));
     EXPECT_EXIT(RunApplicationAndClose(folder.Root()), testing::ExitedWithCode(0),
-                "\\[shown with " + std::to_string(count) + " streets\\]");
+                "\\[shown «Зоргуль» with " + std::to_string(count) + " streets\\]");
   }
 }
 
 // A table cut short (an interrupted copy, a full disk) opens as it is, and
 // its search ends where the file ends; the window says on standard error how
-// many of the records that its header counts the file holds.
-TEST(StartupDeathTest, ACutTableIsShownWithAWarningOnStandardError) {
+// many of the records that its header counts the file holds, and so does its
+// title, where a user who started it from a menu sees it.
+TEST(StartupDeathTest, ACutTableIsShownWithAWarningInTheTitleAndOnStandardError) {
   WorkingFolder folder;
   ASSERT_TRUE(folder.Ok());
   DbfWriter table = DirectoryTable();
@@ -285,14 +297,14 @@ TEST(StartupDeathTest, ACutTableIsShownWithAWarningOnStandardError) {
       RunApplicationAndClose(folder.Root()), testing::ExitedWithCode(0),
       std::string("warning: phone\\.dbf: holds only 3 of the 5 records that its header counts; the "
                   "rest are missing, and no search finds them") +
-          kAnyLines + "\\[shown with 1 streets\\]");
+          kAnyLines + "\\[shown «Зоргуль — неполная база: 3 из 5 записей» with 1 streets\\]");
 }
 
 TEST(StartupDeathTest, FailureIsAlsoWrittenToStandardError) {
   WorkingFolder folder;
   ASSERT_TRUE(folder.Ok());
   EXPECT_EXIT(RunApplication(folder.Root()), testing::ExitedWithCode(1),
-              "Фатальная ошибка: Ошибка базы phone\\.dbf\r?\n");
+              "Фатальная ошибка: Ошибка базы phone\\.dbf\r?\nphone\\.dbf: cannot be opened: ");
 }
 
 TEST(StartupDeathTest, NormalEndExitsWithCode0) {
@@ -330,19 +342,44 @@ TEST(StartupDeathTest, NormalEndExitsWithCode0) {
 }
 
 // The program itself, started in a folder without a table: its one box
-// appears (written to standard error) before any window. The real box then
-// waits for a person, so the test ends the program it started.
+// appears (written to standard error, with the reason that its second line
+// gives) before any window. The real box then waits for a person, so the
+// test ends the program it started once the reason has come.
 TEST(StartupTest, ProgramReportsAMissingTableOnStandardError) {
   WorkingFolder folder;
   ASSERT_TRUE(folder.Ok());
-  const std::string expected = "Фатальная ошибка: Ошибка базы phone.dbf";
-  // Up to 20 s for the window system to start; the line comes long before.
+  const std::string box = "Фатальная ошибка: Ошибка базы phone.dbf";
+  const std::string reason = "phone.dbf: cannot be opened: ";
+  // Up to 20 s for the window system to start; the lines come long before.
   ChildOptions options;
   options.cwd = folder.Root();
-  options.until = expected;
+  options.until = reason;
   options.seconds = 20;
   const ChildResult run = RunChild(ZORGUL_BINARY, {}, options);
-  EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+  const std::size_t at = run.err.find(box);
+  ASSERT_NE(at, std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(reason, at), std::string::npos) << run.err;
+}
+
+// --version and --help are answered on standard output, with status 0, in
+// a folder without a table and without a display: neither the table nor the
+// toolkit is opened, and no box appears. (On Windows the output caught in a
+// file gets the bytes of the UTF-8 text.)
+TEST(StartupTest, VersionAndHelpAreWrittenWithoutATableOrADisplay) {
+  const std::vector<std::vector<std::string>> commands = {{"--version"}, {"--help"}, {"-V"}};
+  for (const std::vector<std::string>& arguments : commands) {
+    SCOPED_TRACE(arguments[0]);
+    WorkingFolder folder;
+    ASSERT_TRUE(folder.Ok());
+    ChildOptions options;
+    options.cwd = folder.Root();
+    options.env = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=xcb"};
+    options.seconds = 20;
+    const ChildResult run = RunChild(ZORGUL_BINARY, arguments, options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, CommandLineAnswer(arguments).value_or("(none)"));
+    EXPECT_EQ(run.err, "");
+  }
 }
 
 // One window per folder, with the program itself in two processes: started

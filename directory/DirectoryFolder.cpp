@@ -1,9 +1,7 @@
 #include "directory/DirectoryFolder.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include "stream/FileSystem.h"
 #include "stream/TStreamFile.h"
@@ -25,22 +23,37 @@ bool IsAbsolutePath(const std::string& path) {
          (path[2] == '/' || path[2] == '\\');
 }
 
-// base/rest; rest alone when base is empty (then it is taken from the
-// current folder).
-std::string Join(const std::string& base, const std::string& rest) {
-  if (base.empty()) return rest;
-  if (base.back() == '/') return base + rest;
-  return base + "/" + rest;
+// Whether path is written as Windows writes its paths: with backslashes and
+// no slash.
+bool WrittenWithBackslashes(const std::string& path) {
+  return path.find('\\') != std::string::npos && path.find('/') == std::string::npos;
 }
 
-std::string Variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? std::string(value) : std::string();
+// base/rest; rest alone when base is empty (then it is taken from the
+// current folder). The separators of rest become backslashes after a base
+// written with them.
+std::string Join(const std::string& base, const std::string& rest) {
+  if (base.empty()) return rest;
+  const char separator = WrittenWithBackslashes(base) ? '\\' : '/';
+  std::string tail = rest;
+  if (separator == '\\') std::replace(tail.begin(), tail.end(), '/', '\\');
+  if (base.back() == '/' || base.back() == '\\') return base + tail;
+  return base + separator + tail;
+}
+
+// path without the separators at its end, unless it is a root ("/", "C:\").
+std::string WithoutTrailingSeparator(std::string path) {
+  const auto is_separator = [](char c) { return c == '/' || c == '\\'; };
+  while (path.size() > 1 && is_separator(path.back()) && !(path.size() == 3 && path[1] == ':')) {
+    path.pop_back();
+  }
+  return path;
 }
 
 }  // namespace
 
 std::string DirectoryConfigPath(const TDirectoryFolderEnvironment& environment) {
+  if (!environment.app_data.empty()) return Join(environment.app_data, "Зоргуль/directory");
   if (IsAbsolutePath(environment.xdg_config_home))
     return Join(environment.xdg_config_home, "zorgul/directory");
   if (environment.home.empty()) return {};
@@ -117,25 +130,14 @@ TDirectoryFolderChoice ChooseDirectoryFolder(const TDirectoryFolderEnvironment& 
       }
     }
   }
+  if (!environment.installed_folder.empty()) {
+    choice.source = TDirectoryFolderSource::kInstalledFolder;
+    choice.folder = WithoutTrailingSeparator(environment.installed_folder);
+    return choice;
+  }
   choice.source = TDirectoryFolderSource::kCurrentFolder;
   choice.folder = environment.current_folder.empty() ? "." : environment.current_folder;
   return choice;
-}
-
-TDirectoryFolderEnvironment ProcessDirectoryFolderEnvironment() {
-  TDirectoryFolderEnvironment environment;
-  environment.zorgul_directory = Variable("ZORGUL_DIRECTORY");
-  environment.xdg_config_home = Variable("XDG_CONFIG_HOME");
-  environment.home = Variable("HOME");
-  std::error_code error;
-  const std::filesystem::path current = std::filesystem::current_path(error);
-  if (error) {
-    environment.current_folder = ".";
-  } else {
-    const std::u8string text = current.generic_u8string();
-    environment.current_folder.assign(text.begin(), text.end());
-  }
-  return environment;
 }
 
 TDirectoryFolderChoice ChooseDirectoryFolder() {

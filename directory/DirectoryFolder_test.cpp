@@ -39,13 +39,14 @@ TDirectoryConfigRead Holding(const std::string& bytes) {
 TDirectoryConfigRead Absent() { return {TDirectoryConfigRead::kAbsent, {}, {}}; }
 
 TDirectoryFolderEnvironment Environment(const std::string& zorgul_directory) {
-  return {zorgul_directory, "/x/config", "/h", "/cur"};
+  return {zorgul_directory, "/x/config", "/h", "/cur", "", ""};
 }
 
 const char* SourceName(TDirectoryFolderSource source) {
   switch (source) {
     case TDirectoryFolderSource::kEnvironment: return "environment";
     case TDirectoryFolderSource::kConfigFile: return "file";
+    case TDirectoryFolderSource::kInstalledFolder: return "installed";
     case TDirectoryFolderSource::kCurrentFolder: return "current";
   }
   return "?";
@@ -68,8 +69,90 @@ TEST(DirectoryConfigPathTest, FollowsXdgConfigHomeThenHome) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(DirectoryConfigPath({"", c.xdg, c.home, "/cur"}), c.path);
+    EXPECT_EQ(DirectoryConfigPath({"", c.xdg, c.home, "/cur", "", ""}), c.path);
   }
+}
+
+// On Windows the file lies in the user's application-data folder, as
+// Windows programs keep their settings, and XDG_CONFIG_HOME plays no part.
+TEST(DirectoryConfigPathTest, TheApplicationDataFolderComesFirst) {
+  struct Case {
+    const char* name;
+    std::string app_data, path;
+  };
+  const Case cases[] = {
+      {"a Windows path", "C:\\Users\\Ира\\AppData\\Roaming",
+       "C:\\Users\\Ира\\AppData\\Roaming\\Зоргуль\\directory"},
+      {"with a backslash at its end", "C:\\Data\\", "C:\\Data\\Зоргуль\\directory"},
+      {"written with slashes", "C:/Data", "C:/Data/Зоргуль/directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DirectoryConfigPath({"", "/x/config", "C:\\Users\\Ира", "/cur", c.app_data, ""}), c.path);
+  }
+}
+
+// The installer's folder (the MSI's DATADIR) comes after the user's own
+// choices and before the current folder; a configuration file that cannot
+// be used still stops the choice, so that a fault in it is never hidden by
+// the installer's folder.
+TEST(ChooseDirectoryFolderTest, TheInstallersFolderComesAfterTheUsersChoices) {
+  struct Case {
+    const char* name;
+    std::string zorgul_directory;
+    TDirectoryConfigRead file;
+    std::string installed;
+    TDirectoryFolderSource source;
+    std::string folder;
+    TDirectoryConfigProblem problem;
+  };
+  const std::string data = "C:\\ProgramData\\Зоргуль";
+  const Case cases[] = {
+      {"ZORGUL_DIRECTORY first", "D:\\env", Holding("D:\\listed\r\n"), data,
+       TDirectoryFolderSource::kEnvironment, "D:\\env", TDirectoryConfigProblem::kNone},
+      {"then the user's file", "", Holding("D:\\listed\r\n"), data, TDirectoryFolderSource::kConfigFile,
+       "D:\\listed", TDirectoryConfigProblem::kNone},
+      {"then the installer's folder", "", Absent(), data, TDirectoryFolderSource::kInstalledFolder, data,
+       TDirectoryConfigProblem::kNone},
+      {"an empty file names none", "", Holding(""), data, TDirectoryFolderSource::kInstalledFolder, data,
+       TDirectoryConfigProblem::kNone},
+      {"the installer's separator at its end dropped", "", Absent(), data + "\\",
+       TDirectoryFolderSource::kInstalledFolder, data, TDirectoryConfigProblem::kNone},
+      {"a drive's root kept", "", Absent(), "D:\\", TDirectoryFolderSource::kInstalledFolder, "D:\\",
+       TDirectoryConfigProblem::kNone},
+      {"no installer: the current folder", "", Absent(), "", TDirectoryFolderSource::kCurrentFolder,
+       "/cur", TDirectoryConfigProblem::kNone},
+      {"a file that cannot be used stops before it",
+       "",
+       {TDirectoryConfigRead::kFailed, {}, "Access is denied"},
+       data,
+       TDirectoryFolderSource::kConfigFile,
+       "",
+       TDirectoryConfigProblem::kUnreadable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StagedReader reader{c.file, {}};
+    TDirectoryFolderEnvironment environment = Environment(c.zorgul_directory);
+    environment.installed_folder = c.installed;
+    const TDirectoryFolderChoice choice = ChooseDirectoryFolder(environment, reader.Reader());
+    EXPECT_STREQ(SourceName(choice.source), SourceName(c.source));
+    EXPECT_EQ(choice.folder, c.folder);
+    EXPECT_EQ(choice.problem, c.problem);
+  }
+}
+
+// A relative line is taken from the home folder, joined as the home folder
+// is written: with backslashes to a Windows profile.
+TEST(ChooseDirectoryFolderTest, ARelativeLineJoinsAWindowsHomeWithBackslashes) {
+  StagedReader reader{Holding("Справочник/2026\r\n"), {}};
+  const TDirectoryFolderEnvironment environment{
+      "", "", "C:\\Users\\Ира", "C:\\cur", "C:\\Users\\Ира\\AppData\\Roaming", ""};
+  const TDirectoryFolderChoice choice = ChooseDirectoryFolder(environment, reader.Reader());
+  EXPECT_STREQ(SourceName(choice.source), "file");
+  EXPECT_EQ(choice.folder, "C:\\Users\\Ира\\Справочник\\2026");
+  ASSERT_EQ(reader.asked.size(), 1u);
+  EXPECT_EQ(reader.asked[0], "C:\\Users\\Ира\\AppData\\Roaming\\Зоргуль\\directory");
 }
 
 TEST(ChooseDirectoryFolderTest, TakesTheFirstSourceThatNamesAFolder) {
@@ -167,7 +250,7 @@ TEST(ChooseDirectoryFolderTest, TheLongestLineIsAFolder) {
 
 TEST(ChooseDirectoryFolderTest, WithoutHomeNoFileIsLookedFor) {
   StagedReader reader{Holding("/abs\n"), {}};
-  const TDirectoryFolderChoice choice = ChooseDirectoryFolder({"", "", "", ""}, reader.Reader());
+  const TDirectoryFolderChoice choice = ChooseDirectoryFolder({"", "", "", "", "", ""}, reader.Reader());
   EXPECT_TRUE(reader.asked.empty());
   EXPECT_STREQ(SourceName(choice.source), "current");
   EXPECT_EQ(choice.folder, ".");
@@ -219,6 +302,8 @@ TEST(ChooseDirectoryFolderTest, TheProcessFormReadsTheRealFile) {
   TDirectoryFolderEnvironment environment = ProcessDirectoryFolderEnvironment();
   EXPECT_NE(environment.current_folder, "");
   environment.zorgul_directory.clear();
+  environment.app_data.clear();
+  environment.installed_folder.clear();
   environment.xdg_config_home = folder.Path("");
   const TDirectoryFolderChoice choice = ChooseDirectoryFolder(environment, ReadDirectoryConfigFile);
   EXPECT_STREQ(SourceName(choice.source), "file");

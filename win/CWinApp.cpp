@@ -1,5 +1,6 @@
-// The application object, the start that runs it, and the owner rule of
-// windows made without a parent. The program's main() is the layer's.
+// The application object, the start that runs it (and the answer to a
+// command line before it), and the owner rule of windows made without a
+// parent. The program's main() is the layer's.
 #include "win/CWinApp.h"
 
 #include <cstdio>
@@ -24,11 +25,20 @@ CWinApp::~CWinApp() {
   if (g_application == this) g_application = nullptr;
 }
 
+std::optional<int> CWinApp::AnswerCommandLine(const std::vector<std::string>& /*arguments*/) {
+  return std::nullopt;
+}
+
 bool CWinApp::InitInstance() { return false; }
 
 bool CWinApp::Enable3dControls() { return true; }
 
 CWinApp* AfxGetApp() { return g_application; }
+
+std::optional<int> AfxAnswerCommandLine(const std::vector<std::string>& arguments) {
+  CWinApp* app = AfxGetApp();
+  return app != nullptr ? app->AnswerCommandLine(arguments) : std::nullopt;
+}
 
 void InitialiseWindowLayer() {
   SetFatalBox(&ShowFatalBox);

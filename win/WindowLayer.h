@@ -57,8 +57,11 @@
 // and class DialogWindow, the friend that routes the toolkit's messages to
 // the map); the members of the controls of CControls.h; CFileDialog::DoModal
 // (after AnsweredByHook); CPaintDC; LoadIcon; GetSystemMetrics and
-// ExitProcess where the system has none; and the functions below. The
-// folder's CMakeLists.txt adds them, defines win_main (main(): makes the
+// ExitProcess where the system has none; AfxWriteCommandLineText of
+// CWinApp.h (CommandLineText.cpp: standard output, or on Windows the console
+// or a box); and the functions below. The folder's CMakeLists.txt adds them,
+// defines win_main (main(): returns the status of AfxAnswerCommandLine, given
+// the program's arguments in UTF-8, when it answered; otherwise makes the
 // toolkit's application object where it needs one, then returns
 // AfxRunApplication()), and adds its own tests to win_tests. What only tests
 // use lies apart, in testing/ with a folder per toolkit: testing/qt/ and

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The manual pages as man shows them: each renders without a warning of man or
 # groff, its Russian words come out as written, and the page of each tool
-# names every option that the tool's --help names. The tools' Russian pages
-# (made from the English ones and ru.po beside this script) translate every
-# piece of the English page, render as cleanly, are what man -L ru shows, and
-# name every option too.
+# names every option that the program's --help names. The tools' Russian
+# pages (made from the English ones and ru.po beside this script) translate
+# every piece of the English page, render as cleanly, are what man -L ru
+# shows, and name every option too.
 #
-# Usage: man-pages_test.sh MANDIR ZORGUL_FIND ZORGUL_SAMPLE
+# Usage: man-pages_test.sh MANDIR ZORGUL_FIND ZORGUL_SAMPLE ZORGUL
 # MANDIR holds the pages as built (zorgul.1, zorgul-find.1, ...), and the
-# Russian ones in ru/.
+# tools' Russian ones in ru/.
 set -uo pipefail
 # Every tool of the check (man, col, grep) reads the pages' UTF-8 as text,
 # whatever locale the caller has (a bare CI machine has none, and col drops
@@ -18,6 +18,7 @@ export LC_ALL=C.UTF-8
 mandir=$1
 find=$(readlink -f "$2")
 sample=$(readlink -f "$3")
+window=$(readlink -f "$4")
 command -v man >/dev/null || { echo "man is not installed (bash scripts/install-deps.sh)"; exit 1; }
 
 t=$(mktemp -d)
@@ -66,13 +67,16 @@ cases=$((cases + 1))
 grep -q 'ZORGUL_DIRECTORY' "$t/zorgul-launch.txt" || fail "zorgul-launch.1: does not show the launcher's page"
 
 # Every option of the usage text, as the page's source spells it (\-\-name),
-# in both languages.
-for tool in "$find" "$sample"; do
+# in both languages where the program has a Russian page (the tools; the
+# window's page is English only).
+for tool in "$find" "$sample" "$window"; do
   name=$(basename "$tool")
   options=$("$tool" --help | grep -oE '(^|[][ |,])--?[A-Za-z0-9][A-Za-z0-9-]*' | sed 's/^[][ |,]//' | sort -u)
   [ -n "$options" ] || fail "$name --help names no option"
   for option in $options; do
-    for page in "man1/$name.1" "ru/man1/$name.1"; do
+    pages=("man1/$name.1")
+    [ "$name" = zorgul ] || pages+=("ru/man1/$name.1")
+    for page in "${pages[@]}"; do
       cases=$((cases + 1))
       grep -qF -- "${option//-/\\-}" "$page" || fail "$page does not name $option"
     done

@@ -17,7 +17,7 @@
 
 namespace {
 
-const char* const kPrograms[] = {"zorgul", "zorgul-find", "zorgul-sample"};
+const char* const kPrograms[] = {"zorgul", "zorgul-launch", "zorgul-find", "zorgul-sample"};
 
 std::wstring Wide(const std::string& utf8) {
   const int count =

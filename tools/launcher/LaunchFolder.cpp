@@ -74,6 +74,9 @@ std::string LaunchFaultText(const TDirectoryFolderChoice& choice, const std::str
     case TDirectoryFolderSource::kConfigFile:
       text += Substituted(Translated("This folder was named by the configuration file %s."), {file});
       break;
+    case TDirectoryFolderSource::kInstalledFolder:
+      text += Translated("This folder was given to the installer.");
+      break;
     case TDirectoryFolderSource::kCurrentFolder:
       text += Substituted(Translated("This is the current folder: neither the environment variable "
                                      "ZORGUL_DIRECTORY nor the configuration file %s named another."),
@@ -85,7 +88,11 @@ std::string LaunchFaultText(const TDirectoryFolderChoice& choice, const std::str
 
 std::optional<std::string> DirectoryConfigText(const std::string& folder, std::string& line) {
   line.clear();
-  if (folder.empty() || folder[0] != '/') return Translated("the folder's path is not absolute");
+  // "/…" or, as Windows writes them, "C:\…" and "\\server\share\…".
+  const bool absolute =
+      (!folder.empty() && folder[0] == '/') || folder.rfind("\\\\", 0) == 0 ||
+      (folder.size() >= 3 && folder[1] == ':' && (folder[2] == '\\' || folder[2] == '/'));
+  if (!absolute) return Translated("the folder's path is not absolute");
   if (folder.find_first_of(std::string("\n\r\0", 3)) != std::string::npos) {
     return Translated("the folder's name holds a line end or a NUL byte");
   }

@@ -115,7 +115,10 @@ TEST(DirectoryConfigTextTest, WritesOnlyWhatTheReaderGivesBack) {
   const Case cases[] = {
       {"an absolute path", "/home/u/справочник", "/home/u/справочник\n"},
       {"a space inside", "/a b", "/a b\n"},
+      {"a Windows drive's path", "C:\\Справочник", "C:\\Справочник\n"},
+      {"a Windows share's path", "\\\\server\\share", "\\\\server\\share\n"},
       {"relative", "dir", ""},
+      {"relative to a drive's current folder", "C:dir", ""},
       {"empty", "", ""},
       {"a line end inside", "/a\nb", ""},
       {"a CR inside", "/a\rb", ""},

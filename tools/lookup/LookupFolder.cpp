@@ -54,6 +54,9 @@ LookupFolder ChooseLookupFolder(const std::string& option) {
     case TDirectoryFolderSource::kConfigFile:
       folder.origin = Substituted(Translated("the folder named in %s"), {config});
       break;
+    case TDirectoryFolderSource::kInstalledFolder:
+      folder.origin = Translated("the folder that the installer was given");
+      break;
     case TDirectoryFolderSource::kCurrentFolder:
       folder.origin =
           choice.config_path.empty()

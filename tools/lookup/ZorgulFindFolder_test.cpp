@@ -1,6 +1,7 @@
 // The lookup's folder without -C: the directory's folder as the menu's
 // launcher chooses it (ZORGUL_DIRECTORY, else the configuration file's first
-// line, else the current folder), -C before all of them, and a failure that
+// line, else on Windows the installer's folder, else the current folder), -C
+// before all of them, and a failure that
 // names which rule chose the folder.
 #include <gtest/gtest.h>
 
@@ -18,6 +19,16 @@
 namespace {
 
 const std::string kProgram = ZORGUL_FIND_BINARY;
+
+// Where a user's configuration file lies: on Windows in the application-data
+// folder under the product's name, elsewhere under XDG_CONFIG_HOME.
+#ifdef _WIN32
+const std::string kConfigVariable = "APPDATA=";
+const std::string kConfigFile = "/Зоргуль/directory";
+#else
+const std::string kConfigVariable = "XDG_CONFIG_HOME=";
+const std::string kConfigFile = "/zorgul/directory";
+#endif
 
 // A table of one subscriber, whose phone tells the folders apart.
 bool WriteTable(const std::string& folder, const std::string& phone) {
@@ -46,7 +57,7 @@ TEST(ZorgulFindFolderTest, WithoutCTheLaunchersRulesChooseTheFolder) {
               WriteTable(current, "444"));
   const std::string config = root.Path("config");
   const std::string empty = root.Path("empty-config");
-  ASSERT_TRUE(WriteText(config + "/zorgul/directory", listed + "\n"));
+  ASSERT_TRUE(WriteText(config + kConfigFile, listed + "\n"));
 
   struct Case {
     const char* name;
@@ -55,12 +66,12 @@ TEST(ZorgulFindFolderTest, WithoutCTheLaunchersRulesChooseTheFolder) {
     std::string phone;
   };
   const Case cases[] = {
-      {"ZORGUL_DIRECTORY", {}, {"ZORGUL_DIRECTORY=" + named, "XDG_CONFIG_HOME=" + config}, "111"},
-      {"the configuration file", {}, {"ZORGUL_DIRECTORY=", "XDG_CONFIG_HOME=" + config}, "222"},
-      {"the current folder", {}, {"ZORGUL_DIRECTORY=", "XDG_CONFIG_HOME=" + empty}, "444"},
+      {"ZORGUL_DIRECTORY", {}, {"ZORGUL_DIRECTORY=" + named, kConfigVariable + config}, "111"},
+      {"the configuration file", {}, {"ZORGUL_DIRECTORY=", kConfigVariable + config}, "222"},
+      {"the current folder", {}, {"ZORGUL_DIRECTORY=", kConfigVariable + empty}, "444"},
       {"-C before them all",
        {"-C", given},
-       {"ZORGUL_DIRECTORY=" + named, "XDG_CONFIG_HOME=" + config},
+       {"ZORGUL_DIRECTORY=" + named, kConfigVariable + config},
        "333"},
   };
   for (const Case& c : cases) {
@@ -82,11 +93,11 @@ TEST(ZorgulFindFolderTest, AFailureNamesTheRuleThatChoseTheFolder) {
   const std::string current = root.Path("current");
   const std::string config = root.Path("config");
   const std::string empty = root.Path("empty-config");
-  ASSERT_TRUE(WriteText(config + "/zorgul/directory", missing + "\n"));
+  ASSERT_TRUE(WriteText(config + kConfigFile, missing + "\n"));
   ASSERT_TRUE(WriteText(current + "/note.txt", "no table here"));
   const std::string unusable = root.Path("unusable");
   std::error_code made;
-  std::filesystem::create_directories(TestFolder::Utf8Path(unusable + "/zorgul/directory"), made);
+  std::filesystem::create_directories(TestFolder::Utf8Path(unusable + kConfigFile), made);
   ASSERT_FALSE(made);
 
   struct Case {
@@ -98,25 +109,24 @@ TEST(ZorgulFindFolderTest, AFailureNamesTheRuleThatChoseTheFolder) {
   const Case cases[] = {
       {"ZORGUL_DIRECTORY",
        {},
-       {"ZORGUL_DIRECTORY=" + missing, "XDG_CONFIG_HOME=" + config},
+       {"ZORGUL_DIRECTORY=" + missing, kConfigVariable + config},
        {SystemPath(missing + "/phone.dbf") + ": cannot be opened",
         "(the folder named by ZORGUL_DIRECTORY)\n"}},
       {"the configuration file",
        {},
-       {"ZORGUL_DIRECTORY=", "XDG_CONFIG_HOME=" + config},
+       {"ZORGUL_DIRECTORY=", kConfigVariable + config},
        {SystemPath(missing + "/phone.dbf") + ": cannot be opened",
-        "(the folder named in " + SystemPath(config + "/zorgul/directory") + ")\n"}},
+        "(the folder named in " + SystemPath(config + kConfigFile) + ")\n"}},
       {"the current folder",
        {},
-       {"ZORGUL_DIRECTORY=", "XDG_CONFIG_HOME=" + empty},
+       {"ZORGUL_DIRECTORY=", kConfigVariable + empty},
        {SystemPath("/phone.dbf: cannot be opened"),
-        "(the current folder; none is named in ZORGUL_DIRECTORY or " +
-            SystemPath(empty + "/zorgul/directory") + ")\n"}},
+        "(the current folder; none is named in ZORGUL_DIRECTORY or " + SystemPath(empty + kConfigFile) +
+            ")\n"}},
       {"a configuration file that cannot be used",
        {},
-       {"ZORGUL_DIRECTORY=", "XDG_CONFIG_HOME=" + unusable},
-       {"zorgul-find: the configuration file " + SystemPath(unusable + "/zorgul/directory") +
-        " cannot be read"}},
+       {"ZORGUL_DIRECTORY=", kConfigVariable + unusable},
+       {"zorgul-find: the configuration file " + SystemPath(unusable + kConfigFile) + " cannot be read"}},
       {"-C names no rule",
        {"-C", missing},
        {"ZORGUL_DIRECTORY=" + missing},

@@ -1,5 +1,9 @@
-// The program's entry: the toolkit, then the one application object.
+// The program's entry: the command line answered before the toolkit (which
+// needs a display) starts, or the toolkit, then the one application object.
 #include <QApplication>
+
+#include <string>
+#include <vector>
 
 #include "win/CWinApp.h"
 #include "win/UncaughtExceptions.h"
@@ -15,6 +19,8 @@ int main(int argc, char** argv) {
   EndCrashesOfExhaustedMemoryAsFatal();
   HoldRoomForTheFatalBox();
   UseSmallThreadStacks();
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (const std::optional<int> status = AfxAnswerCommandLine(arguments)) return *status;
   // Without a display the toolkit's start ends the process with code 1 and
   // the toolkit's reason, as every start-up failure ends.
   ToolkitStart start;
