@@ -21,10 +21,17 @@ int Failed(const char* program, const char* what) {
   return kToolFailure;
 }
 
+// Ends the tool as exhausted memory ends it, from inside the failed
+// allocation: throwing std::bad_alloc needs memory of its own, which the
+// C++ runtime may not have had room for at start, and then ends the
+// process by a signal instead.
+void EndOutOfMemory() { FatalError(FatalMessages[kOutOfMemory]); }
+
 }  // namespace
 
 int RunTool(const char* program, int (*body)(int argc, char** argv), int argc, char** argv) {
   SetFatalExit(program, kToolFailure);
+  std::set_new_handler(EndOutOfMemory);
   try {
     return body(argc, argv);
   } catch (const std::bad_alloc&) {
