@@ -566,6 +566,45 @@ TEST_F(ZorgulFindTest, TakesUtf8WhereTheLocaleGivesNoEncoding) {
 }
 #endif
 
+// Every record of the table sorted (30,000 rows, more than one block of the
+// kept images): the same lines as unsorted, in the order of the column's
+// bytes. (The window's own sort of that many rows would take minutes; its
+// places are checked on fewer rows above and in SortRows' tests.)
+TEST_F(ZorgulFindTest, EveryRecordSortedKeepsEveryLine) {
+  const std::vector<std::string> base = {"-C", Folder(), "--all", "--encoding=saved"};
+  const ChildResult plain = RunChild(kProgram, base, "", kUtf8Locale);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  std::vector<std::string> args = base;
+  args.insert(args.end(), {"--sort", "street"});
+  const ChildResult sorted = RunChild(kProgram, args, "", kUtf8Locale);
+  ASSERT_EQ(sorted.status, 0) << sorted.err;
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> all;
+    std::size_t start = 0;
+    for (std::size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
+      all.push_back(text.substr(start, end - start));
+      start = end + 2;
+    }
+    return all;
+  };
+  const std::vector<std::string> sorted_lines = lines(sorted.out);
+  std::vector<std::string> plain_lines = lines(plain.out);
+  EXPECT_EQ(plain_lines.size(), 30000u);
+  // The street is the third cell of a line, each cell followed by two spaces.
+  const auto street = [](const std::string& line) {
+    std::size_t at = 0;
+    for (int cell = 0; cell < 2; ++cell) at = line.find("  ", at) + 2;
+    return line.substr(at, line.find("  ", at) - at);
+  };
+  for (std::size_t i = 1; i < sorted_lines.size(); ++i) {
+    ASSERT_LE(street(sorted_lines[i - 1]), street(sorted_lines[i])) << "line " << i;
+  }
+  std::vector<std::string> sorted_copy = sorted_lines;
+  std::sort(sorted_copy.begin(), sorted_copy.end());
+  std::sort(plain_lines.begin(), plain_lines.end());
+  EXPECT_TRUE(sorted_copy == plain_lines);
+}
+
 TEST_F(ZorgulFindTest, AllFindsMoreThanTheCapAndLimitCutsIt) {
   Lookup all = Make("all", {{kStreet, "Ленина ул."}});
   all.all = true;
