@@ -1096,7 +1096,6 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
         "                   [SURNAME]\n"
         "       zorgul-find --list-streets [-C DIR]\n"
         "       zorgul-find --help | --version\n",
-        "at the table's own width (8\nbytes in the directory's table)",
         "\n  -C DIR          the folder that holds phone.dbf\n"
         "  -p, --phone P   the phone number\n"
         "  -N, --name N    the start of the surname with initials (\"Иванова А.\")\n"
@@ -1149,7 +1148,7 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
   const std::vector<std::string> unsaid = {
       "locale's", "C or POSIX", "terminal's encoding", "xargs", "~/.config", "man ", "launcher"};
   // It ends with the exit status: the usage is all the help there is.
-  const std::string last = "2 on an error.\n";
+  const std::string last = "2 on an error (with -q and\n-c too).\n";
 #else
   const std::vector<std::string> said = {
       "without -C in the directory's folder as the menu's launcher chooses it: ZORGUL_DIRECTORY, "
@@ -1163,6 +1162,9 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
 #endif
   for (const std::string& part : said)
     EXPECT_NE(read.find(part), std::string::npos) << part << "\n" << read;
+  // The phone at the table's own width, on both systems.
+  EXPECT_NE(read.find("at the table's own width (8 bytes in the directory's table)"), std::string::npos)
+      << read;
   for (const std::string& part : unsaid) EXPECT_EQ(read.find(part), std::string::npos) << part;
   ASSERT_GE(run.out.size(), last.size());
   EXPECT_EQ(run.out.substr(run.out.size() - last.size()), last);
