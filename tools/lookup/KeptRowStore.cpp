@@ -1,12 +1,32 @@
 // The kept rows of a sorted lookup.
 #include "tools/lookup/KeptRowStore.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/FatalError.h"
 #include "directory/SortRows.h"
 
+namespace {
+
+// Asks for the cache line of address to be brought in: a hint, no more.
+inline void Prefetch(const char* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address);
+#else
+  static_cast<void>(address);
+#endif
+}
+
+// How many rows ahead of the one written their images are asked for: in
+// the sort's order the rows lie anywhere in the blocks.
+constexpr std::size_t kPrefetchAhead = 8;
+
+}  // namespace
+
 std::string_view KeptRowStore::Cell(const Row& row, std::uint32_t column) const {
-  if (row.record == kNoRecord) return cells_[row.at][column];
-  return ImageCell(layout_.cells[column], images_.data() + row.at);
+  if (row.image == nullptr) return cells_[row.cells][column];
+  return ImageCell(layout_.cells[column], row.image);
 }
 
 TString KeptRowStore::CellText(std::uint32_t row, std::uint32_t column) const {
@@ -19,7 +39,9 @@ void KeptRowStore::SetCellText(std::uint32_t, std::uint32_t, const TString&) {}
 
 void KeptRowStore::Clear() {
   table_ = nullptr;
-  images_.clear();
+  blocks_.clear();
+  block_used_ = 0;
+  block_size_ = 0;
   rows_.clear();
   cells_.clear();
 }
@@ -28,7 +50,7 @@ void KeptRowStore::AppendRow(const TSubscriber& entry) {
   std::array<std::string, kColumns>& cells = cells_.emplace_back();
   const auto fields = entry.Fields();
   for (std::uint32_t c = 0; c < kColumns; ++c) cells[c].assign(fields[c].Data(), fields[c].Length());
-  rows_.push_back({kNoRecord, cells_.size() - 1});
+  rows_.push_back({kNoRecord, nullptr, cells_.size() - 1});
 }
 
 bool KeptRowStore::AppendImage(const TStreamDbf& table, std::uint32_t record, const char* image) {
@@ -39,9 +61,16 @@ bool KeptRowStore::AppendImage(const TStreamDbf& table, std::uint32_t record, co
     table_ = &table;
     layout_ = ImageRowLayoutOf(table, RowOutput{});
   }
-  const std::size_t at = images_.size();
-  images_.insert(images_.end(), image, image + table.RecordLength);
-  rows_.push_back({record, at});
+  const std::size_t length = table.RecordLength;
+  if (block_size_ - block_used_ < length) {
+    block_size_ = std::max(kBlockBytes, length);
+    blocks_.push_back(std::make_unique<char[]>(block_size_));
+    block_used_ = 0;
+  }
+  char* const kept = blocks_.back().get() + block_used_;
+  std::memcpy(kept, image, length);
+  block_used_ += length;
+  rows_.push_back({record, kept, 0});
   return true;
 }
 
@@ -56,14 +85,17 @@ void KeptRowStore::WriteTo(RowWriter& writer, std::optional<std::uint32_t> colum
     order.resize(rows_.size());
     for (std::uint32_t r = 0; r < order.size(); ++r) order[r] = r;
   }
-  for (const std::uint32_t r : order) {
-    const Row& row = rows_[r];
-    if (row.record != kNoRecord) {
-      writer.AddImage(*table_, row.record, images_.data() + row.at);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i + kPrefetchAhead < order.size()) {
+      if (const char* ahead = rows_[order[i + kPrefetchAhead]].image) Prefetch(ahead);
+    }
+    const Row& row = rows_[order[i]];
+    if (row.image != nullptr) {
+      writer.AddImage(*table_, row.record, row.image);
       continue;
     }
     std::array<TString, kColumns> cells;
-    for (std::uint32_t c = 0; c < kColumns; ++c) cells[c].Assign(cells_[row.at][c].c_str());
+    for (std::uint32_t c = 0; c < kColumns; ++c) cells[c].Assign(cells_[row.cells][c].c_str());
     writer.AddCells(cells);
   }
 }

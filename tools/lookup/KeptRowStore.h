@@ -1,6 +1,6 @@
 // KeptRowStore: a TRowStore that keeps the rows of a search as the record
-// images of its table, back to back in one block of memory, with their
-// record numbers, for rows that are sorted before they are written: the sort
+// images of its table, back to back in blocks of memory that never move
+// once made, with their record numbers, for rows that are sorted before they are written: the sort
 // takes its keys from the images in place and gives the window's order
 // (SelectionSortOrder), and the rows go out through a RowWriter. A row given
 // as cells (AppendRow, which the search uses only for a store that takes no
@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,15 +38,20 @@ class KeptRowStore : public TRowStore {
 
  private:
   static constexpr std::uint32_t kNoRecord = ~std::uint32_t{0};
+  // The bytes of one block of images, unless an image is larger.
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
   struct Row {
     std::uint32_t record;  // kNoRecord for a row given as cells
-    std::size_t at;        // the image's first byte in images_, or the row's index in cells_
+    const char* image;     // the image, in a block of blocks_; null for a row given as cells
+    std::size_t cells;     // the row's index in cells_
   };
   std::string_view Cell(const Row& row, std::uint32_t column) const;
 
   const TStreamDbf* table_ = nullptr;  // whose images are kept
   ImageRowLayout layout_;
-  std::vector<char> images_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t block_used_ = 0;  // the bytes taken of the last block
+  std::size_t block_size_ = 0;  // and its size
   std::vector<Row> rows_;
   std::deque<std::array<std::string, TRowStore::kColumns>> cells_;
 };

@@ -130,7 +130,10 @@ void WarnOfThreadsSetting() {
 OutputEncoding RowsEncoding(const FindOptions& options) {
   if (TakesCharacters(stdout) || options.layout == RowLayout::kJson) return OutputEncoding::kUtf8;
   if (options.encoding) return *options.encoding;
-  return options.layout == RowLayout::kTsv ? OutputEncoding::kUtf8 : OutputEncoding::kLocale;
+  // Where the locale names no encoding for files (Windows), text is UTF-8
+  // too, which Notepad and PowerShell read.
+  if (options.layout == RowLayout::kTsv || !LocaleEncodesFiles()) return OutputEncoding::kUtf8;
+  return OutputEncoding::kLocale;
 }
 
 // Whether the matched part of each cell is marked in colour: as --color
@@ -258,7 +261,8 @@ int WriteCount(TStreamDbf& table, const FindQuery& query, TerminalProgress& prog
 
 // Writes the names of the folder's street list (streets.bin, the window's
 // street box), one a line, in the saved lines' encoding (--encoding, else
-// the locale's), for the shell's completion of --street and for a person.
+// the locale's, UTF-8 on Windows), for the shell's completion of --street
+// and for a person.
 // The exit status.
 int ListStreets(const LookupFolder& folder, const FindOptions& options, const std::string& codeset) {
   const std::string path = SystemPath(folder.folder + "/streets.bin");
@@ -283,7 +287,7 @@ int ListStreets(const LookupFolder& folder, const FindOptions& options, const st
   StdioSink out(stdout);
   const OutputEncoding encoding = TakesCharacters(stdout)
                                       ? OutputEncoding::kUtf8
-                                      : options.encoding.value_or(OutputEncoding::kLocale);
+                                      : options.encoding.value_or(RowsEncoding(FindOptions{}));
   EncodedOutput encoded(out, encoding, codeset);
   if (!encoded.Ok()) {
     return Fail(Substituted(

@@ -566,6 +566,45 @@ TEST_F(ZorgulFindTest, TakesUtf8WhereTheLocaleGivesNoEncoding) {
 }
 #endif
 
+// Every record of the table sorted (30,000 rows, more than one block of the
+// kept images): the same lines as unsorted, in the order of the column's
+// bytes. (The window's own sort of that many rows would take minutes; its
+// places are checked on fewer rows above and in SortRows' tests.)
+TEST_F(ZorgulFindTest, EveryRecordSortedKeepsEveryLine) {
+  const std::vector<std::string> base = {"-C", Folder(), "--all", "--encoding=saved"};
+  const ChildResult plain = RunChild(kProgram, base, "", kUtf8Locale);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  std::vector<std::string> args = base;
+  args.insert(args.end(), {"--sort", "street"});
+  const ChildResult sorted = RunChild(kProgram, args, "", kUtf8Locale);
+  ASSERT_EQ(sorted.status, 0) << sorted.err;
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> all;
+    std::size_t start = 0;
+    for (std::size_t end = text.find("\r\n"); end != std::string::npos; end = text.find("\r\n", start)) {
+      all.push_back(text.substr(start, end - start));
+      start = end + 2;
+    }
+    return all;
+  };
+  const std::vector<std::string> sorted_lines = lines(sorted.out);
+  std::vector<std::string> plain_lines = lines(plain.out);
+  EXPECT_EQ(plain_lines.size(), 30000u);
+  // The street is the third cell of a line, each cell followed by two spaces.
+  const auto street = [](const std::string& line) {
+    std::size_t at = 0;
+    for (int cell = 0; cell < 2; ++cell) at = line.find("  ", at) + 2;
+    return line.substr(at, line.find("  ", at) - at);
+  };
+  for (std::size_t i = 1; i < sorted_lines.size(); ++i) {
+    ASSERT_LE(street(sorted_lines[i - 1]), street(sorted_lines[i])) << "line " << i;
+  }
+  std::vector<std::string> sorted_copy = sorted_lines;
+  std::sort(sorted_copy.begin(), sorted_copy.end());
+  std::sort(plain_lines.begin(), plain_lines.end());
+  EXPECT_TRUE(sorted_copy == plain_lines);
+}
+
 TEST_F(ZorgulFindTest, AllFindsMoreThanTheCapAndLimitCutsIt) {
   Lookup all = Make("all", {{kStreet, "Ленина ул."}});
   all.all = true;
@@ -1057,7 +1096,6 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
         "                   [SURNAME]\n"
         "       zorgul-find --list-streets [-C DIR]\n"
         "       zorgul-find --help | --version\n",
-        "at the table's own width (8\nbytes in the directory's table)",
         "\n  -C DIR          the folder that holds phone.dbf\n"
         "  -p, --phone P   the phone number\n"
         "  -N, --name N    the start of the surname with initials (\"Иванова А.\")\n"
@@ -1110,7 +1148,7 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
   const std::vector<std::string> unsaid = {
       "locale's", "C or POSIX", "terminal's encoding", "xargs", "~/.config", "man ", "launcher"};
   // It ends with the exit status: the usage is all the help there is.
-  const std::string last = "2 on an error.\n";
+  const std::string last = "2 on an error (with -q and\n-c too).\n";
 #else
   const std::vector<std::string> said = {
       "without -C in the directory's folder as the menu's launcher chooses it: ZORGUL_DIRECTORY, "
@@ -1124,6 +1162,9 @@ TEST(ZorgulFindErrorsTest, HelpSaysHowToUseIt) {
 #endif
   for (const std::string& part : said)
     EXPECT_NE(read.find(part), std::string::npos) << part << "\n" << read;
+  // The phone at the table's own width, on both systems.
+  EXPECT_NE(read.find("at the table's own width (8 bytes in the directory's table)"), std::string::npos)
+      << read;
   for (const std::string& part : unsaid) EXPECT_EQ(read.find(part), std::string::npos) << part;
   ASSERT_GE(run.out.size(), last.size());
   EXPECT_EQ(run.out.substr(run.out.size() - last.size()), last);
