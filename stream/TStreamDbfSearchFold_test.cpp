@@ -101,11 +101,12 @@ TEST(TStreamDbfSearchFoldTest, HitsAreThoseOfAFilterThatFoldsBothSides) {
     const std::vector<const char*> data = {"", query.surname.c_str(), query.street.c_str()};
     std::vector<std::uint32_t> matched;
     for (std::uint32_t i = 0; i < records.size(); ++i) {
-      std::string image = std::string(8, ' ') + records[i].first;
-      image.resize(38, ' ');
+      // The deletion flag, then the fields: MatchRecord is given the fields.
+      std::string image = std::string(1 + 8, ' ') + records[i].first;
+      image.resize(1 + 38, ' ');
       image += records[i].second;
-      image.resize(68, ' ');
-      if (table.MatchRecord(image.data(), lengths, data)) matched.push_back(i);
+      image.resize(1 + 68, ' ');
+      if (table.MatchRecord(image.data() + 1, lengths, data)) matched.push_back(i);
     }
     EXPECT_EQ(matched, expected);
     table.SearchFold = nullptr;

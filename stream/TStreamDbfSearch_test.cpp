@@ -319,14 +319,17 @@ TEST_F(TStreamDbfSearchTest, MatchRecordReadsOnlyTheQueryItIsGiven) {
       lengths.push_back(static_cast<std::uint32_t>(text.size()));
       data.push_back(text.c_str());
     }
-    std::vector<char> record(image.begin(), image.end());
-    EXPECT_EQ(table_.MatchRecord(record.data(), lengths, data), c.match);
+    // The deletion flag, then the fields: MatchRecord is given the fields.
+    std::vector<char> flagged(1, ' ');
+    flagged.insert(flagged.end(), image.begin(), image.end());
+    const char* record = flagged.data() + 1;
+    EXPECT_EQ(table_.MatchRecord(record, lengths, data), c.match);
     // Tables of unequal sizes: only entries present in both are used.
     if (!lengths.empty()) {
       std::vector<const char*> shorter(data.begin(), data.end() - 1);
       std::vector<std::uint32_t> trimmed(lengths.begin(), lengths.end() - 1);
-      EXPECT_EQ(table_.MatchRecord(record.data(), lengths, shorter),
-                table_.MatchRecord(record.data(), trimmed, shorter));
+      EXPECT_EQ(table_.MatchRecord(record, lengths, shorter),
+                table_.MatchRecord(record, trimmed, shorter));
     }
   }
 }
