@@ -320,8 +320,8 @@ TEST_F(TStreamDbfSearchTest, MatchRecordReadsOnlyTheQueryItIsGiven) {
       data.push_back(text.c_str());
     }
     // The deletion flag, then the fields: MatchRecord is given the fields.
-    std::vector<char> flagged(1, ' ');
-    flagged.insert(flagged.end(), image.begin(), image.end());
+    std::vector<char> flagged(1 + image.size(), ' ');
+    std::copy(image.begin(), image.end(), flagged.begin() + 1);
     const char* record = flagged.data() + 1;
     EXPECT_EQ(table_.MatchRecord(record, lengths, data), c.match);
     // Tables of unequal sizes: only entries present in both are used.
