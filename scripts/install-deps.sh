@@ -27,6 +27,8 @@ packages=(
   # the window's copying through the real X clipboard, and its accessibility
   # tree over AT-SPI in a D-Bus session of its own
   xclip dbus-daemon at-spi2-core python3-pyatspi
+  # the tests of the tools' zsh and fish completions
+  zsh fish
 )
 
 missing=()

@@ -15,7 +15,7 @@ set -uo pipefail
 export LC_ALL=C.UTF-8
 
 build=$1
-for command in cpack dpkg dpkg-deb dpkg-shlibdeps file man desktop-file-validate readelf appstreamcli; do
+for command in cpack dpkg dpkg-deb dpkg-shlibdeps file man desktop-file-validate readelf appstreamcli fish; do
   command -v "$command" >/dev/null ||
     { echo "$command is not installed (bash scripts/install-deps.sh)"; exit 1; }
 done
@@ -65,6 +65,8 @@ expected="./usr/bin/zorgul 0755
 ./usr/share/doc/zorgul/README.md 0644
 ./usr/share/doc/zorgul/changelog.Debian.gz 0644
 ./usr/share/doc/zorgul/copyright 0644
+./usr/share/fish/vendor_completions.d/zorgul-find.fish 0644
+./usr/share/fish/vendor_completions.d/zorgul-sample.fish 0644
 ./usr/share/icons/hicolor/128x128/apps/zorgul.png 0644
 ./usr/share/icons/hicolor/16x16/apps/zorgul.png 0644
 ./usr/share/icons/hicolor/256x256/apps/zorgul.png 0644
@@ -78,7 +80,8 @@ expected="./usr/bin/zorgul 0755
 ./usr/share/man/man1/zorgul.1.gz 0644
 ./usr/share/man/ru/man1/zorgul-find.1.gz 0644
 ./usr/share/man/ru/man1/zorgul-sample.1.gz 0644
-./usr/share/metainfo/zorgul.metainfo.xml 0644"
+./usr/share/metainfo/zorgul.metainfo.xml 0644
+./usr/share/zsh/vendor-completions/_zorgul 0644"
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '$1 !~ /^d/ { m = 0; for (i = 2; i <= 10; i++) if (substr($1, i, 1) != "-") m += 2 ^ (10 - i);
   printf "%s %04o\n", $6, m }' <<<"$listing" | sort)
@@ -196,6 +199,11 @@ for tool in zorgul-find zorgul-sample; do
 done
 check '[ "$(bash --norc -c "source \"$completions/zorgul-find\"; COMP_WORDS=(zorgul-find --sort \"\");
   COMP_CWORD=2; _zorgul_find; echo \${COMPREPLY[*]}")" = "phone name street house flat" ]'
+# zsh's function file names both tools for compinit; fish's file of a tool
+# offers the columns of --sort (their own tests complete more).
+check '[ "$(sed -n 1p "$root/usr/share/zsh/vendor-completions/_zorgul")" = "#compdef zorgul-find zorgul-sample" ]'
+check '[ "$(fish --no-config -c "source $root/usr/share/fish/vendor_completions.d/zorgul-find.fish
+  complete -C\"zorgul-find --sort \"" | cut -f1 | tr "\n" " ")" = "flat house name phone street " ]'
 
 # Removed (purged): nothing of it stays, only dpkg's own database.
 if ! dpkg_root --purge zorgul >"$t/dpkg.log" 2>&1; then

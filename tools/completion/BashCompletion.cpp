@@ -1,30 +1,12 @@
 // The completion script, put together from the tables of the tools.
 #include "tools/completion/BashCompletion.h"
 
-#include <span>
 #include <string>
 #include <vector>
 
-#include "directory/DirectoryFields.h"
-#include "tools/lookup/FindChoices.h"
-#include "tools/lookup/FindOptions.h"
-#include "tools/lookup/OutputEncoding.h"
+#include "tools/completion/CompletionOptions.h"
 
 namespace {
-
-std::string Joined(const std::vector<std::string>& words, const char* between = " ") {
-  std::string text;
-  for (const std::string& word : words) text += (text.empty() ? "" : between) + word;
-  return text;
-}
-
-// The names of a table of choices, for the words that an option offers.
-template <typename Value>
-std::string ChoiceWords(std::span<const NamedChoice<Value>> choices) {
-  std::vector<std::string> names;
-  for (const NamedChoice<Value>& choice : choices) names.emplace_back(choice.name);
-  return Joined(names);
-}
 
 // The shell functions that both tools' completions use, which the tables
 // do not change.
@@ -81,72 +63,43 @@ constexpr const char* kSharedFunctions =
     "}\n"
     "\n";
 
+// What the function of a tool does after an option that takes a value.
+std::string ValueAction(const CompletionOption& option) {
+  switch (option.value) {
+    case CompletionValue::kChoice: return "_zorgul_offer \"" + Joined(option.choices) + "\"";
+    case CompletionValue::kFolder: return "_zorgul_folders";
+    case CompletionValue::kStreet: return "_zorgul_streets";
+    case CompletionValue::kNone:
+    case CompletionValue::kFree: break;
+  }
+  return "COMPREPLY=()";
+}
+
+// The function that completes tool and the complete command that binds it.
+std::string ToolFunction(const CompletionTool& tool) {
+  std::string text = tool.function + "() {\n  _zorgul_words\n  case $_zorgul_prev in\n";
+  std::vector<std::string> forms;
+  for (const CompletionOption& option : tool.options) {
+    const std::vector<std::string> own = OptionForms(option);
+    forms.insert(forms.end(), own.begin(), own.end());
+    if (option.value == CompletionValue::kNone) continue;
+    text += "    " + Joined(own, "|") + ") " + ValueAction(option) + "; return ;;\n";
+  }
+  text += "  esac\n";
+  const std::string offer = "_zorgul_offer \"" + Joined(forms) + "\"";
+  if (tool.operand == CompletionValue::kFolder) {
+    text += "  if [[ $_zorgul_cur == -* ]]; then\n    " + offer + "\n  else\n    _zorgul_folders\n  fi\n";
+  } else {
+    text += "  " + offer + "\n";
+  }
+  return text + "}\ncomplete -F " + tool.function + " " + tool.command + "\n";
+}
+
 }  // namespace
 
 std::string BashCompletionScript() {
-  std::vector<std::string> columns;
-  std::vector<std::string> field_options;  // but the street's, which offers the street list
-  std::vector<std::string> street_options;
-  for (const DirectoryField& field : kDirectoryFields) {
-    columns.emplace_back(field.option);
-    std::vector<std::string>& options =
-        field.key == TSubscriber::kStreet ? street_options : field_options;
-    options.push_back(std::string("--") + field.option);
-    options.push_back(std::string("-") + FieldLetter(field.key));
-  }
-  std::vector<std::string> encodings;
-  for (const OutputEncodingName& entry : kOutputEncodings) encodings.emplace_back(entry.name);
-  // Each option of the lookup's table, its short form before its long one.
-  std::vector<std::string> find_options;
-  for (const FindOption& option : FindOptionTable()) {
-    if (option.letter != 0) find_options.push_back(std::string("-") + option.letter);
-    if (option.name != nullptr) find_options.push_back(std::string("--") + option.name);
-  }
-  std::vector<std::string> valued = field_options;
-  valued.emplace_back("--phone-start");
-  valued.emplace_back("--limit");
-  const std::string valued_pattern = Joined(valued, "|");
-
-  return std::string(kSharedFunctions) +
-         "_zorgul_find() {\n"
-         "  _zorgul_words\n"
-         "  case $_zorgul_prev in\n"
-         "    -C) _zorgul_folders; return ;;\n"
-         "    --sort) _zorgul_offer \"" +
-         Joined(columns) +
-         "\"; return ;;\n"
-         "    --encoding) _zorgul_offer \"" +
-         Joined(encodings) +
-         "\"; return ;;\n"
-         "    --deleted) _zorgul_offer \"" +
-         ChoiceWords<TDeletedRecords>(kDeletedChoices) +
-         "\"; return ;;\n"
-         "    --color) _zorgul_offer \"" +
-         ChoiceWords<FindColor>(kFindColors) +
-         "\"; return ;;\n"
-         "    " +
-         Joined(street_options, "|") +
-         ") _zorgul_streets; return ;;\n"
-         "    " +
-         valued_pattern +
-         ") COMPREPLY=(); return ;;\n"
-         "  esac\n"
-         "  _zorgul_offer \"" +
-         Joined(find_options) +
-         "\"\n"
-         "}\n"
-         "complete -F _zorgul_find zorgul-find\n"
-         "\n"
-         "_zorgul_sample() {\n"
-         "  _zorgul_words\n"
-         "  case $_zorgul_prev in\n"
-         "    --records|--seed) COMPREPLY=(); return ;;\n"
-         "  esac\n"
-         "  if [[ $_zorgul_cur == -* ]]; then\n"
-         "    _zorgul_offer \"--records --seed --force -h --help -V --version\"\n"
-         "  else\n"
-         "    _zorgul_folders\n"
-         "  fi\n"
-         "}\n"
-         "complete -F _zorgul_sample zorgul-sample\n";
+  std::string script = kSharedFunctions;
+  const std::vector<CompletionTool> tools = CompletionTools();
+  for (std::size_t i = 0; i < tools.size(); ++i) script += (i == 0 ? "" : "\n") + ToolFunction(tools[i]);
+  return script;
 }

@@ -1,5 +1,6 @@
 // The bash completion of the command-line tools, written as one script for
-// zorgul-find and zorgul-sample: their options (the lookup's from its table
+// zorgul-find and zorgul-sample from the table that the zsh and fish ones
+// share (CompletionOptions.h): their options (the lookup's from its table
 // of options, FindOptions.h), the columns of --sort from the directory's
 // field table, the names of --encoding, --deleted and --color from the
 // lookup's tables of them, the street list's names for --street (asked of
