@@ -48,23 +48,23 @@ std::string ValueAction(const CompletionOption& option) {
   return ":" + option.name + ": ";
 }
 
-// The specifications of _arguments for option, one per form: a short form
+// The lines of _arguments for option, one per form: a short form
 // takes its value in the same word or the next, a long one in the next or
 // after "=".
-std::string OptionSpecs(const CompletionOption& option) {
+std::string OptionLines(const CompletionOption& option) {
   const bool valued = option.value != CompletionValue::kNone;
-  std::string specs;
+  std::string lines;
   for (const std::string& form : OptionForms(option)) {
     const char* joint = !valued ? "" : form.size() == 2 ? "+" : "=";
-    specs += "    '" + form + joint + "[" + option.about + "]" + ValueAction(option) + "' \\\n";
+    lines += "    '" + form + joint + "[" + option.about + "]" + ValueAction(option) + "' \\\n";
   }
-  return specs;
+  return lines;
 }
 
 // The function that completes tool.
 std::string ToolFunction(const CompletionTool& tool) {
   std::string text = tool.function + "() {\n  _arguments -s -S \\\n";
-  for (const CompletionOption& option : tool.options) text += OptionSpecs(option);
+  for (const CompletionOption& option : tool.options) text += OptionLines(option);
   text += tool.operand == CompletionValue::kFolder ? "    ':folder:_files -/'\n" : "    '*:surname: '\n";
   return text + "}\n\n";
 }
