@@ -7,22 +7,13 @@
 #include <string>
 
 #include "tools/launcher/LaunchFolder.h"
+#include "tools/launcher/WideTextWin32.h"
 #include "tools/terminal/Translation.h"
 
 namespace {
 
 // The program's name, the same in every language.
 const wchar_t kTitle[] = L"Зоргуль";
-
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int size =
-      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-  if (size > 0)
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
-}
 
 std::string Utf8(const wchar_t* wide) {
   const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
@@ -35,12 +26,12 @@ std::string Utf8(const wchar_t* wide) {
 
 // Shows the box once; true when «Выбрать папку…» was pressed.
 bool AskOnce(const std::string& shown) {
-  const std::wstring content =
-      Wide(shown + "\n\n" +
-           Translated("Choose the directory's folder, the one that holds the files phone.dbf and "
-                      "streets.bin: Зоргуль will remember it and open it straight away from then on."));
-  const std::wstring choose = Wide(Translated("Choose a folder…"));
-  const std::wstring leave = Wide(Translated("Quit"));
+  const std::wstring content = WideFromUtf8(
+      shown + "\n\n" +
+      Translated("Choose the directory's folder, the one that holds the files phone.dbf and "
+                 "streets.bin: Зоргуль will remember it and open it straight away from then on."));
+  const std::wstring choose = WideFromUtf8(Translated("Choose a folder…"));
+  const std::wstring leave = WideFromUtf8(Translated("Quit"));
   const TASKDIALOG_BUTTON buttons[] = {{kChooseFolderButton, choose.c_str()}, {IDCANCEL, leave.c_str()}};
   TASKDIALOGCONFIG config{};
   config.cbSize = sizeof config;
@@ -68,11 +59,11 @@ std::string PickFolderWithDialog(HWND owner, const std::string& start) {
   FILEOPENDIALOGOPTIONS options = 0;
   dialog->GetOptions(&options);
   dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
-  const std::wstring title = Wide(Translated("The directory's folder"));
+  const std::wstring title = WideFromUtf8(Translated("The directory's folder"));
   dialog->SetTitle(title.c_str());
   IShellItem* from = nullptr;
   if (!start.empty() &&
-      SUCCEEDED(::SHCreateItemFromParsingName(Wide(start).c_str(), nullptr, IID_IShellItem,
+      SUCCEEDED(::SHCreateItemFromParsingName(WideFromUtf8(start).c_str(), nullptr, IID_IShellItem,
                                               reinterpret_cast<void**>(&from)))) {
     dialog->SetFolder(from);
     from->Release();
@@ -106,5 +97,5 @@ std::string AskDirectoryFolder(const std::string& text, const std::string& start
 }
 
 void TellUser(const std::string& text) {
-  ::MessageBoxW(nullptr, Wide(text).c_str(), kTitle, MB_OK | MB_ICONWARNING);
+  ::MessageBoxW(nullptr, WideFromUtf8(text).c_str(), kTitle, MB_OK | MB_ICONWARNING);
 }

@@ -24,19 +24,10 @@
 #include "tools/launcher/LaunchBoxWin32.h"
 #include "tools/launcher/LaunchConfigFile.h"
 #include "tools/launcher/LaunchFolder.h"
+#include "tools/launcher/WideTextWin32.h"
 #include "tools/terminal/Translation.h"
 
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int size =
-      ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
-  if (size > 0)
-    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
-}
 
 // zorgul.exe beside this program.
 std::wstring ZorgulProgram() {
@@ -69,7 +60,7 @@ std::optional<int> StartZorgul(const std::string& folder, std::string& why) {
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
   if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        Wide(folder).c_str(), &startup, &process)) {
+                        WideFromUtf8(folder).c_str(), &startup, &process)) {
     const DWORD error = ::GetLastError();
     why = Substituted(Translated("Зоргуль cannot be started (%s)"),
                       {std::system_category().message(static_cast<int>(error))});
