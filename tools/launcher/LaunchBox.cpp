@@ -54,11 +54,9 @@ std::string AskDirectoryFolder(const std::string& text, const std::string& start
     if (picked.isEmpty()) continue;
     std::string folder = ToUtf8(picked);
     from = picked;
-    const std::optional<std::string> fault = FolderFault(folder);
+    const std::optional<std::string> fault = PickedFolderFaultText(folder);
     if (!fault) return folder;
     shown = *fault;
-    shown.append(":\n").append(folder).append("\n\n").append(
-        Translated("This folder was chosen in the folder dialog."));
   }
 }
 

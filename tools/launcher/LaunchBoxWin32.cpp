@@ -88,11 +88,9 @@ std::string AskDirectoryFolder(const std::string& text, const std::string& start
     std::string folder = pick(nullptr, from);
     if (folder.empty()) continue;
     from = folder;
-    const std::optional<std::string> fault = FolderFault(folder);
+    const std::optional<std::string> fault = PickedFolderFaultText(folder);
     if (!fault) return folder;
     shown = *fault;
-    shown.append(":\n").append(folder).append("\n\n").append(
-        Translated("This folder was chosen in the folder dialog."));
   }
 }
 

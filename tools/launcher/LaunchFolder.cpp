@@ -43,6 +43,15 @@ std::optional<std::string> FolderFault(const std::string& folder) {
   return std::nullopt;
 }
 
+std::optional<std::string> PickedFolderFaultText(const std::string& folder) {
+  std::optional<std::string> fault = FolderFault(folder);
+  if (fault) {
+    fault->append(":\n").append(folder).append("\n\n").append(
+        Translated("This folder was chosen in the folder dialog."));
+  }
+  return fault;
+}
+
 std::string LaunchFaultText(const TDirectoryFolderChoice& choice, const std::string& folder_fault) {
   const std::string file =
       choice.config_path.empty() ? std::string("~/.config/zorgul/directory") : choice.config_path;

@@ -15,6 +15,10 @@
 // folder does not exist", "The directory's folder has no file streets.bin", …
 std::optional<std::string> FolderFault(const std::string& folder);
 
+// The message about a folder picked in the folder dialog, or none when it
+// holds the directory: its fault, the folder, and that the dialog chose it.
+std::optional<std::string> PickedFolderFaultText(const std::string& folder);
+
 // The whole message about a choice that cannot be started: the fault (of the
 // configuration file when choice.Problem says so, else folderFault about
 // choice.Folder), the folder or file it concerns, and where the folder came
